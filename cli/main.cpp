@@ -1,0 +1,56 @@
+// strativa-cli: the Strativa core from a terminal.
+#include "cli/cmd_info.h"
+#include "cli/cmd_slice.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+static void initCoreResources()
+{
+    Q_INIT_RESOURCE(gui);
+    Q_INIT_RESOURCE(db);
+}
+
+static const char* const USAGE =
+    "Usage: strativa-cli COMMAND [OPTIONS] FILE\n"
+    "\n"
+    "Commands:\n"
+    "  info [--json] FILE     size, area, volume, mass, resin costs and triangle count of an STL model\n"
+    "  slice FILE [--layer 150|75|37.5] [--hollow] [--out FOLDER]\n"
+    "                         slice an STL model into a layer package\n"
+    "\n"
+    "  --help                 show this help (also: strativa-cli COMMAND --help)\n"
+    "  --version              show the version\n";
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("strativa-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(STRATIVA_VERSION));
+    initCoreResources();
+
+    QStringList args = QCoreApplication::arguments().mid(1);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (args.isEmpty()) {
+        err << USAGE;
+        return 2;
+    }
+    const QString command = args.takeFirst();
+    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+        out << USAGE;
+        return 0;
+    }
+    if (command == QLatin1String("--version")) {
+        out << "strativa-cli " << STRATIVA_VERSION << "\n";
+        return 0;
+    }
+    if (command == QLatin1String("info"))
+        return Cli::runInfo(args);
+    if (command == QLatin1String("slice"))
+        return Cli::runSlice(args);
+    err << "strativa-cli: unknown command '" << command << "'\n\n" << USAGE;
+    return 2;
+}

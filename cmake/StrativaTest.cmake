@@ -1,0 +1,28 @@
+# strativa_add_test(NAME SOURCES a.cpp b.cpp ... [DISPLAY] [TIMEOUT seconds] [LIBS lib ...])
+#
+# Builds one QtTest program linked to the core and the test helpers, and registers it with ctest.
+# Every test runs through tests/support/run-test.sh, which gives it its own temporary HOME, XDG
+# folders and runtime folder. Label "unit" runs on the offscreen platform; DISPLAY runs the test
+# inside its own two-screen Xvfb (tests/support/with-display.sh), label "display".
+function(strativa_add_test NAME)
+    cmake_parse_arguments(T "DISPLAY" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    add_executable(${NAME} ${T_SOURCES})
+    target_link_libraries(${NAME} PRIVATE strativa_core strativa_testsupport Qt5::Test ${T_LIBS})
+    target_compile_definitions(${NAME} PRIVATE
+        STRATIVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+        STRATIVA_MODELS_DIR="${CMAKE_SOURCE_DIR}/../shared/models")
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 300)
+    endif()
+    if(T_DISPLAY)
+        add_test(NAME ${NAME}
+            COMMAND ${CMAKE_SOURCE_DIR}/tests/support/run-test.sh
+                    ${CMAKE_SOURCE_DIR}/tests/support/with-display.sh $<TARGET_FILE:${NAME}>)
+        set_tests_properties(${NAME} PROPERTIES LABELS display TIMEOUT ${T_TIMEOUT})
+    else()
+        add_test(NAME ${NAME}
+            COMMAND ${CMAKE_SOURCE_DIR}/tests/support/run-test.sh $<TARGET_FILE:${NAME}>)
+        set_tests_properties(${NAME} PROPERTIES LABELS unit TIMEOUT ${T_TIMEOUT}
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    endif()
+endfunction()

@@ -1,0 +1,3 @@
+list(APPEND STRATIVA_CORE_SOURCES
+    model/stlreader.h model/stlreader.cpp
+)

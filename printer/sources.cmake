@@ -1,0 +1,3 @@
+list(APPEND STRATIVA_CORE_SOURCES
+    printer/commands.h printer/commands.cpp
+)

@@ -1,0 +1,3 @@
+list(APPEND STRATIVA_CORE_SOURCES
+    settings/settingsglobals.h settings/settingsglobals.cpp
+)

@@ -1,0 +1,29 @@
+#pragma once
+// The layer package (".zyl", an INI file with one section "SourceImage") and the names of every
+// file of a package folder. Every part of the program forms these names through the functions
+// below.
+
+#include <QString>
+
+extern const QString ZYL_SECTION;   // "SourceImage/"
+extern const QString ZYL_UNDEF_STR; // "UNDEFINED": marks a missing text value
+extern const int ZYL_UNDEF_INT;     // -1: marks a missing integer value
+extern const float ZYL_UNDEF_FLT;   // -1.0: marks a missing float value
+
+extern const int SVG_FILE;      // 1: layers are the groups of one SVG file
+extern const int PNG_FILE;      // 2: layers are a series of PNG files
+extern const int DEF_FTYPE;     // 1
+extern const int DEF_LASTFRAME; // 4000
+extern const float DEF_ZCUT;    // 50 µm
+
+namespace LayerPackage {
+// F = package folder (no trailing "/"), B = base name, svgFile = F + "/" + B + ".svg".
+QString svgFileName(const QString& folder, const QString& baseName);        // F/B.svg
+QString previewSvgFileName(const QString& folder, const QString& baseName); // F/B_preview.svg
+QString thumbnailFileName(const QString& folder, const QString& baseName);  // F/B.png
+QString packageFileName(const QString& folder, const QString& baseName);    // F/B.zyl
+QString pngLayerFileName(const QString& svgFile, int layer);                // F/B_n_.png
+QString pngBaseFileName(const QString& svgFile);                            // F/B_base_.png
+// A layer image name with _n_.png or _base_.png turned into its red twin _preview_n_.png.
+QString previewImageFileName(const QString& layerImageFile);
+} // namespace LayerPackage

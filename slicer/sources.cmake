@@ -1,0 +1,3 @@
+list(APPEND STRATIVA_CORE_SOURCES
+    slicer/layerpackage.h slicer/layerpackage.cpp
+)

@@ -1,0 +1,1 @@
+# The board simulator (library + program) registers its targets here.
