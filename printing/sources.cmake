@@ -1,1 +1,3 @@
-list(APPEND STRATIVA_CORE_SOURCES)
+list(APPEND STRATIVA_CORE_SOURCES
+    printing/printmodel.h printing/printmodel.cpp
+)

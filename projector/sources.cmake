@@ -1,1 +1,3 @@
-list(APPEND STRATIVA_CORE_SOURCES)
+list(APPEND STRATIVA_CORE_SOURCES
+    projector/printareas.h projector/printareas.cpp
+)

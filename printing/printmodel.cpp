@@ -1,0 +1,231 @@
+#include "printing/printmodel.h"
+
+#include "slicer/layerpackage.h"
+
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QGraphicsSvgItem>
+#include <QMutexLocker>
+#include <QPixmap>
+#include <QSvgRenderer>
+
+namespace {
+
+// A frame item that clears the model's pointer to it when it is deleted by someone else (a scene
+// deletes its items when it is destroyed).
+template <class Item> class TrackedItem : public Item
+{
+public:
+    explicit TrackedItem(Item** slot) : m_slot(slot) {}
+    ~TrackedItem() override
+    {
+        if (m_slot && *m_slot == this)
+            *m_slot = nullptr;
+    }
+    void detach() { m_slot = nullptr; }
+
+private:
+    Item** m_slot;
+};
+
+// Deletes the item, or, while a scene holds it, leaves it to that scene.
+template <class Item> void releaseTracked(Item*& item)
+{
+    if (!item)
+        return;
+    auto* tracked = static_cast<TrackedItem<Item>*>(item);
+    if (item->scene())
+        tracked->detach();
+    else
+        delete tracked;
+    item = nullptr;
+}
+
+const QString BASE_ID = QStringLiteral("base");
+const QString PREVIEW_MARK = QStringLiteral("_preview");
+
+} // namespace
+
+PrintModel::PrintModel() : m_framesTimeMap(new FramesTimeMap) {}
+
+PrintModel::~PrintModel()
+{
+    releaseItem();
+    delete m_framesTimeMap;
+}
+
+void PrintModel::loadConfiguration(int totalFrames, int frameWaitTime, int preMovementWaitTime,
+                                   int engineWaitTime, int postMovementWaitTime, bool upAndDown,
+                                   bool addBase, int baseWaitTime, float layerThickness,
+                                   FramesTimeMap* framesTimeMap, int imageType)
+{
+    m_totalFrames = totalFrames;
+    m_frameWaitTime = frameWaitTime;
+    m_preMovementWaitTime = preMovementWaitTime;
+    m_engineWaitTime = engineWaitTime;
+    m_postMovementWaitTime = postMovementWaitTime;
+    m_upAndDown = upAndDown;
+    m_baseAdded = addBase;
+    m_baseWaitTime = baseWaitTime;
+    m_layerThickness = layerThickness;
+    m_step = int(layerThickness * 10.0f);
+    m_imageType = imageType;
+    loadFramesTimeMap(framesTimeMap);
+    m_currentFrame = addBase ? -1 : 0;
+}
+
+void PrintModel::loadFramesTimeMap(FramesTimeMap* framesTimeMap)
+{
+    if (!framesTimeMap)
+        framesTimeMap = new FramesTimeMap;
+    FramesTimeMap* old;
+    {
+        QMutexLocker lock(&m_mapLock);
+        old = m_framesTimeMap;
+        m_framesTimeMap = framesTimeMap;
+    }
+    if (old != framesTimeMap)
+        delete old;
+}
+
+QString PrintModel::svgFileName(const QString& basePath)
+{
+    return basePath + QStringLiteral(".svg");
+}
+
+QString PrintModel::svgElementId(int frame)
+{
+    return frame == 0 ? BASE_ID : QString::number(frame);
+}
+
+QString PrintModel::pngFileName(const QString& basePath, int frame)
+{
+    const QString svg = svgFileName(basePath);
+    return frame == 0 ? LayerPackage::pngBaseFileName(svg)
+                      : LayerPackage::pngLayerFileName(svg, frame);
+}
+
+void PrintModel::releaseItem()
+{
+    releaseTracked(m_svgItem);
+    releaseTracked(m_pixmapItem);
+}
+
+void PrintModel::loadImageFile(const QString& path)
+{
+    releaseItem();
+    QSvgRenderer* renderer = nullptr;
+    if (m_imageType == SVG_FILE) {
+        m_svgItem = new TrackedItem<QGraphicsSvgItem>(&m_svgItem);
+        renderer = new QSvgRenderer(m_svgItem); // child of the item, shared with it below
+    } else if (m_imageType == PNG_FILE) {
+        m_pixmapItem = new TrackedItem<QGraphicsPixmapItem>(&m_pixmapItem);
+    }
+    m_basePath = path;
+    if (path.isEmpty())
+        return;
+
+    const int first = m_baseAdded ? 0 : 1;
+    if (m_svgItem) {
+        renderer->load(svgFileName(path));
+        m_svgItem->setSharedRenderer(renderer);
+        m_svgItem->setElementId(svgElementId(first));
+    } else if (m_pixmapItem) {
+        m_pixmapItem->setPixmap(QPixmap(pngFileName(path, first)));
+    }
+    m_preview = path.contains(PREVIEW_MARK, Qt::CaseSensitive);
+    m_loaded = true;
+}
+
+// frame 0 is the base image; negative frames have no image.
+void PrintModel::showFrameImage(int frame)
+{
+    if (frame < 0)
+        return;
+    if (m_svgItem)
+        m_svgItem->setElementId(svgElementId(frame));
+    else if (m_pixmapItem)
+        m_pixmapItem->setPixmap(QPixmap(pngFileName(m_basePath, frame)));
+}
+
+void PrintModel::nextFrame()
+{
+    const int old = m_currentFrame.fetch_add(1);
+    if (old < m_totalFrames)
+        showFrameImage(old + 1);
+}
+
+void PrintModel::setFrame(int frame)
+{
+    m_currentFrame = frame;
+    if (frame <= m_totalFrames)
+        showFrameImage(frame);
+}
+
+void PrintModel::reset()
+{
+    m_currentFrame = m_baseAdded ? -1 : 0;
+    if (m_baseAdded)
+        showFrameImage(0);
+}
+
+void PrintModel::showBase()
+{
+    if (m_imageType == SVG_FILE && m_svgItem)
+        m_svgItem->setElementId(BASE_ID);
+}
+
+int PrintModel::exposureTime(int frame) const
+{
+    return m_framesTimeMap->value(frame, m_frameWaitTime);
+}
+
+int PrintModel::getCurrentFrameWaitTime() const
+{
+    QMutexLocker lock(&m_mapLock);
+    return exposureTime(m_currentFrame.load());
+}
+
+// Sum of the cycle times of frames firstFrame..totalFrames plus the base allowance, accumulated
+// in single precision as the estimates shown to the user always were (a very long job can be a
+// few ms off the exact integer sum).
+int PrintModel::sumCycleTimes(int firstFrame) const
+{
+    const int waits = m_preMovementWaitTime + m_engineWaitTime.load() + m_postMovementWaitTime;
+    float sum = 0.0f;
+    {
+        QMutexLocker lock(&m_mapLock);
+        for (int n = firstFrame; n <= m_totalFrames; ++n)
+            sum += float(exposureTime(n) + waits);
+    }
+    if (m_baseAdded)
+        sum += float(m_baseWaitTime);
+    return int(sum);
+}
+
+int PrintModel::calcPrintTime() const
+{
+    return sumCycleTimes(1);
+}
+
+int PrintModel::remainingPrintTime() const
+{
+    return sumCycleTimes(m_currentFrame.load() + 1);
+}
+
+void PrintModel::setEngineTime(int ms)
+{
+    m_engineWaitTime = ms;
+}
+
+QGraphicsItem* PrintModel::getCurrentFrameImage() const
+{
+    if (m_svgItem)
+        return m_svgItem;
+    return m_pixmapItem;
+}
+
+int PrintModel::getObjHeight() const
+{
+    return int(float(m_totalFrames) * m_layerThickness);
+}

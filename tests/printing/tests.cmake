@@ -1,0 +1,1 @@
+strativa_add_test(tst_printmodel SOURCES printing/tst_printmodel.cpp)

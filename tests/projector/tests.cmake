@@ -1,0 +1,1 @@
+strativa_add_test(tst_printareas SOURCES projector/tst_printareas.cpp)
