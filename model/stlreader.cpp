@@ -1,6 +1,14 @@
 #include "model/stlreader.h"
 
-// Placeholder until the reader is implemented: every reader is invalid.
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
 
 const float RESIN_DENSITY = 1.1f;
 const float COSTO_HVL_SB = 45.0f;
@@ -9,42 +17,740 @@ const float COSTO_HVL_CB = 65.0f;
 const float COSTO_DRX_HS = 80.0f;
 const float COSTO_DRX_CB = 100.0f;
 
-void STLReader::Facet::setXValues(float) {}
-void STLReader::Facet::setYValues(float) {}
-void STLReader::Facet::setZValues(float) {}
-void STLReader::Facet::recalculateNormals() {}
-float STLReader::Facet::getArea() const { return 0; }
-float STLReader::Facet::getVolume() const { return 0; }
-QString STLReader::Facet::printFacet() const { return QString(); }
+namespace {
 
-STLReader::STLReader(QString path) : m_filePath(path), m_valid(false) {}
+// The whole file in memory: mapped when the file system allows it, read in one go otherwise
+// (Qt resources that are compressed, special files). Valid while the object lives.
+class FileBytes
+{
+public:
+    bool open(const QString& path)
+    {
+        m_file.setFileName(path);
+        if (!m_file.open(QIODevice::ReadOnly))
+            return false;
+        const qint64 size = m_file.size();
+        if (size > 0) {
+            m_data = reinterpret_cast<const char*>(m_file.map(0, size));
+            m_size = size;
+        }
+        if (!m_data) {
+            m_copy = m_file.readAll();
+            m_data = m_copy.constData();
+            m_size = m_copy.size();
+        }
+        return true;
+    }
+    QString errorString() const { return m_file.errorString(); }
+    const char* data() const { return m_data; }
+    qint64 size() const { return m_size; }
+
+private:
+    QFile m_file;
+    QByteArray m_copy;
+    const char* m_data = nullptr;
+    qint64 m_size = 0;
+};
+
+// Byte classes of the text scanner.
+enum : unsigned char
+{
+    Other = 0,
+    Space = 1,
+    Return = 2,
+    High = 3
+};
+
+struct ByteClasses
+{
+    unsigned char cls[256];
+    constexpr ByteClasses() : cls()
+    {
+        for (int c = 0x09; c <= 0x0d; ++c)
+            cls[c] = Space;
+        cls[0x20] = Space;
+        cls['\r'] = Return;
+        for (int c = 0x80; c < 0x100; ++c)
+            cls[c] = High;
+    }
+};
+constexpr ByteClasses kClasses;
+
+// Length of the UTF-8 encoded white-space character (as QChar::isSpace sees it: U+0085 and
+// the Unicode separators) starting at p, or 0.
+int utf8SpaceLength(const unsigned char* p, const unsigned char* end)
+{
+    const std::ptrdiff_t left = end - p;
+    if (p[0] == 0xc2 && left >= 2)
+        return (p[1] == 0x85 || p[1] == 0xa0) ? 2 : 0;
+    if (left < 3)
+        return 0;
+    if (p[0] == 0xe1)
+        return (p[1] == 0x9a && p[2] == 0x80) ? 3 : 0;
+    if (p[0] == 0xe2 && p[1] == 0x80)
+        return ((p[2] >= 0x80 && p[2] <= 0x8a) || p[2] == 0xa8 || p[2] == 0xa9 || p[2] == 0xaf) ? 3
+                                                                                                : 0;
+    if (p[0] == 0xe2 && p[1] == 0x81)
+        return p[2] == 0x9f ? 3 : 0;
+    if (p[0] == 0xe3)
+        return (p[1] == 0x80 && p[2] == 0x80) ? 3 : 0;
+    return 0;
+}
+
+// A word of the text: raw bytes, still holding any carriage returns (which the text reading
+// drops, so they neither end a word nor belong to it).
+struct Word
+{
+    const unsigned char* begin = nullptr;
+    const unsigned char* end = nullptr;
+
+    bool empty() const { return begin == end; }
+
+    // Compares with a lower-case ASCII keyword; foldCase folds the word's letters first.
+    bool equals(const char* keyword, bool foldCase) const
+    {
+        const unsigned char* p = begin;
+        for (const char* k = keyword; *k; ++k) {
+            while (p < end && *p == '\r')
+                ++p;
+            if (p == end)
+                return false;
+            unsigned char c = *p++;
+            if (foldCase && c >= 'A' && c <= 'Z')
+                c = c - 'A' + 'a';
+            if (c != static_cast<unsigned char>(*k))
+                return false;
+        }
+        while (p < end && *p == '\r')
+            ++p;
+        return p == end;
+    }
+};
+
+// Reads the bytes of a file as a QTextStream in text mode does with the UTF-8 locale codec:
+// carriage returns are dropped, white space is what QChar::isSpace accepts, words are runs of
+// other characters, and numbers follow QTextStream's real-number reading (which stops at the
+// first character that cannot continue the number and leaves it in the stream).
+class TextScanner
+{
+public:
+    TextScanner(const char* data, qint64 size)
+        : m_p(reinterpret_cast<const unsigned char*>(data)), m_end(m_p + size)
+    {
+        if (size >= 3 && m_p[0] == 0xef && m_p[1] == 0xbb && m_p[2] == 0xbf)
+            m_p += 3; // the UTF-8 byte order mark is not text
+    }
+
+    bool atEnd() const { return m_p >= m_end; }
+    const unsigned char* position() const { return m_p; }
+    void seek(const unsigned char* p) { m_p = p; }
+
+    void skipWhiteSpace()
+    {
+        while (m_p < m_end) {
+            const unsigned char k = kClasses.cls[*m_p];
+            if (k == Space || k == Return) {
+                ++m_p;
+            } else if (k == High) {
+                const int n = utf8SpaceLength(m_p, m_end);
+                if (n == 0)
+                    return;
+                m_p += n;
+            } else {
+                return;
+            }
+        }
+    }
+
+    // QTextStream >> QString: white space skipped, then the word; empty at the end of the text.
+    Word readWord()
+    {
+        skipWhiteSpace();
+        Word w;
+        w.begin = m_p;
+        while (m_p < m_end) {
+            const unsigned char k = kClasses.cls[*m_p];
+            if (k == Space || (k == High && utf8SpaceLength(m_p, m_end) != 0))
+                break;
+            ++m_p;
+        }
+        w.end = m_p;
+        return w;
+    }
+
+    // QTextStream >> float: 0 when no number could be read.
+    float readFloat()
+    {
+        double value = 0.0;
+        if (readReal(&value))
+            return static_cast<float>(value);
+        return 0.0f;
+    }
+
+private:
+    enum State
+    {
+        Init,
+        Sign,
+        Mantissa,
+        Dot,
+        Abscissa,
+        ExpMark,
+        ExpSign,
+        Exponent,
+        Nan1,
+        Nan2,
+        Inf1,
+        Inf2,
+        NanInf,
+        Done
+    };
+    enum Input
+    {
+        None,
+        InputSign,
+        InputDigit,
+        InputDot,
+        InputExp,
+        InputI,
+        InputN,
+        InputF,
+        InputA,
+        InputT
+    };
+
+    static Input inputOf(unsigned char c)
+    {
+        switch (c) {
+        case '0':
+        case '1':
+        case '2':
+        case '3':
+        case '4':
+        case '5':
+        case '6':
+        case '7':
+        case '8':
+        case '9':
+            return InputDigit;
+        case 'i':
+        case 'I':
+            return InputI;
+        case 'n':
+        case 'N':
+            return InputN;
+        case 'f':
+        case 'F':
+            return InputF;
+        case 'a':
+        case 'A':
+            return InputA;
+        case 't':
+        case 'T':
+            return InputT;
+        case '.':
+            return InputDot;
+        case 'e':
+        case 'E':
+            return InputExp;
+        case '-':
+        case '+':
+            return InputSign;
+        default:
+            return None;
+        }
+    }
+
+    bool readReal(double* value);
+    static bool convert(const char* buf, int n, double* value);
+
+    const unsigned char* m_p;
+    const unsigned char* m_end;
+};
+
+bool TextScanner::readReal(double* value)
+{
+    static const unsigned char table[13][10] = {
+        // None    Sign     Digit     Dot     Exp      I       N       F       A       T
+        {Init, Sign, Mantissa, Dot, Init, Inf1, Nan1, Init, Init, Init},
+        {Init, Init, Mantissa, Dot, Init, Inf1, Nan1, Init, Init, Init},
+        {Done, Done, Mantissa, Dot, ExpMark, Init, Init, Init, Init, Init},
+        {Init, Init, Abscissa, Init, Init, Init, Init, Init, Init, Init},
+        {Done, Done, Abscissa, Done, ExpMark, Init, Init, Init, Init, Init},
+        {Init, ExpSign, Exponent, Init, Init, Init, Init, Init, Init, Init},
+        {Init, Init, Exponent, Init, Init, Init, Init, Init, Init, Init},
+        {Done, Done, Exponent, Done, Done, Init, Init, Init, Init, Init},
+        {Init, Init, Init, Init, Init, Init, Init, Init, Nan2, Init},
+        {Init, Init, Init, Init, Init, Init, NanInf, Init, Init, Init},
+        {Init, Init, Init, Init, Init, Init, Inf2, Init, Init, Init},
+        {Init, Init, Init, Init, Init, Init, Init, NanInf, Init, Init},
+        {Done, Done, Done, Done, Done, Done, Done, Done, Done, Done},
+    };
+    constexpr int kBufferSize = 128;
+    char buf[kBufferSize];
+    int n = 0;
+
+    skipWhiteSpace();
+    int state = Init;
+    while (m_p < m_end) {
+        const unsigned char c = *m_p;
+        if (c == '\r') { // dropped by the text reading
+            ++m_p;
+            continue;
+        }
+        state = table[state][inputOf(c)];
+        if (state == Init || state == Done)
+            break;
+        if (n > kBufferSize - 5) { // overlong: the remaining digits are skipped
+            while (m_p < m_end && ((*m_p >= '0' && *m_p <= '9') || *m_p == '\r'))
+                ++m_p;
+            break;
+        }
+        buf[n++] = static_cast<char>(c);
+        ++m_p;
+    }
+    if (n == 0)
+        return false;
+    return convert(buf, n, value);
+}
+
+bool TextScanner::convert(const char* buf, int n, double* value)
+{
+    auto is = [&](const char* word) {
+        const int len = static_cast<int>(std::strlen(word));
+        if (len != n)
+            return false;
+        for (int i = 0; i < n; ++i) {
+            char c = buf[i];
+            if (c >= 'A' && c <= 'Z')
+                c = c - 'A' + 'a';
+            if (c != word[i])
+                return false;
+        }
+        return true;
+    };
+    if (is("nan") || is("+nan") || is("-nan")) {
+        *value = std::numeric_limits<double>::quiet_NaN();
+        return true;
+    }
+    if (is("inf") || is("+inf")) {
+        *value = std::numeric_limits<double>::infinity();
+        return true;
+    }
+    if (is("-inf")) {
+        *value = -std::numeric_limits<double>::infinity();
+        return true;
+    }
+    const char* begin = buf;
+    const char* end = buf + n;
+    if (begin < end && *begin == '+')
+        ++begin;
+    if (begin < end && *begin == '+')
+        return false;
+    double d = 0.0;
+    const auto result = std::from_chars(begin, end, d, std::chars_format::general);
+    if (result.ec != std::errc() || result.ptr != end)
+        return false;
+    *value = d;
+    return true;
+}
+
+bool cornersFinite(const STLStruct& s)
+{
+    for (int i = 3; i < 12; ++i)
+        if (!std::isfinite(s.v[i]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+// ---- Facet ------------------------------------------------------------------------------------
+
+void STLReader::Facet::setXValues(float d)
+{
+    m_a.x += d;
+    m_b.x += d;
+    m_c.x += d;
+}
+
+void STLReader::Facet::setYValues(float d)
+{
+    m_a.y += d;
+    m_b.y += d;
+    m_c.y += d;
+}
+
+void STLReader::Facet::setZValues(float d)
+{
+    m_a.z += d;
+    m_b.z += d;
+    m_c.z += d;
+}
+
+void STLReader::Facet::recalculateNormals()
+{
+    const QVector3D a = m_a.toVector3D();
+    m_n = Vertex(QVector3D::crossProduct(m_b.toVector3D() - a, m_c.toVector3D() - a).normalized());
+}
+
+float STLReader::Facet::getArea() const
+{
+    const QVector3D a = m_a.toVector3D();
+    const float squared =
+        QVector3D::crossProduct(m_b.toVector3D() - a, m_c.toVector3D() - a).lengthSquared();
+    return 0.5f * static_cast<float>(std::sqrt(static_cast<double>(squared)));
+}
+
+float STLReader::Facet::getVolume() const
+{
+    return QVector3D::dotProduct(m_a.toVector3D(),
+                                 QVector3D::crossProduct(m_b.toVector3D(), m_c.toVector3D())) /
+           6.0f;
+}
+
+static QString vertexText(const STLReader::Vertex& v)
+{
+    return QStringLiteral("Vertex<x:") + QString::number(v.x, 'f', 6) + QStringLiteral(" y:") +
+           QString::number(v.y, 'f', 6) + QStringLiteral(" z:") + QString::number(v.z, 'f', 6) +
+           QStringLiteral(">");
+}
+
+QString STLReader::Facet::printFacet() const
+{
+    return QStringLiteral("Facet {") + QStringLiteral("\n\tN) ") + vertexText(m_n) +
+           QStringLiteral("  ") + QStringLiteral("\n\tA) ") + vertexText(m_a) +
+           QStringLiteral("  ") + QStringLiteral("\n\tB) ") + vertexText(m_b) +
+           QStringLiteral("  ") + QStringLiteral("\n\tC) ") + vertexText(m_c) +
+           QStringLiteral("\n}\n");
+}
+
+// ---- Reader -----------------------------------------------------------------------------------
+
+STLReader::STLReader(QString path) : m_filePath(path)
+{
+    m_valid = true;
+    m_facets.clear();
+    if (!QFileInfo::exists(m_filePath)) {
+        m_valid = false;
+        return;
+    }
+    QString error;
+    bool ok = false;
+    switch (whichFileType()) {
+    case 0:
+        ok = parseASCIIFile(error);
+        break;
+    case 1:
+        ok = parseBinaryFile(error);
+        break;
+    default:
+        break;
+    }
+    if (!ok) {
+        m_valid = false;
+        return;
+    }
+    normalizeAxes();
+    // Coordinates near the float limit overflow while centring or in the normals' cross
+    // products: such a model cannot be measured or drawn.
+    for (float b : {m_xMin, m_xMax, m_yMin, m_yMax, m_zMin, m_zMax})
+        if (!std::isfinite(b))
+            m_valid = false;
+    for (const Facet& f : qAsConst(m_facets)) {
+        const Vertex n = f.n();
+        if (!std::isfinite(n.x + n.y + n.z)) {
+            m_valid = false;
+            break;
+        }
+    }
+}
+
 STLReader::~STLReader() = default;
-bool STLReader::isValid() const { return m_valid; }
-QVector<STLReader::Facet> STLReader::getFacets() { return m_facets; }
-float STLReader::getXMin() const { return m_xMin; }
-float STLReader::getXMax() const { return m_xMax; }
-float STLReader::getYMin() const { return m_yMin; }
-float STLReader::getYMax() const { return m_yMax; }
-float STLReader::getZMin() const { return m_zMin; }
-float STLReader::getZMax() const { return m_zMax; }
-float STLReader::getObjectLength() const { return 0; }
-float STLReader::getObjectWidth() const { return 0; }
-float STLReader::getObjectHeight() const { return 0; }
-QString STLReader::getModelName() const { return QString(); }
-QString STLReader::getModelFilePath() const { return m_filePath; }
-float STLReader::getObjectTriangles() const { return 0; }
-float STLReader::getObjectArea() const { return 0; }
-float STLReader::getObjectVolume() const { return 0; }
-float STLReader::getObjectMass() const { return 0; }
-float STLReader::getObjectCostHVL_SB() const { return 0; }
-float STLReader::getObjectCostHVL_IB() const { return 0; }
-float STLReader::getObjectCostHVL_CB() const { return 0; }
-float STLReader::getObjectCostDRX_HS() const { return 0; }
-float STLReader::getObjectCostDRX_CB() const { return 0; }
-QVector<QVector3D> STLReader::getVertices() const { return {}; }
-QVector<QVector3D> STLReader::getNormals() const { return {}; }
-int STLReader::whichFileType() { return 2; }
-bool STLReader::parseASCIIFile(QString&) { return false; }
-bool STLReader::parseBinaryFile(QString&) { return false; }
-void STLReader::addFacetFromStruct(STLStruct&) {}
-void STLReader::normalizeAxes() {}
+
+bool STLReader::isValid() const
+{
+    return m_valid;
+}
+
+QVector<STLReader::Facet> STLReader::getFacets()
+{
+    if (!m_valid)
+        m_facets.clear();
+    return m_facets;
+}
+
+float STLReader::getXMin() const
+{
+    return m_xMin;
+}
+float STLReader::getXMax() const
+{
+    return m_xMax;
+}
+float STLReader::getYMin() const
+{
+    return m_yMin;
+}
+float STLReader::getYMax() const
+{
+    return m_yMax;
+}
+float STLReader::getZMin() const
+{
+    return m_zMin;
+}
+float STLReader::getZMax() const
+{
+    return m_zMax;
+}
+float STLReader::getObjectLength() const
+{
+    return std::fabs(m_xMax - m_xMin);
+}
+float STLReader::getObjectWidth() const
+{
+    return std::fabs(m_yMax - m_yMin);
+}
+float STLReader::getObjectHeight() const
+{
+    return std::fabs(m_zMax - m_zMin);
+}
+
+QString STLReader::getModelName() const
+{
+    return QFileInfo(m_filePath).baseName();
+}
+QString STLReader::getModelFilePath() const
+{
+    return QFileInfo(m_filePath).filePath();
+}
+
+float STLReader::getObjectTriangles() const
+{
+    return static_cast<float>(m_facets.size());
+}
+
+float STLReader::getObjectArea() const
+{
+    float sum = 0.0f;
+    for (const Facet& f : m_facets)
+        sum += f.getArea();
+    return sum / 100.0f;
+}
+
+float STLReader::getObjectVolume() const
+{
+    float sum = 0.0f;
+    for (const Facet& f : m_facets)
+        sum += f.getVolume();
+    return std::fabs(sum / 1000.0f);
+}
+
+float STLReader::getObjectMass() const
+{
+    return getObjectVolume() * RESIN_DENSITY / 1000.0f;
+}
+float STLReader::getObjectCostHVL_SB() const
+{
+    return getObjectMass() * COSTO_HVL_SB;
+}
+float STLReader::getObjectCostHVL_IB() const
+{
+    return getObjectMass() * COSTO_HVL_IB;
+}
+float STLReader::getObjectCostHVL_CB() const
+{
+    return getObjectMass() * COSTO_HVL_CB;
+}
+float STLReader::getObjectCostDRX_HS() const
+{
+    return getObjectMass() * COSTO_DRX_HS;
+}
+float STLReader::getObjectCostDRX_CB() const
+{
+    return getObjectMass() * COSTO_DRX_CB;
+}
+
+QVector<QVector3D> STLReader::getVertices() const
+{
+    QVector<QVector3D> out;
+    out.reserve(m_facets.size() * 3);
+    for (const Facet& f : m_facets) {
+        out.append(f.a().toVector3D());
+        out.append(f.b().toVector3D());
+        out.append(f.c().toVector3D());
+    }
+    return out;
+}
+
+QVector<QVector3D> STLReader::getNormals() const
+{
+    QVector<QVector3D> out;
+    out.reserve(m_facets.size() * 3);
+    for (const Facet& f : m_facets) {
+        const QVector3D n = f.n().toVector3D();
+        out.append(n);
+        out.append(n);
+        out.append(n);
+    }
+    return out;
+}
+
+int STLReader::whichFileType()
+{
+    FileBytes file;
+    if (!file.open(m_filePath))
+        return 2;
+    TextScanner text(file.data(), file.size());
+    for (int i = 0; i < 50; ++i) {
+        const Word w = text.readWord();
+        if (w.empty())
+            return 1; // every further word is empty too
+        if (w.equals("facet", true))
+            return 0;
+    }
+    return 1;
+}
+
+void STLReader::seedBounds(const STLStruct& s)
+{
+    m_xMin = std::min({s.v[3], s.v[6], s.v[9]});
+    m_xMax = std::max({s.v[3], s.v[6], s.v[9]});
+    m_yMin = std::min({s.v[4], s.v[7], s.v[10]});
+    m_yMax = std::max({s.v[4], s.v[7], s.v[10]});
+    m_zMin = std::min({s.v[5], s.v[8], s.v[11]});
+    m_zMax = std::max({s.v[5], s.v[8], s.v[11]});
+}
+
+bool STLReader::parseASCIIFile(QString& error)
+{
+    error.clear();
+    FileBytes file;
+    if (!file.open(m_filePath)) {
+        error = QString::fromLatin1(Q_FUNC_INFO) + QStringLiteral(" ERRORE apertura file.") +
+                file.errorString();
+        return false;
+    }
+    TextScanner text(file.data(), file.size());
+    for (;;) { // everything before the first "facet" (the solid line) is skipped
+        const Word w = text.readWord();
+        if (w.empty())
+            return true; // no facet at all: an empty model
+        if (w.equals("facet", true)) {
+            text.seek(w.begin);
+            break;
+        }
+    }
+    m_facets.reserve(static_cast<int>(qMin<qint64>(file.size() / 256, 1 << 24)));
+    STLStruct s;
+    std::memset(&s, 0, sizeof s);
+    bool first = true;
+    while (!text.atEnd()) {
+        if (text.readWord().equals("endsolid", false))
+            break;
+        text.readWord(); // normal
+        for (int i = 0; i < 3; ++i)
+            s.v[i] = text.readFloat();
+        text.skipWhiteSpace();
+        text.readWord(); // outer
+        text.readWord(); // loop
+        text.skipWhiteSpace();
+        for (int k = 1; k <= 3; ++k) {
+            text.readWord(); // vertex
+            for (int i = 0; i < 3; ++i)
+                s.v[3 * k + i] = text.readFloat();
+            text.skipWhiteSpace();
+        }
+        text.readWord(); // endloop
+        text.skipWhiteSpace();
+        const bool complete = !text.readWord().empty(); // endfacet
+        text.skipWhiteSpace();
+        if (!complete)
+            break; // a record cut short by the end of the text is dropped
+        if (!cornersFinite(s)) {
+            error =
+                QString::fromLatin1(Q_FUNC_INFO) + QStringLiteral(" ERRORE coordinata non valida");
+            return false;
+        }
+        if (first) {
+            seedBounds(s);
+            first = false;
+        }
+        addFacetFromStruct(s);
+    }
+    return true;
+}
+
+bool STLReader::parseBinaryFile(QString& error)
+{
+    error.clear();
+    FileBytes file;
+    if (!file.open(m_filePath)) {
+        error = QString::fromLatin1(Q_FUNC_INFO) + QStringLiteral(" ERRORE apertura file.") +
+                file.errorString();
+        return false;
+    }
+    if (file.size() < 84) {
+        error = QString::fromLatin1(Q_FUNC_INFO) +
+                QStringLiteral(" ERRORE lettura numero di triangoli");
+        return false;
+    }
+    const char* data = file.data();
+    const quint32 count = qFromLittleEndian<quint32>(data + 80);
+    // The count is checked against the file size before anything is reserved for it.
+    if (static_cast<quint64>(file.size() - 84) / 50 < count) {
+        error = QString::fromLatin1(Q_FUNC_INFO) + QStringLiteral(" ERRORE file troncato");
+        return false;
+    }
+    m_facets.reserve(static_cast<int>(count));
+    STLStruct s;
+    std::memset(&s, 0, sizeof s);
+    const char* record = data + 84;
+    for (quint32 i = 0; i < count; ++i, record += 50) {
+        for (int k = 0; k < 12; ++k)
+            s.v[k] = qFromLittleEndian<float>(record + 4 * k);
+        if (!cornersFinite(s)) {
+            error =
+                QString::fromLatin1(Q_FUNC_INFO) + QStringLiteral(" ERRORE coordinata non valida");
+            return false;
+        }
+        if (i == 0)
+            seedBounds(s);
+        addFacetFromStruct(s);
+    }
+    return true;
+}
+
+void STLReader::addFacetFromStruct(STLStruct& s)
+{
+    const float* v = s.v;
+    m_facets.append(Facet(Vertex(v[0], v[1], v[2]), Vertex(v[3], v[4], v[5]),
+                          Vertex(v[6], v[7], v[8]), Vertex(v[9], v[10], v[11])));
+    m_xMin = std::min({m_xMin, v[3], v[6], v[9]});
+    m_xMax = std::max({m_xMax, v[3], v[6], v[9]});
+    m_yMin = std::min({m_yMin, v[4], v[7], v[10]});
+    m_yMax = std::max({m_yMax, v[4], v[7], v[10]});
+    m_zMin = std::min({m_zMin, v[5], v[8], v[11]});
+    m_zMax = std::max({m_zMax, v[5], v[8], v[11]});
+}
+
+void STLReader::normalizeAxes()
+{
+    const float cx = (m_xMin + m_xMax) * 0.5f;
+    const float cy = (m_yMin + m_yMax) * 0.5f;
+    const float z0 = m_zMin;
+    m_xMin -= cx;
+    m_xMax -= cx;
+    m_yMin -= cy;
+    m_yMax -= cy;
+    m_zMin -= z0;
+    m_zMax -= z0;
+    Facet* f = m_facets.data();
+    for (int i = 0, n = m_facets.size(); i < n; ++i) {
+        f[i].setXValues(-cx);
+        f[i].setYValues(-cy);
+        f[i].setZValues(-z0);
+        f[i].recalculateNormals();
+    }
+}

@@ -107,8 +107,13 @@ public:
     void normalizeAxes();
 
 private:
+    void seedBounds(const STLStruct& s); // bounds of the first facet's corners
+
     QString m_filePath;
     bool m_valid = true;
     QVector<Facet> m_facets;
     float m_xMin = 0, m_xMax = 0, m_yMin = 0, m_yMax = 0, m_zMin = 0, m_zMax = 0;
 };
+
+Q_DECLARE_TYPEINFO(STLReader::Vertex, Q_PRIMITIVE_TYPE);
+Q_DECLARE_TYPEINFO(STLReader::Facet, Q_PRIMITIVE_TYPE);
