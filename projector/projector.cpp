@@ -161,15 +161,19 @@ void Projector::applyRotation()
         item->setRotation(static_cast<float>(rotation));
 }
 
+// Both paint at once rather than at the next pass of the event loop, so that the light is
+// switched when the call returns (the print loop times the exposure from there).
 void Projector::showImage()
 {
     applyPlacement();
     view->show();
+    repaint();
 }
 
 void Projector::blackImage()
 {
     view->hide();
+    repaint();
 }
 
 void Projector::zoomIn(float v)
