@@ -1,3 +1,4 @@
 list(APPEND STRATIVA_CORE_SOURCES
     printer/commands.h printer/commands.cpp
+    printer/serialportmasterthread.h printer/serialportmasterthread.cpp
 )

@@ -1,1 +1,8 @@
-# The board simulator (library + program) registers its targets here.
+# The board simulator: a library for tests and other tools (BoardSimulator, a Trellion board on a
+# pseudo-terminal) and the trellion-boardsim program that runs it from a terminal.
+find_package(Threads REQUIRED)
+add_library(trellion_boardsim_lib STATIC
+    tools/boardsim/boardsimulator.h tools/boardsim/boardsimulator.cpp
+)
+target_include_directories(trellion_boardsim_lib PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(trellion_boardsim_lib PUBLIC strativa_core Qt5::Core util Threads::Threads)

@@ -1,0 +1,6 @@
+strativa_add_test(tst_serialportmasterthread SOURCES printer/tst_serialportmasterthread.cpp
+    printer/serialoutcomes.h TIMEOUT 60 LIBS trellion_boardsim_lib)
+strativa_add_test(tst_serialportlifecycle SOURCES printer/tst_serialportlifecycle.cpp
+    printer/serialoutcomes.h TIMEOUT 60 LIBS trellion_boardsim_lib)
+strativa_add_test(tst_boardsimulator SOURCES printer/tst_boardsimulator.cpp
+    TIMEOUT 60 LIBS trellion_boardsim_lib)

@@ -1,0 +1,91 @@
+// The serial transaction thread's ends: a board that vanishes mid-exchange, and the owner being
+// destroyed while an exchange is in progress. Real QSerialPort on the board simulator.
+
+#include "printer/commands.h"
+#include "printer/serialportmasterthread.h"
+#include "tests/printer/serialoutcomes.h"
+#include "tools/boardsim/boardsimulator.h"
+
+#include <QSerialPort>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TstSerialPortLifecycle : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void vanishedBoardIsReopened();
+    void destructionWaitsForTheExchange();
+    void destructionDuringSettleDoesNotWrite();
+
+private:
+    QTemporaryDir dir;
+};
+
+void TstSerialPortLifecycle::initTestCase()
+{
+    QVERIFY(dir.isValid());
+}
+
+void TstSerialPortLifecycle::vanishedBoardIsReopened()
+{
+    const QString link = dir.filePath(QStringLiteral("vanishing"));
+    BoardSimulator sim;
+    QVERIFY(sim.start(link));
+    SerialPortMasterThread thread;
+    SerialOutcomes outcomes(&thread);
+    thread.transaction(link, 450, CMD_SEND_ACK, QString());
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.responses, QList<QByteArray>{ANS_RECV_ACK}, 3000);
+
+    // Unplugged while the worker waits for the answer: the exchange ends without an answer.
+    sim.setNoAnswerTo(quint8(CMD_SEND_MDL.at(0)));
+    outcomes.clear();
+    thread.transaction(link, 2000, CMD_SEND_MDL, QString());
+    QVERIFY(sim.waitForReceived(2, 1000));
+    sim.vanish();
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.timeouts, 1, 3000);
+
+    // The lost port is opened again on the next exchange, which fails while the device is gone.
+    thread.transaction(link, 450, CMD_SEND_ACK, QString());
+    QTRY_COMPARE(outcomes.errors.size(), 1);
+    QVERIFY(outcomes.errors.first().startsWith("Can't open " + link.toLocal8Bit()));
+    QVERIFY(outcomes.responses.isEmpty());
+}
+
+void TstSerialPortLifecycle::destructionWaitsForTheExchange()
+{
+    const QString link = dir.filePath(QStringLiteral("late"));
+    BoardSimulator sim;
+    QVERIFY(sim.start(link));
+    sim.setLateAnswer(quint8(CMD_SEND_ACK.at(0)), 200);
+    auto* thread = new SerialPortMasterThread;
+    SerialOutcomes outcomes(thread);
+    thread->transaction(link, 450, CMD_SEND_ACK, QString());
+    QVERIFY(sim.waitForReceived(1, 3000));
+    QElapsedTimer clock;
+    clock.start();
+    delete thread;
+    // The late answer came 200 ms after the byte, and was collected before the thread ended.
+    QVERIFY2(clock.elapsed() >= 150, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < 450, qPrintable(QString::number(clock.elapsed())));
+    QTRY_COMPARE(outcomes.responses, QList<QByteArray>{ANS_RECV_ACK});
+}
+
+void TstSerialPortLifecycle::destructionDuringSettleDoesNotWrite()
+{
+    const QString link = dir.filePath(QStringLiteral("settling"));
+    BoardSimulator sim;
+    QVERIFY(sim.start(link));
+    auto* thread = new SerialPortMasterThread;
+    thread->transaction(link, 450, CMD_SEND_ACK, QString());
+    QTest::qWait(100); // opened, waiting for the board to settle
+    QElapsedTimer clock;
+    clock.start();
+    delete thread;
+    QVERIFY(clock.elapsed() < 1000);
+    QVERIFY(!sim.waitForReceived(1, 100));
+}
+
+QTEST_GUILESS_MAIN(TstSerialPortLifecycle)
+#include "tst_serialportlifecycle.moc"
