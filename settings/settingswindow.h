@@ -1,0 +1,111 @@
+#pragma once
+// The settings dialog and the only code that touches settings.ini (SETTINGS_PATH, INI format,
+// four sections). Loading copies the stored values into the settings globals and the print-area
+// table; every save re-reads the whole file. Saves replace the file as a whole (write to a
+// temporary file, then rename), so an interrupted save leaves the previous file intact.
+// GUI thread only.
+
+#include <QDialog>
+#include <QFile>
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class QCloseEvent;
+class QComboBox;
+class QSettings;
+
+namespace Ui {
+class SettingsWindow;
+}
+
+class SettingsWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit SettingsWindow(QWidget* parent = nullptr);
+    ~SettingsWindow() override;
+
+    // The value of key in section, or defaultValue.
+    QVariant readParameter(const QString& key, const QString& section,
+                           const QVariant& defaultValue = QVariant());
+    // Stores one value and flushes the file (note: value before section).
+    void saveParameter(const QString& key, const QVariant& value, const QString& section);
+    // "additional_ports" of PrintSettings: extra serial device paths or glob patterns to probe,
+    // comma-separated in the file; empty when the key is absent. Never written by the program.
+    QStringList additionalPorts();
+
+    // Each writes its ProgramSettings key(s), flushes, then reloads everything (loadSettings).
+    void saveScaleFactor(float factor);
+    void savePreMovementTime(int ms);
+    void saveFrameTime(int ms);
+    void savePostMovementTime(int ms);
+    void saveBaseWaitTime(int ms);
+    void savePreferredLanguage(const QString& code);
+
+    void saveAllSettings();
+    void loadSettings();
+    void fillFormValues();
+
+    void loadExternalData();
+    void fillDbComboBox(QSettings* database, QComboBox* chooser);
+
+    void setupToolTips();
+    void unsetToolTips();
+    void refreshToolTips();
+    void retranslate(); // sets every text of the form again from the installed translation
+
+    QString askForDir(const QString& caption, const QString& startFolder);
+    QMessageBox::StandardButton askForUnsavedQuit(QMessageBox::StandardButton defaultButton);
+    bool quitSettingsDialog();
+
+    bool hasUnsavedChanges() const { return m_unsavedChanges; }
+
+public slots:
+    void reject() override;
+
+signals:
+    void sgnShowToolTips();
+    void sgnHideToolTips();
+    void updatePrintAreas();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private slots:
+    void on_btnSaveSettings_clicked();
+    void on_btnCloseSettings_clicked();
+    void on_btnStlArchive_clicked();
+    void on_btnSlicerSubDir_clicked();
+    void on_cboProjectors_currentTextChanged(const QString& text);
+    void on_checkBoxSounds_toggled(bool checked);
+    void on_checkBoxToolTips_toggled(bool checked);
+    void on_spinPreMovement_valueChanged(int value);
+    void on_spinPostMovement_valueChanged(int value);
+    void on_btnGetPrintAreaValues_clicked();
+    void on_btnRestorePrintAreas_clicked();
+
+private:
+    bool createSettingsFile();
+    void writeCreationValues();
+    void loadPrintSettings();
+    void loadProgramSettings();
+    void loadPngSettings();
+    void loadPrintAreaSettings();
+    void savePrintAreaSettings();
+    void printAreasToForm();
+    void saveProgramValue(const QString& key, const QVariant& value);
+    void flush();
+    void reportUnwritable(const QString& reason);
+
+    Ui::SettingsWindow* ui;
+    QFile m_file;                        // SETTINGS_PATH; only to test for and create the file
+    QSettings* m_settings;               // owned (child)
+    QSettings* m_projectorsDb = nullptr; // ":/db/projectors.cfg", owned (child)
+    QSettings* m_timesDb = nullptr;      // ":/db/times.cfg", owned (child)
+    bool m_unsavedChanges = false;
+    bool m_constructed = false;
+    bool m_projectorsFilled = false;
+    bool m_reportedUnwritable = false; // the console diagnostic is given once
+};

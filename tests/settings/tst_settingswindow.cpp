@@ -1,0 +1,505 @@
+#include "settings/settingswindow.h"
+
+#include "app/constants.h"
+#include "projector/printareas.h"
+#include "settings/settingsglobals.h"
+#include "tests/support/testsupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+// The globals as static initialisation left them; restored before every test function.
+struct Globals
+{
+    QString stl = STL_PATH_LOCATION, sliced = SLICER_WORKING_DIR,
+            projector = SETTINGS_DEF_PROJECTOR, resin = SETTINGS_DEF_RESIN,
+            language = SETTINGS_LANGUAGE;
+    bool sounds = SETTINGS_SOUNDS_ON, tooltips = SETTINGS_TOOLTIPS_ON;
+    float grid = SETTINGS_GRID_FACTOR;
+    int wait = SETTINGS_WAIT_TIME, pre = SETTINGS_PRE_TIME, post = SETTINGS_POST_TIME,
+        base = SETTINGS_BASE_TIME, distance = SETTINGS_GRADIENTS_DISTANCE,
+        power = SETTINGS_GRADIENTS_STEPS_POWER;
+    bool thicken = SETTINGS_GRADIENTS_THICKEN_ENABLED;
+
+    void restore() const
+    {
+        STL_PATH_LOCATION = stl;
+        SLICER_WORKING_DIR = sliced;
+        SETTINGS_DEF_PROJECTOR = projector;
+        SETTINGS_DEF_RESIN = resin;
+        SETTINGS_LANGUAGE = language;
+        SETTINGS_SOUNDS_ON = sounds;
+        SETTINGS_TOOLTIPS_ON = tooltips;
+        SETTINGS_GRID_FACTOR = grid;
+        SETTINGS_WAIT_TIME = wait;
+        SETTINGS_PRE_TIME = pre;
+        SETTINGS_POST_TIME = post;
+        SETTINGS_BASE_TIME = base;
+        SETTINGS_GRADIENTS_DISTANCE = distance;
+        SETTINGS_GRADIENTS_STEPS_POWER = power;
+        SETTINGS_GRADIENTS_THICKEN_ENABLED = thicken;
+        PrintAreas::restoreDefaults();
+    }
+};
+
+// The value of a global (or print-area field) by a short name used in the data tables.
+QVariant global(const QString& name)
+{
+    if (name == "stl")
+        return STL_PATH_LOCATION;
+    if (name == "projector")
+        return SETTINGS_DEF_PROJECTOR;
+    if (name == "language")
+        return SETTINGS_LANGUAGE;
+    if (name == "sounds")
+        return SETTINGS_SOUNDS_ON;
+    if (name == "tooltips")
+        return SETTINGS_TOOLTIPS_ON;
+    if (name == "grid")
+        return double(SETTINGS_GRID_FACTOR);
+    if (name == "pre")
+        return SETTINGS_PRE_TIME;
+    if (name == "wait")
+        return SETTINGS_WAIT_TIME;
+    if (name == "post")
+        return SETTINGS_POST_TIME;
+    if (name == "distance")
+        return SETTINGS_GRADIENTS_DISTANCE;
+    if (name == "thicken")
+        return SETTINGS_GRADIENTS_THICKEN_ENABLED;
+    if (name == "area4.x")
+        return PrintAreas::_720X970.offsetX;
+    if (name == "area4.y")
+        return PrintAreas::_720X970.offsetY;
+    if (name == "area2.scale")
+        return double(PrintAreas::_490X900.scale);
+    return QVariant();
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& text)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+}
+
+int g_settingsWarnings = 0;
+QtMessageHandler g_previousHandler = nullptr;
+
+void countingHandler(QtMsgType type, const QMessageLogContext& ctx, const QString& msg)
+{
+    if (type == QtWarningMsg && msg.startsWith("Settings:"))
+        ++g_settingsWarnings;
+    g_previousHandler(type, ctx, msg);
+}
+
+} // namespace
+
+class TstSettingsWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void firstStartCreatesFile();
+    void loading_data();
+    void loading();
+    void saveAllSettings();
+    void singleSavesReload();
+    void parameters();
+    void additionalPorts_data();
+    void additionalPorts();
+    void closeWithUnsavedChanges();
+    void unsavedFlag();
+    void projectorChooser();
+    void lowerCaseProjectorDoesNotMatch();
+    void restoreDefaultsButton();
+    void tooltips();
+    void unwritableFileReportedOnce();
+    void saveReplacesWholeFile();
+
+private:
+    Globals m_start;
+    QTemporaryDir* m_dir = nullptr;
+    QString m_ini;
+};
+
+void TstSettingsWindow::initTestCase()
+{
+    TestSupport::initResources();
+}
+
+void TstSettingsWindow::init()
+{
+    m_start.restore();
+    m_dir = new QTemporaryDir;
+    QVERIFY(m_dir->isValid());
+    m_ini = m_dir->filePath("settings.ini");
+    SETTINGS_PATH = m_ini;
+}
+
+void TstSettingsWindow::cleanup()
+{
+    delete m_dir;
+    m_dir = nullptr;
+}
+
+void TstSettingsWindow::firstStartCreatesFile()
+{
+    STL_PATH_LOCATION = "/docs/Strativa/STL-Files/";
+    SLICER_WORKING_DIR = "/docs/Strativa/SlicedModels/";
+    SettingsWindow dialog;
+    QVERIFY(QFile::exists(m_ini));
+
+    QSettings file(m_ini, QSettings::IniFormat);
+    QCOMPARE(file.allKeys().size(), 12);
+    QCOMPARE(file.value("PrintSettings/path_stl").toString(), STL_PATH_LOCATION);
+    QCOMPARE(file.value("PrintSettings/path_slicedmodels").toString(), SLICER_WORKING_DIR);
+    QCOMPARE(file.value("PrintSettings/def_projector").toString(), QString("Generic Custom"));
+    QCOMPARE(file.value("PrintSettings/def_resin").toString(),
+             QString("Tenmora Standard Blend Black"));
+    QCOMPARE(file.value("PrintSettings/audio_enabled").toString(), QString("false"));
+    QCOMPARE(file.value("PrintSettings/tooltips_enabled").toString(), QString("true"));
+    QCOMPARE(file.value("ProgramSettings/language").toString(), QString("FirstRun"));
+    QCOMPARE(file.value("ProgramSettings/grid_scale_factor").toFloat(), 4.0f);
+    QCOMPARE(file.value("ProgramSettings/pre_movement_time").toInt(), 500);
+    QCOMPARE(file.value("ProgramSettings/frame_exposure_time").toInt(), 6000);
+    QCOMPARE(file.value("ProgramSettings/post_movement_time").toInt(), 1500);
+    QCOMPARE(file.value("ProgramSettings/base_exposure_time").toInt(), 6000);
+    // Floats are kept in the settings library's float encoding, the rest as plain text.
+    const QByteArray raw = readAll(m_ini);
+    QVERIFY(raw.contains("grid_scale_factor=@Variant("));
+    QVERIFY(raw.contains("pre_movement_time=500"));
+
+    QVERIFY(!SETTINGS_SOUNDS_ON);
+    QVERIFY(SETTINGS_TOOLTIPS_ON);
+    QCOMPARE(SETTINGS_LANGUAGE, QString("FirstRun"));
+    QCOMPARE(SETTINGS_GRID_FACTOR, 4.0f);
+    QCOMPARE(SETTINGS_PRE_TIME, 500);
+    QCOMPARE(SETTINGS_WAIT_TIME, 6000);
+    QCOMPARE(SETTINGS_POST_TIME, 1500);
+    QCOMPARE(SETTINGS_BASE_TIME, 6000);
+    QCOMPARE(dialog.findChild<QLineEdit*>("leStlArchive")->text(), STL_PATH_LOCATION);
+    QVERIFY(!dialog.hasUnsavedChanges());
+}
+
+void TstSettingsWindow::loading_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("global");
+    QTest::addColumn<QVariant>("expected");
+    QTest::newRow("tooltips absent")
+        << QByteArray("[PrintSettings]\naudio_enabled=true\n") << "tooltips" << QVariant(false);
+    QTest::newRow("sounds stored")
+        << QByteArray("[PrintSettings]\naudio_enabled=true\n") << "sounds" << QVariant(true);
+    QTest::newRow("letters in a bool")
+        << QByteArray("[PrintSettings]\naudio_enabled=yes\n") << "sounds" << QVariant(false);
+    QTest::newRow("UNDEFINED text")
+        << QByteArray("[PrintSettings]\npath_stl=UNDEFINED\n") << "stl" << QVariant(m_start.stl);
+    QTest::newRow("text stored") << QByteArray("[PrintSettings]\ndef_projector=Acer P1500\n")
+                                 << "projector" << QVariant("Acer P1500");
+    QTest::newRow("language absent")
+        << QByteArray("[PrintSettings]\n") << "language" << QVariant("English");
+    QTest::newRow("pre -1") << QByteArray("[ProgramSettings]\npre_movement_time=-1\n") << "pre"
+                            << QVariant(500);
+    QTest::newRow("post stored") << QByteArray("[ProgramSettings]\npost_movement_time=2000\n")
+                                 << "post" << QVariant(2000);
+    QTest::newRow("letters in an int")
+        << QByteArray("[ProgramSettings]\nframe_exposure_time=abc\n") << "wait" << QVariant(0);
+    QTest::newRow("grid -1") << QByteArray("[ProgramSettings]\ngrid_scale_factor=-1\n") << "grid"
+                             << QVariant(4.0);
+    QTest::newRow("grid as text") << QByteArray("[ProgramSettings]\ngrid_scale_factor=2.5\n")
+                                  << "grid" << QVariant(2.5);
+    QTest::newRow("png distance") << QByteArray("[PNG_Settings]\nmax_distance=40\n") << "distance"
+                                  << QVariant(40);
+    QTest::newRow("png absent") << QByteArray("[PNG_Settings]\n") << "distance" << QVariant(15);
+    QTest::newRow("thicken") << QByteArray("[PNG_Settings]\nthicken_enabled=true\n") << "thicken"
+                             << QVariant(true);
+    QTest::newRow("area 4 x absent")
+        << QByteArray("[Print_Areas_Settings]\narea_4_scale=14\n") << "area4.x" << QVariant(55);
+    QTest::newRow("area 4 y absent")
+        << QByteArray("[Print_Areas_Settings]\narea_4_offset_x=3\n") << "area4.y" << QVariant(0);
+    QTest::newRow("area 4 x stored")
+        << QByteArray("[Print_Areas_Settings]\narea_4_offset_x=3\n") << "area4.x" << QVariant(3);
+    QTest::newRow("area 2 scale") << QByteArray("[Print_Areas_Settings]\narea_2_scale=20.5\n")
+                                  << "area2.scale" << QVariant(20.5);
+}
+
+void TstSettingsWindow::loading()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, global);
+    QFETCH(QVariant, expected);
+    writeFile(m_ini, ini);
+    SettingsWindow dialog;
+    QCOMPARE(::global(global), expected);
+    QCOMPARE(readAll(m_ini), ini); // an existing file gets no creation values
+}
+
+void TstSettingsWindow::saveAllSettings()
+{
+    SettingsWindow dialog;
+    QSignalSpy areasChanged(&dialog, &SettingsWindow::updatePrintAreas);
+    PrintAreas::_XL.offsetX = 150; // beyond the form's 0..99
+    PrintAreas::_XL.rotation = 1.5f;
+    dialog.fillFormValues();
+    dialog.findChild<QCheckBox*>("checkBoxSounds")->setChecked(true);
+    dialog.findChild<QSpinBox*>("spinBoxDistanceGradients")->setValue(22);
+    dialog.saveAllSettings();
+    QCOMPARE(areasChanged.count(), 1);
+    QString boxText;
+    QTimer::singleShot(0, [&boxText]() {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            boxText = box->text();
+    });
+    TestSupport::answerNextMessageBox(QMessageBox::Ok);
+    dialog.findChild<QPushButton*>("btnSaveSettings")->click();
+    QCOMPARE(boxText, QString("Ok, settings saved!"));
+    QCOMPARE(areasChanged.count(), 2);
+
+    QSettings file(m_ini, QSettings::IniFormat);
+    QCOMPARE(file.value("Print_Areas_Settings/area_1_scale").toString(), QString("26.37"));
+    QCOMPARE(file.value("Print_Areas_Settings/area_4_offset_x").toInt(), 55);
+    QCOMPARE(file.value("Print_Areas_Settings/area_XL_offset_x").toInt(), 99);
+    QCOMPARE(file.value("Print_Areas_Settings/area_XL_rotation").toFloat(), 1.5f);
+    QCOMPARE(file.value("PrintSettings/audio_enabled").toBool(), true);
+    QCOMPARE(file.value("PrintSettings/def_projector").toString(), QString("Generic Custom"));
+    QCOMPARE(file.value("PrintSettings/def_resin").toString(), QString()); // hidden, no entries
+    QCOMPARE(file.value("PNG_Settings/max_distance").toInt(), 22);
+    QCOMPARE(file.value("PNG_Settings/thicken_enabled").toString(), QString("false"));
+    QCOMPARE(file.value("ProgramSettings/pre_movement_time").toInt(), 500);
+    // Reloaded into the globals and the table.
+    QCOMPARE(PrintAreas::_395X730.scale, 26.37f);
+    QCOMPARE(PrintAreas::_XL.offsetX, 99);
+    QVERIFY(SETTINGS_SOUNDS_ON);
+    QCOMPARE(SETTINGS_GRADIENTS_DISTANCE, 22);
+    QVERIFY(!dialog.hasUnsavedChanges());
+}
+
+void TstSettingsWindow::singleSavesReload()
+{
+    SettingsWindow dialog;
+    dialog.saveAllSettings();
+    PrintAreas::_490X900.offsetY = 7; // in memory only: the reload replaces it by the stored 0
+    dialog.saveFrameTime(4000);
+    QCOMPARE(SETTINGS_WAIT_TIME, 4000);
+    QCOMPARE(PrintAreas::_490X900.offsetY, 0);
+    dialog.saveBaseWaitTime(7000);
+    dialog.savePreMovementTime(250);
+    dialog.savePostMovementTime(1250);
+    dialog.savePreferredLanguage("de");
+    dialog.saveScaleFactor(2.5f);
+    QCOMPARE(SETTINGS_BASE_TIME, 7000);
+    QCOMPARE(SETTINGS_PRE_TIME, 250);
+    QCOMPARE(SETTINGS_POST_TIME, 1250);
+    QCOMPARE(SETTINGS_LANGUAGE, QString("de"));
+    QCOMPARE(SETTINGS_GRID_FACTOR, 2.5f);
+    QSettings file(m_ini, QSettings::IniFormat);
+    QCOMPARE(file.value("ProgramSettings/grid_scale_factor_readable").toString(), QString("2.5"));
+    QCOMPARE(file.value("ProgramSettings/frame_exposure_time").toInt(), 4000);
+}
+
+void TstSettingsWindow::parameters()
+{
+    SettingsWindow dialog;
+    QCOMPARE(dialog.readParameter("ProjectorOffsetX", "PrintSettings", 0).toInt(), 0);
+    dialog.saveParameter("ProjectorOffsetX", 12, "PrintSettings");
+    dialog.saveParameter("add_base", true, "ProgramSettings");
+    QCOMPARE(dialog.readParameter("ProjectorOffsetX", "PrintSettings", 0).toInt(), 12);
+    QSettings file(m_ini, QSettings::IniFormat); // flushed at once
+    QCOMPARE(file.value("PrintSettings/ProjectorOffsetX").toInt(), 12);
+    QCOMPARE(file.value("ProgramSettings/add_base").toBool(), true);
+}
+
+void TstSettingsWindow::additionalPorts_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QStringList>("ports");
+    QTest::newRow("absent") << QByteArray() << QStringList();
+    QTest::newRow("one") << QByteArray("additional_ports=/tmp/sim0\n") << QStringList{"/tmp/sim0"};
+    QTest::newRow("list") << QByteArray("additional_ports=/dev/rfcomm*, /tmp/sim0\n")
+                          << QStringList{"/dev/rfcomm*", "/tmp/sim0"};
+    QTest::newRow("quoted") << QByteArray("additional_ports=\"/dev/rfcomm*,/tmp/sim0,\"\n")
+                            << QStringList{"/dev/rfcomm*", "/tmp/sim0"};
+    QTest::newRow("empty") << QByteArray("additional_ports=\n") << QStringList();
+}
+
+void TstSettingsWindow::additionalPorts()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QStringList, ports);
+    writeFile(m_ini, "[PrintSettings]\n" + line);
+    SettingsWindow dialog;
+    QCOMPARE(dialog.additionalPorts(), ports);
+    dialog.saveAllSettings(); // read only: saving keeps it as it was
+    QCOMPARE(readAll(m_ini).contains("additional_ports"), !line.isEmpty());
+}
+
+void TstSettingsWindow::closeWithUnsavedChanges()
+{
+    SettingsWindow dialog;
+    dialog.show();
+    auto* sounds = dialog.findChild<QCheckBox*>("checkBoxSounds");
+    sounds->setChecked(true);
+    QVERIFY(dialog.hasUnsavedChanges());
+
+    TestSupport::answerNextMessageBox(QMessageBox::No);
+    QVERIFY(!dialog.close());
+    QVERIFY(dialog.isVisible());
+    QVERIFY(sounds->isChecked());
+    QVERIFY(dialog.hasUnsavedChanges());
+
+    TestSupport::answerNextMessageBox(QMessageBox::Yes);
+    QVERIFY(dialog.close());
+    QVERIFY(!dialog.isVisible());
+    QVERIFY(!sounds->isChecked());
+    QVERIFY(!dialog.hasUnsavedChanges());
+    QVERIFY(!SETTINGS_SOUNDS_ON);
+
+    // Nothing to lose: no question.
+    dialog.show();
+    QVERIFY(dialog.close());
+    QVERIFY(dialog.quitSettingsDialog());
+}
+
+void TstSettingsWindow::unsavedFlag()
+{
+    SettingsWindow dialog;
+    auto* sounds = dialog.findChild<QCheckBox*>("checkBoxSounds");
+    auto* pre = dialog.findChild<QSpinBox*>("spinPreMovement");
+    auto* projectors = dialog.findChild<QComboBox*>("cboProjectors");
+    pre->setValue(1000);
+    QVERIFY(dialog.hasUnsavedChanges());
+    pre->setValue(500);
+    QVERIFY(!dialog.hasUnsavedChanges());
+    projectors->setCurrentIndex(0);
+    QVERIFY(dialog.hasUnsavedChanges());
+    sounds->setChecked(true);
+    sounds->setChecked(false); // each handler overwrites the flag with its own comparison
+    QVERIFY(!dialog.hasUnsavedChanges());
+    // Gradient and print-area controls do not count.
+    dialog.findChild<QSpinBox*>("spinBoxDistanceGradients")->setValue(50);
+    dialog.findChild<QDoubleSpinBox*>("doubleSpinBoxScaleArea1")->setValue(3.0);
+    QVERIFY(!dialog.hasUnsavedChanges());
+}
+
+void TstSettingsWindow::projectorChooser()
+{
+    SettingsWindow dialog;
+    auto* projectors = dialog.findChild<QComboBox*>("cboProjectors");
+    QCOMPARE(projectors->count(), 2);
+    QCOMPARE(projectors->itemText(0), QString("Acer P1500"));
+    QCOMPARE(projectors->itemText(1), QString("Generic Custom"));
+    QCOMPARE(projectors->currentText(), QString("Generic Custom"));
+    dialog.fillFormValues(); // filled once only
+    QCOMPARE(projectors->count(), 2);
+    QVERIFY(!dialog.hasUnsavedChanges());
+
+    QSettings times(":/db/times.cfg", QSettings::IniFormat);
+    QCOMPARE(times.childGroups(), (QStringList{"id0", "id1", "id2"}));
+    QCOMPARE(times.value("id1/distance").toString(), QString());
+}
+
+void TstSettingsWindow::lowerCaseProjectorDoesNotMatch()
+{
+    writeFile(m_ini, "[PrintSettings]\ndef_projector=acer p1500\n");
+    SettingsWindow dialog;
+    auto* projectors = dialog.findChild<QComboBox*>("cboProjectors");
+    QCOMPARE(projectors->count(), 2);
+    QCOMPARE(projectors->currentIndex(), 0);
+    QCOMPARE(projectors->currentText(), QString("Acer P1500"));
+}
+
+void TstSettingsWindow::restoreDefaultsButton()
+{
+    SettingsWindow dialog;
+    QSignalSpy areasChanged(&dialog, &SettingsWindow::updatePrintAreas);
+    PrintAreas::_600X970.scale = 19.0f;
+    PrintAreas::_600X970.offsetX = 9;
+    PrintAreas::_600X970.rotation = 2.0f;
+    dialog.findChild<QPushButton*>("btnGetPrintAreaValues")->click();
+    QCOMPARE(dialog.findChild<QDoubleSpinBox*>("doubleSpinBoxScaleArea3")->value(), 19.0);
+    QCOMPARE(dialog.findChild<QSpinBox*>("spinBoxOffsetXArea3")->value(), 9);
+
+    dialog.findChild<QPushButton*>("btnRestorePrintAreas")->click();
+    QCOMPARE(areasChanged.count(), 1);
+    QCOMPARE(PrintAreas::_600X970, PrintAreas::builtIn(2));
+    QCOMPARE(dialog.findChild<QDoubleSpinBox*>("doubleSpinBoxScaleArea3")->value(), 17.47);
+    QCOMPARE(dialog.findChild<QSpinBox*>("spinBoxOffsetXArea4")->value(), 55);
+    QVERIFY(!readAll(m_ini).contains("area_")); // not written before Save
+}
+
+void TstSettingsWindow::tooltips()
+{
+    SettingsWindow dialog; // a new file switches tooltips on
+    auto* btn = dialog.findChild<QPushButton*>("btnStlArchive");
+    QCOMPARE(btn->toolTip(), QString("Select the folder in which your .stl files are located."));
+    QSignalSpy shown(&dialog, &SettingsWindow::sgnShowToolTips);
+    QSignalSpy hidden(&dialog, &SettingsWindow::sgnHideToolTips);
+    dialog.findChild<QCheckBox*>("checkBoxToolTips")->setChecked(false);
+    dialog.saveAllSettings();
+    QCOMPARE(hidden.count(), 1);
+    QCOMPARE(shown.count(), 0);
+    QVERIFY(btn->toolTip().isEmpty());
+    QVERIFY(!SETTINGS_TOOLTIPS_ON);
+}
+
+void TstSettingsWindow::unwritableFileReportedOnce()
+{
+    // Its folder is a plain file: neither the file nor the folder can be created (even as root).
+    writeFile(m_dir->filePath("plain"), "x");
+    SETTINGS_PATH = m_dir->filePath("plain/settings.ini");
+    g_settingsWarnings = 0;
+    g_previousHandler = qInstallMessageHandler(countingHandler);
+    {
+        SettingsWindow dialog;
+        QCOMPARE(SETTINGS_LANGUAGE, QString("English")); // nothing loaded
+        QVERIFY(!SETTINGS_TOOLTIPS_ON);
+        QCOMPARE(dialog.findChild<QLineEdit*>("leStlArchive")->text(), STL_PATH_LOCATION);
+        QCOMPARE(dialog.findChild<QDoubleSpinBox*>("doubleSpinBoxScaleArea1")->value(), 26.37);
+        dialog.saveFrameTime(4000);
+        dialog.saveAllSettings();
+        dialog.saveParameter("last_resin_index", 2, "PrintSettings");
+        QCOMPARE(SETTINGS_WAIT_TIME, 6000);
+    }
+    qInstallMessageHandler(g_previousHandler);
+    QCOMPARE(g_settingsWarnings, 1);
+    QVERIFY(!QFile::exists(SETTINGS_PATH));
+}
+
+// A save writes a new file and renames it over settings.ini: a second name for the old file
+// keeps the old contents, which shows the old file was never written in place.
+void TstSettingsWindow::saveReplacesWholeFile()
+{
+    {
+        SettingsWindow first;
+    }
+    const QByteArray before = readAll(m_ini);
+    const QString link = m_dir->filePath("old.ini");
+    QCOMPARE(::link(QFile::encodeName(m_ini).constData(), QFile::encodeName(link).constData()), 0);
+    SettingsWindow dialog;
+    dialog.saveFrameTime(4321);
+    QCOMPARE(readAll(link), before);
+    QVERIFY(readAll(m_ini).contains("frame_exposure_time=4321"));
+}
+
+QTEST_MAIN(TstSettingsWindow)
+#include "tst_settingswindow.moc"
