@@ -1,3 +1,4 @@
 list(APPEND STRATIVA_CORE_SOURCES
     model/stlreader.h model/stlreader.cpp
+    model/stlmodelinstance.h model/stlmodelinstance.cpp
 )

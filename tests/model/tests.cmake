@@ -1,1 +1,2 @@
 strativa_add_test(tst_stlreader SOURCES model/tst_stlreader.cpp)
+strativa_add_test(tst_stlmodelinstance SOURCES model/tst_stlmodelinstance.cpp DISPLAY)

@@ -1,0 +1,61 @@
+#pragma once
+// One loaded model as it sits in the scene: owns the reader of its file, keeps the vertex and
+// normal arrays and the OpenGL vertex buffer the scene viewer draws from, and the placement that
+// the model page's editors change (a preview only: slicing reads the file anew). GUI thread only.
+
+#include "model/stlreader.h"
+
+#include <QMatrix4x4>
+#include <QOpenGLBuffer>
+#include <QString>
+#include <QVector3D>
+#include <QVector>
+
+extern const float INSTANCE_MIN_SCALE; // no scale component is below this
+
+class STLModelInstance
+{
+public:
+    // Takes ownership of the reader. The buffer upload needs the viewer's context to be current.
+    explicit STLModelInstance(STLReader* reader);
+    ~STLModelInstance();
+    STLModelInstance(const STLModelInstance&) = delete;
+    STLModelInstance& operator=(const STLModelInstance&) = delete;
+
+    void initMembers();
+    bool bindBuffer();
+
+    // Position in mm; each of these resets modelMatrix to the identity first.
+    void setPosX(float x);
+    void setPosY(float y);
+    void setPosZ(float z);
+    void setPosition(QVector3D p);
+    void moveModel(QVector3D d);
+
+    // Rotation in degrees about X, Y, Z.
+    static void normalizeRotation(QVector3D& r);
+    void setRotation(QVector3D r);
+    void rotateModel(QVector3D d);
+
+    // Scale factors.
+    static void normalizeScale(QVector3D& s);
+    void setScale(QVector3D s);
+    void setScaleX(float x);
+    void setScaleY(float y);
+    void setScaleZ(float z);
+    void scaleModel(QVector3D d);
+
+    STLReader* reader;
+    QString name;
+    QString filePath;
+    bool selected = false;
+    QVector<STLReader::Facet> facets;
+    int vertexCount = 0;
+    QOpenGLBuffer vbo;      // positions at 0, normals at vertexCount × 12, vertexCount × 24 bytes
+    QMatrix4x4 modelMatrix; // drawing transform, rebuilt by the viewer
+    QVector3D position;     // mm
+    QVector3D rotation;     // degrees
+    QVector3D scale{1, 1, 1};
+    QVector<QVector3D> vertices; // corners a, b, c of every facet
+    QVector<QVector3D> normals;  // each facet's normal three times, parallel to vertices
+};

@@ -1,0 +1,260 @@
+// Tests of model instances: arrays and vertex buffer (with a real OpenGL context under Xvfb),
+// and the placement rules.
+
+#include "model/stlmodelinstance.h"
+#include "tests/support/meshbuilder.h"
+#include "tests/support/testsupport.h"
+
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// A reader for a freshly written binary file of the given facets.
+STLReader* readerFor(const QTemporaryDir& dir, const QVector<STLReader::Facet>& facets,
+                     const QString& name = QStringLiteral("part.stl"))
+{
+    const QString path = dir.filePath(name);
+    if (!MeshBuilder::writeBinary(path, facets))
+        qFatal("cannot write %s", qPrintable(path));
+    return new STLReader(path);
+}
+
+QVector<STLReader::Facet> twoBoxes()
+{
+    return MeshBuilder::box(0, 0, 0, 10, 20, 5) + MeshBuilder::box(30, 0, 0, 31, 1, 1);
+}
+
+} // namespace
+
+class TstStlModelInstance : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void arraysFollowTheFacets();
+    void bufferHoldsPositionsThenNormals();
+    void emptyModelGivesEmptyBuffer();
+    void noContextNoBuffer();
+    void positionResetsTheMatrix();
+    void rotationNormalisation_data();
+    void rotationNormalisation();
+    void rotateModelAddsWithoutRenormalising();
+    void scaleNormalisation_data();
+    void scaleNormalisation();
+    void scaleOperations();
+
+private:
+    QTemporaryDir m_dir;
+    QOffscreenSurface m_surface;
+    std::unique_ptr<QOpenGLContext> m_context;
+    bool makeCurrent();
+};
+
+void TstStlModelInstance::initTestCase()
+{
+    TestSupport::initResources();
+    QVERIFY(m_dir.isValid());
+    m_surface.create();
+    m_context = std::make_unique<QOpenGLContext>();
+    if (!m_context->create())
+        m_context.reset();
+}
+
+void TstStlModelInstance::cleanupTestCase()
+{
+    if (m_context)
+        m_context->doneCurrent();
+}
+
+bool TstStlModelInstance::makeCurrent()
+{
+    return m_context && m_context->makeCurrent(&m_surface);
+}
+
+void TstStlModelInstance::arraysFollowTheFacets()
+{
+    STLModelInstance model(readerFor(m_dir, twoBoxes()));
+    QCOMPARE(model.name, QStringLiteral("part"));
+    QCOMPARE(model.filePath, m_dir.filePath(QStringLiteral("part.stl")));
+    QCOMPARE(model.facets.size(), 24);
+    QCOMPARE(model.vertexCount, 72);
+    QCOMPARE(model.vertices.size(), 72);
+    QCOMPARE(model.normals.size(), 72);
+    for (int i = 0; i < 72; ++i) {
+        const STLReader::Facet& f = model.facets[i / 3];
+        QCOMPARE(model.vertices[i], (i % 3 == 0 ? f.a() : i % 3 == 1 ? f.b() : f.c()).toVector3D());
+        QCOMPARE(model.normals[i], f.n().toVector3D());
+    }
+    QCOMPARE(model.vertices, model.reader->getVertices());
+    QCOMPARE(model.normals, model.reader->getNormals());
+    QVERIFY(!model.selected);
+    QVERIFY(model.modelMatrix.isIdentity());
+    QCOMPARE(model.position, QVector3D(0, 0, 0));
+    QCOMPARE(model.rotation, QVector3D(0, 0, 0));
+    QCOMPARE(model.scale, QVector3D(1, 1, 1));
+}
+
+void TstStlModelInstance::bufferHoldsPositionsThenNormals()
+{
+    if (!makeCurrent())
+        QSKIP("no OpenGL context on this display");
+    STLModelInstance model(readerFor(m_dir, twoBoxes()));
+    const int n = model.facets.size();
+    QVERIFY(model.vbo.isCreated());
+    QVERIFY(model.vbo.bind());
+    QCOMPARE(model.vbo.size(), 72 * n);
+    QVector<QVector3D> positions(3 * n), normals(3 * n);
+    QVERIFY(model.vbo.read(0, positions.data(), 36 * n));
+    QVERIFY(model.vbo.read(36 * n, normals.data(), 36 * n));
+    model.vbo.release();
+    QCOMPARE(positions, model.vertices);
+    QCOMPARE(normals, model.normals);
+    for (const QVector3D& v : normals)
+        QVERIFY(qFuzzyCompare(v.length(), 1.0f));
+    QCOMPARE(m_context->functions()->glGetError(), GLenum(GL_NO_ERROR));
+}
+
+void TstStlModelInstance::emptyModelGivesEmptyBuffer()
+{
+    if (!makeCurrent())
+        QSKIP("no OpenGL context on this display");
+    STLModelInstance model(readerFor(m_dir, {}, QStringLiteral("empty.stl")));
+    QVERIFY(model.reader->isValid());
+    QCOMPARE(model.vertexCount, 0);
+    QVERIFY(model.vertices.isEmpty());
+    QVERIFY(model.vbo.isCreated());
+    QVERIFY(model.vbo.bind());
+    QCOMPARE(model.vbo.size(), 0);
+    model.vbo.release();
+}
+
+void TstStlModelInstance::noContextNoBuffer()
+{
+    if (m_context)
+        m_context->doneCurrent();
+    STLModelInstance model(readerFor(m_dir, twoBoxes()));
+    QVERIFY(!model.vbo.isCreated());
+    QVERIFY(!model.bindBuffer());
+    QCOMPARE(model.vertexCount, 72); // the arrays are there for a later upload
+}
+
+void TstStlModelInstance::positionResetsTheMatrix()
+{
+    STLModelInstance model(readerFor(m_dir, twoBoxes()));
+    const auto moved = [&model] {
+        model.modelMatrix.translate(1, 2, 3);
+        return !model.modelMatrix.isIdentity();
+    };
+    QVERIFY(moved());
+    model.setPosX(4);
+    QVERIFY(model.modelMatrix.isIdentity());
+    QVERIFY(moved());
+    model.setPosY(5);
+    QVERIFY(model.modelMatrix.isIdentity());
+    QVERIFY(moved());
+    model.setPosZ(6);
+    QVERIFY(model.modelMatrix.isIdentity());
+    QCOMPARE(model.position, QVector3D(4, 5, 6));
+    QVERIFY(moved());
+    model.moveModel(QVector3D(1, -1, 0.5f));
+    QVERIFY(model.modelMatrix.isIdentity());
+    QCOMPARE(model.position, QVector3D(5, 4, 6.5f));
+    QVERIFY(moved());
+    model.setPosition(QVector3D(-1, 0, 2));
+    QVERIFY(model.modelMatrix.isIdentity());
+    QCOMPARE(model.position, QVector3D(-1, 0, 2));
+    // rotation and scale leave the matrix alone
+    QVERIFY(moved());
+    const QMatrix4x4 before = model.modelMatrix;
+    model.setRotation(QVector3D(10, 0, 0));
+    model.rotateModel(QVector3D(0, 10, 0));
+    model.setScale(QVector3D(2, 2, 2));
+    model.scaleModel(QVector3D(1, 0, 0));
+    QCOMPARE(model.modelMatrix, before);
+}
+
+void TstStlModelInstance::rotationNormalisation_data()
+{
+    QTest::addColumn<QVector3D>("in");
+    QTest::addColumn<QVector3D>("out");
+    QTest::newRow("negative") << QVector3D(-30, 0, 0) << QVector3D(330, 0, 0);
+    QTest::newRow("two turns") << QVector3D(0, 725, 0) << QVector3D(0, 5, 0);
+    QTest::newRow("0 and 360 stay") << QVector3D(0, 360, 360) << QVector3D(0, 360, 360);
+    QTest::newRow("mixed") << QVector3D(-90, 450, 0) << QVector3D(270, 90, 0);
+    QTest::newRow("minus a full turn") << QVector3D(-360, -720, -1) << QVector3D(0, 0, 359);
+    // Angles beyond what single turns can change, and non-numbers, must not hang.
+    QTest::newRow("not a number") << QVector3D(NAN, INFINITY, -INFINITY) << QVector3D(0, 0, 0);
+    QTest::newRow("huge") << QVector3D(1e30f, -1e30f, 3600000.5f)
+                          << QVector3D(std::fmod(1e30f, 360.0f), 360 - std::fmod(1e30f, 360.0f),
+                                       0.5f);
+}
+
+void TstStlModelInstance::rotationNormalisation()
+{
+    QFETCH(QVector3D, in);
+    QFETCH(QVector3D, out);
+    QVector3D r = in;
+    STLModelInstance::normalizeRotation(r);
+    QCOMPARE(r, out);
+    for (float c : {r.x(), r.y(), r.z()})
+        QVERIFY(c >= 0 && c <= 360);
+    STLModelInstance model(readerFor(m_dir, twoBoxes()));
+    model.setRotation(in);
+    QCOMPARE(model.rotation, out);
+}
+
+void TstStlModelInstance::rotateModelAddsWithoutRenormalising()
+{
+    STLModelInstance model(readerFor(m_dir, twoBoxes()));
+    model.setRotation(QVector3D(350, 0, 10));
+    model.rotateModel(QVector3D(20, -30, 0));
+    QCOMPARE(model.rotation, QVector3D(370, 330, 10));
+}
+
+void TstStlModelInstance::scaleNormalisation_data()
+{
+    QTest::addColumn<QVector3D>("in");
+    QTest::addColumn<QVector3D>("out");
+    QTest::newRow("zero and negative") << QVector3D(0, 2, -1) << QVector3D(0.01f, 2, 0.01f);
+    QTest::newRow("at the minimum") << QVector3D(0.01f, 1, 1) << QVector3D(0.01f, 1, 1);
+    QTest::newRow("just above") << QVector3D(0.011f, 0.5f, 100) << QVector3D(0.011f, 0.5f, 100);
+    QTest::newRow("not a number") << QVector3D(NAN, 1, 1) << QVector3D(0.01f, 1, 1);
+}
+
+void TstStlModelInstance::scaleNormalisation()
+{
+    QFETCH(QVector3D, in);
+    QFETCH(QVector3D, out);
+    QVector3D s = in;
+    STLModelInstance::normalizeScale(s);
+    QCOMPARE(s, out);
+    STLModelInstance model(readerFor(m_dir, twoBoxes()));
+    model.setScale(in);
+    QCOMPARE(model.scale, out);
+    QCOMPARE(INSTANCE_MIN_SCALE, 0.01f);
+}
+
+void TstStlModelInstance::scaleOperations()
+{
+    STLModelInstance model(readerFor(m_dir, twoBoxes()));
+    model.setScaleX(3);
+    QCOMPARE(model.scale, QVector3D(3, 1, 1));
+    model.setScaleY(-2);
+    QCOMPARE(model.scale, QVector3D(3, 0.01f, 1));
+    model.setScaleZ(0.5f);
+    QCOMPARE(model.scale, QVector3D(3, 0.01f, 0.5f));
+    model.scaleModel(QVector3D(-5, 1, 0.25f));
+    QCOMPARE(model.scale, QVector3D(0.01f, 1.01f, 0.75f));
+}
+
+QTEST_MAIN(TstStlModelInstance)
+#include "tst_stlmodelinstance.moc"
