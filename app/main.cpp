@@ -18,7 +18,11 @@ int main(int argc, char* argv[])
 
     MainWindow window;
     const QRect frame = window.frameGeometry();
+    // The desktop's default screen, as the window has always been centred on it.
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
     const QRect screen = QApplication::desktop()->screen(-1)->geometry();
+    QT_WARNING_POP
     window.setGeometry(screen.width() / 2 - frame.width() / 2,
                        screen.height() / 2 - frame.height() / 2, frame.width(), frame.height());
     window.show();
