@@ -45,8 +45,8 @@ static QString replaceSvgSuffix(const QString& svgFile, const QString& suffix)
 
 QString pngLayerFileName(const QString& svgFile, int layer)
 {
-    return replaceSvgSuffix(svgFile, QLatin1Char('_') + QString::number(layer) +
-                                         QStringLiteral("_.png"));
+    return replaceSvgSuffix(svgFile,
+                            QLatin1Char('_') + QString::number(layer) + QStringLiteral("_.png"));
 }
 
 QString pngBaseFileName(const QString& svgFile)

@@ -1,4 +1,12 @@
 list(APPEND STRATIVA_CORE_SOURCES
     slicer/layerpackage.h slicer/layerpackage.cpp
     slicer/utils.h slicer/utils.cpp
+    slicer/slicer.h slicer/slicer.cpp
+    slicer/sliceprogress.h
+    slicer/dialogsliceprogress.h slicer/dialogsliceprogress.cpp
+    slicer/slicegeometry.h slicer/slicegeometry.cpp
+    slicer/endpointindex.h slicer/endpointindex.cpp
+    slicer/facetschedule.h slicer/facetschedule.cpp
+    slicer/svgtext.h slicer/svgtext.cpp
+    slicer/layerslicer.h slicer/layerslicer.cpp
 )

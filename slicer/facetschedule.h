@@ -1,0 +1,38 @@
+#pragma once
+// Which facets can cross each cutting plane of a run, without scanning every facet per plane.
+// Each facet's layer range is found by binary search in the list of plane heights; the facets
+// of a layer come in ascending list order (the segment order of a layer follows the facet
+// order). Work and memory are O(facets + segments), layers visited in ascending order.
+
+#include "model/stlreader.h"
+
+#include <QVector>
+
+#include <vector>
+
+class FacetSchedule
+{
+public:
+    // The heights of a run: zMin + increment, then increment added again and again (not
+    // zMin + k × increment) while the height is ≤ zMax. Empty unless increment > 0 and both
+    // bounds are finite.
+    static std::vector<double> planeHeights(double zMin, double zMax, double increment);
+
+    FacetSchedule(const QVector<STLReader::Facet>& facets, const std::vector<double>& heights);
+
+    // Positions of the facets with a corner above heights[layer] and a corner not above it
+    // (the only ones that can give a segment there). Call with layer = 0, 1, 2, ... in turn.
+    const std::vector<int>& facetsAt(int layer);
+
+    int layerCount() const { return int(m_heights.size()); }
+
+private:
+    std::vector<double> m_heights;
+    std::vector<int>
+        m_firstOffsets; // facets starting at layer k: m_starting[m_firstOffsets[k]..k+1)
+    std::vector<int> m_starting;
+    std::vector<int> m_lastLayer; // per facet, last layer it crosses (-1: none)
+    std::vector<int> m_active;
+    std::vector<int> m_merged;
+    int m_layer = -1;
+};

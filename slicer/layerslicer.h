@@ -1,0 +1,34 @@
+#pragma once
+// Cuts one plane and writes its layer group: the whole pipeline of one layer, with buffers that
+// are kept between layers so that a run allocates only while its layers grow. One instance per
+// thread.
+
+#include "slicer/endpointindex.h"
+#include "slicer/slicegeometry.h"
+#include "slicer/svgtext.h"
+
+#include <polyclipping/clipper.hpp>
+
+#include <vector>
+
+class LayerSlicer
+{
+public:
+    // Cuts the facets at `positions` (ascending list positions; nullptr: every facet) at height
+    // z (mm) and replaces `out` with the layer group numbered layerNumber.
+    void sliceLayer(const QVector<STLReader::Facet>& facets, const std::vector<int>* positions,
+                    double z, int layerNumber, const SvgText::Footprint& footprint, bool hollow,
+                    SvgText::LayerText& out);
+
+    // The 4 mm inward offset of a solid contour: points truncated toward zero to whole mm,
+    // round joins, miter limit 2, arc tolerance 0.25. Empty when the contour is too small.
+    static ClipperLib::Paths hollowPaths(const QPolygonF& contour);
+
+    const std::vector<Slicer::Segment>& segments() const { return m_segments; }
+    const SliceGeometry::Contours& contours() const { return m_contours; }
+
+private:
+    std::vector<Slicer::Segment> m_segments;
+    EndpointIndex m_index;
+    SliceGeometry::Contours m_contours;
+};

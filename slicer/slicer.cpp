@@ -1,0 +1,424 @@
+#include "slicer/slicer.h"
+
+#include "app/constants.h"
+#include "slicer/dialogsliceprogress.h"
+#include "slicer/facetschedule.h"
+#include "slicer/layerpackage.h"
+#include "slicer/layerslicer.h"
+#include "slicer/svgtext.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QSettings>
+
+#include <climits>
+#include <cmath>
+
+// ---- Segment ----------------------------------------------------------------------------------
+
+static constexpr double SEGMENT_EQUAL = 1e-12; // mm, bound included
+
+bool Slicer::Segment::isEqualByP(Segment other) const
+{
+    return std::fabs(m_p.x() - other.m_p.x()) <= SEGMENT_EQUAL &&
+           std::fabs(m_p.y() - other.m_p.y()) <= SEGMENT_EQUAL;
+}
+
+bool Slicer::Segment::isAdjacent(Segment other) const
+{
+    if (isEqualByP(other))
+        return true;
+    return std::fabs(m_q.x() - other.m_q.x()) <= SEGMENT_EQUAL &&
+           std::fabs(m_q.y() - other.m_q.y()) <= SEGMENT_EQUAL;
+}
+
+QString Slicer::Segment::printSegment() const
+{
+    return QString::asprintf("P(%+.10f, %+.10f) Q(%.10f, %.10f)", m_p.x(), m_p.y(), m_q.x(),
+                             m_q.y());
+}
+
+// ---- construction -----------------------------------------------------------------------------
+
+Slicer::Slicer(QObject* parent) : QObject(parent), m_type(SVG_FILE) {}
+
+Slicer::Slicer(QObject* parent, QString fileName) : QObject(parent), m_type(SVG_FILE)
+{
+    initMembers(fileName, 100.0f, 0.1f, false);
+}
+
+Slicer::Slicer(QObject* parent, QString fileName, float zIncrementMicrometres, float lineWidth,
+               bool hollow, int type)
+    : QObject(parent), m_type(type)
+{
+    initMembers(fileName, zIncrementMicrometres, lineWidth, hollow);
+}
+
+Slicer::~Slicer()
+{
+    if (m_cursorPushed)
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void Slicer::initMembers(const QString& fileName, float zIncrementMicrometres, float lineWidth,
+                         bool hollow)
+{
+    if (fileName.isEmpty())
+        return;
+    m_fileName = fileName;
+    m_zIncrement = double(zIncrementMicrometres) / 1000.0;
+    m_lineWidth = lineWidth;
+    m_hollow = hollow;
+    m_reader = std::make_unique<STLReader>(fileName); // reads the whole file
+    m_outputFolder.clear();
+    m_sliceCounter = 0;
+    m_slicing = false;
+}
+
+void Slicer::setFileName(QString fileName)
+{
+    if (!fileName.isEmpty())
+        m_fileName = fileName;
+}
+
+void Slicer::setZCut(float zIncrementMicrometres)
+{
+    m_zIncrement = double(zIncrementMicrometres) / 1000.0;
+}
+
+void Slicer::setLineWidth(float lineWidth)
+{
+    m_lineWidth = lineWidth;
+}
+
+void Slicer::setIsHollow(bool hollow)
+{
+    m_hollow = hollow;
+}
+
+QString Slicer::getBaseName() const
+{
+    return QFileInfo(m_fileName).baseName();
+}
+
+// ---- cursor and flags -------------------------------------------------------------------------
+
+void Slicer::turnOnSlicing()
+{
+    m_slicing = true;
+    changeCursorStatus(true);
+}
+
+void Slicer::turnOffSlicing()
+{
+    m_slicing = false;
+    changeCursorStatus(false);
+}
+
+// The wait cursor is pushed once per run and popped again at its end, so that afterwards every
+// widget shows its own cursor (the arrow) rather than an override left on the stack. Without a
+// GUI application (the command line) there is no cursor.
+void Slicer::changeCursorStatus(bool wait)
+{
+    m_cursor = QCursor(wait ? Qt::WaitCursor : Qt::ArrowCursor);
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    if (wait && !m_cursorPushed) {
+        QGuiApplication::setOverrideCursor(m_cursor);
+        m_cursorPushed = true;
+    } else if (!wait && m_cursorPushed) {
+        QGuiApplication::restoreOverrideCursor();
+        m_cursorPushed = false;
+    }
+}
+
+// ---- output folder and files ------------------------------------------------------------------
+
+void Slicer::closeOutputFiles()
+{
+    m_mainFile.close();
+    m_previewFile.close();
+}
+
+// Only the folder this slicer made itself is ever removed: never a folder that existed before,
+// and nothing at all before one was made (QDir("") would be the working folder).
+void Slicer::removeRunFolder()
+{
+    if (m_createdFolder.isEmpty())
+        return;
+    QDir(m_createdFolder).removeRecursively();
+    m_createdFolder.clear();
+}
+
+void Slicer::removeStoredResources()
+{
+    closeOutputFiles();
+    removeRunFolder();
+}
+
+static qint64 thicknessCode(double zIncrementMm)
+{
+    return std::llround(zIncrementMm * 1000 * 10); // tenths of a µm, halves away from zero
+}
+
+static bool pathIsTaken(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+void Slicer::getAvailableSubPath(QString& path)
+{
+    for (int n = 1; n < INT_MAX; ++n) {
+        const QString candidate = path + QStringLiteral("_%1").arg(n, 3, 10, QLatin1Char('0'));
+        if (!pathIsTaken(candidate)) {
+            path = candidate;
+            return;
+        }
+    }
+}
+
+QString Slicer::prepareOutputFilePath(QString& error)
+{
+    error.clear();
+    const QString code =
+        QStringLiteral("%1").arg(thicknessCode(m_zIncrement), 3, 10, QLatin1Char('0'));
+    const QString folderName = QStringLiteral("%1_Z%2").arg(getBaseName(), code);
+    QString folder = toUnixFormat(SLICER_WORKING_DIR + folderName);
+    if (pathIsTaken(folder))
+        getAvailableSubPath(folder);
+    // The parents may exist already; the run's own folder must be new, so that it is the
+    // run's to remove.
+    const QFileInfo info(folder);
+    if (!QDir().mkpath(info.absolutePath()) || !QDir().mkdir(folder)) {
+        error += QStringLiteral("QString Slicer::prepareOutputFilePath(QString &)");
+        error += QStringLiteral(" ERROR while creating the SlicedModels subfolder.\n");
+        error += QStringLiteral("Check permissions of ");
+        error += folder;
+        error += QStringLiteral("\n");
+        return QString();
+    }
+    m_createdFolder = folder;
+    m_outputFolder = toUnixFormat(folder + DIR_SEP);
+    return folder + DIR_SEP + getBaseName() + QStringLiteral(".svg");
+}
+
+bool Slicer::svgOpenOutputFile(QString& error)
+{
+    error.clear();
+    const QString path = prepareOutputFilePath(error);
+    if (!error.isEmpty()) {
+        error += QStringLiteral("bool Slicer::svgOpenOutputFile(QString &)");
+        error += QStringLiteral(" ERROR: check the folders' permissions.");
+        turnOffSlicing();
+        return false;
+    }
+    // Only the trailing ".svg" becomes "_preview.svg": a folder name may contain ".svg" too.
+    m_mainFile.setFileName(path);
+    m_previewFile.setFileName(path.left(path.size() - 4) + QStringLiteral("_preview.svg"));
+    const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate;
+    const bool mainOpen = m_mainFile.open(mode);
+    const bool previewOpen = mainOpen && m_previewFile.open(mode);
+    if (mainOpen && previewOpen) {
+        svgWriteHeader();
+        return true;
+    }
+    error += QStringLiteral("bool Slicer::svgOpenOutputFile(QString &)");
+    error += QStringLiteral(" ERROR: while opening output file the following error occoured: ");
+    error += mainOpen ? m_previewFile.errorString() : m_mainFile.errorString();
+    closeOutputFiles();
+    turnOffSlicing();
+    return false;
+}
+
+static SvgText::Footprint footprintOf(const STLReader& reader)
+{
+    return SvgText::Footprint{reader.getXMin(), reader.getYMin(), reader.getObjectLength(),
+                              reader.getObjectWidth()};
+}
+
+void Slicer::svgWriteHeader()
+{
+    if (!m_reader)
+        return;
+    const QByteArray text = SvgText::header(footprintOf(*m_reader));
+    m_mainFile.write(text);
+    m_previewFile.write(text);
+}
+
+void Slicer::svgCloseOutputFile()
+{
+    if (m_reader) {
+        const SvgText::Footprint fp = footprintOf(*m_reader);
+        m_mainFile.write(SvgText::tail(fp, false));
+        m_previewFile.write(SvgText::tail(fp, true));
+    }
+    closeOutputFiles();
+}
+
+// ---- the run ----------------------------------------------------------------------------------
+
+bool Slicer::modelIsReadable() const
+{
+    return m_reader && m_reader->isValid() && std::isfinite(m_reader->getZMin()) &&
+           std::isfinite(m_reader->getZMax());
+}
+
+bool Slicer::engage(QString& error)
+{
+    turnOnSlicing();
+    error.clear();
+    if (!modelIsReadable()) {
+        error += QStringLiteral("bool Slicer::engage(QString &)");
+        error += QStringLiteral(" ERROR: the model file cannot be read.");
+        turnOffSlicing();
+        return false;
+    }
+    QString openError;
+    if (!svgOpenOutputFile(openError)) {
+        error += openError;
+        return false;
+    }
+    emit sgnAskForScreenShot();
+    error.clear();
+    return slice(error);
+}
+
+bool Slicer::slice(QString& error)
+{
+    error.clear();
+    m_sliceCounter = 0;
+    if (!m_reader)
+        return false;
+    std::unique_ptr<DialogSliceProgress> dialog;
+    SliceProgress* progress = m_progress;
+    if (!progress) {
+        dialog = std::make_unique<DialogSliceProgress>(tr("Slicing..."), tr("Abort"));
+        progress = dialog.get();
+    }
+    const bool done = sliceLayers(*progress, error);
+    m_facets.clear();
+    return done;
+}
+
+// The layer loop. Heights are accumulated by repeated addition; layer k + 1 is cut at
+// heights[k]. Only the facets crossing a plane are visited there (FacetSchedule), in list order.
+bool Slicer::sliceLayers(SliceProgress& progress, QString& error)
+{
+    const double zMin = m_reader->getZMin();
+    const double zMax = m_reader->getZMax();
+    const double layers = std::floor((zMax - zMin) / m_zIncrement);
+    const int expected = layers > 0 ? int(std::min(layers, double(INT_MAX))) : 0;
+    const std::vector<double> heights = FacetSchedule::planeHeights(zMin, zMax, m_zIncrement);
+    m_facets = m_reader->getFacets();
+    FacetSchedule schedule(m_facets, heights);
+    const SvgText::Footprint fp = footprintOf(*m_reader);
+    LayerSlicer layer;
+    SvgText::LayerText text;
+
+    progress.begin(expected);
+    for (size_t k = 0; k < heights.size(); ++k) {
+        QCoreApplication::processEvents();
+        const int percent = expected > 0 ? int(qint64(m_sliceCounter) * 100 / expected) : 0;
+        progress.setProgress(m_sliceCounter, expected, percent);
+        if (progress.wasCancelled()) {
+            closeOutputFiles();
+            removeRunFolder();
+            turnOffSlicing();
+            error +=
+                QStringLiteral("The user decided to prematurely interrupt the slicing process.");
+            return false;
+        }
+        layer.sliceLayer(m_facets, &schedule.facetsAt(int(k)), heights[k], m_sliceCounter + 1, fp,
+                         m_hollow, text);
+        m_mainFile.write(text.main);
+        m_previewFile.write(text.preview);
+        ++m_sliceCounter;
+    }
+    svgCloseOutputFile();
+    writeZylFile();
+    turnOffSlicing();
+    progress.end();
+    return true;
+}
+
+void Slicer::slicePlane(double z)
+{
+    if (!m_reader)
+        return;
+    const QVector<STLReader::Facet> facets = m_facets.isEmpty() ? m_reader->getFacets() : m_facets;
+    LayerSlicer layer;
+    SvgText::LayerText text;
+    layer.sliceLayer(facets, nullptr, z, m_sliceCounter + 1, footprintOf(*m_reader), m_hollow,
+                     text);
+    m_mainFile.write(text.main);
+    m_previewFile.write(text.preview);
+}
+
+QPointF Slicer::intersectingPoint(STLReader::Vertex u, STLReader::Vertex v, float z)
+{
+    const double t = (double(z) - double(u.z)) / (double(v.z) - double(u.z));
+    const double x = (double(v.x) - double(u.x)) * t + double(u.x);
+    const double y = (double(v.y) - double(u.y)) * t + double(u.y);
+    return QPointF(truncValue(x), truncValue(y));
+}
+
+double Slicer::truncValue(double value)
+{
+    return std::trunc(value * 1e9) / 1e9;
+}
+
+// ---- package and thumbnail --------------------------------------------------------------------
+
+// The shortest text that reads back as the same float ("75", "37.5", "31.004").
+static QString floatText(float value)
+{
+    for (int digits = 1; digits < 9; ++digits) {
+        const QString text = QString::number(double(value), 'g', digits);
+        if (text.toFloat() == value)
+            return text;
+    }
+    return QString::number(double(value), 'g', 9);
+}
+
+void Slicer::writeZylFile()
+{
+    if (!m_reader)
+        return;
+    const float zcut = float(thicknessCode(m_zIncrement)) / 10.0f;
+    const QString packagePath = QFileInfo(m_mainFile.fileName()).absolutePath() + DIR_SEP +
+                                getBaseName() + QStringLiteral(".zyl");
+    QSettings package(packagePath, QSettings::IniFormat);
+    QFile file(packagePath);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    package.beginGroup(ZYL_SECTION);
+    package.setValue(QStringLiteral("path"), toUnixFormat(QFileInfo(packagePath).absolutePath()));
+    package.setValue(QStringLiteral("basename"), getBaseName());
+    package.setValue(QStringLiteral("lastframe"), m_sliceCounter);
+    package.setValue(QStringLiteral("zcut"), floatText(zcut));
+    package.setValue(QStringLiteral("type"), m_type);
+    package.setValue(QStringLiteral("width"), floatText(m_reader->getObjectWidth()));
+    package.setValue(QStringLiteral("length"), floatText(m_reader->getObjectLength()));
+    package.endGroup();
+    file.close();
+    package.sync();
+    if (package.status() != QSettings::NoError)
+        return;
+    emit sgnNotifyZylCreation(packagePath);
+}
+
+void Slicer::writeThumbnail(QImage image)
+{
+    if (m_outputFolder.isEmpty())
+        return; // no run folder: nothing to save into
+    const QString file =
+        QStringLiteral("%1%2%3").arg(m_outputFolder, getBaseName(), QStringLiteral(".png"));
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QPixmap::fromImage(image).save(file);
+    else
+        image.save(file);
+}

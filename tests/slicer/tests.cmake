@@ -1,0 +1,8 @@
+add_library(strativa_slicertest STATIC
+    slicer/referenceslicer.h slicer/referenceslicer.cpp
+    slicer/slicermeshes.h slicer/slicermeshes.cpp
+    slicer/fastrun.h)
+target_link_libraries(strativa_slicertest PUBLIC strativa_core strativa_testsupport Qt5::Test)
+
+strativa_add_test(tst_slicegeometry SOURCES slicer/tst_slicegeometry.cpp
+    LIBS strativa_slicertest)

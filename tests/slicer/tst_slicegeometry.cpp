@@ -1,0 +1,378 @@
+// The plane cut on meshes made in code: number formats, the segment type, the edge cases of a
+// layer on their exact SVG text, each stage's property, and the fast pipeline against the
+// literal reference, byte for byte.
+
+#include "slicer/endpointindex.h"
+#include "slicer/facetschedule.h"
+#include "slicer/layerslicer.h"
+#include "slicer/slicegeometry.h"
+#include "slicer/slicer.h"
+#include "slicer/svgtext.h"
+#include "tests/slicer/fastrun.h"
+#include "tests/slicer/referenceslicer.h"
+#include "tests/slicer/slicermeshes.h"
+
+#include <QTextStream>
+#include <QtTest>
+
+#include <random>
+
+using namespace SlicerMeshes;
+Q_DECLARE_METATYPE(QVector<STLReader::Facet>)
+using Segment = Slicer::Segment;
+
+static ReferenceSlicer::Footprint refFootprint(const SvgText::Footprint& f)
+{
+    return ReferenceSlicer::Footprint{f.xMin, f.yMin, f.length, f.width};
+}
+
+class TestSliceGeometry : public QObject
+{
+    Q_OBJECT
+private slots:
+    void fixedNumbers();
+    void streamNumbers();
+    void segmentType();
+    void intersectingPoint();
+    void layerText_data();
+    void layerText();
+    void contoursAreClosed_data();
+    void contoursAreClosed();
+    void scheduleMatchesScan();
+    void matchesReference_data();
+    void matchesReference();
+};
+
+void TestSliceGeometry::fixedNumbers()
+{
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> wide(-300.0, 300.0);
+    std::uniform_int_distribution<qint64> ks(-300000000000LL, 300000000000LL);
+    QVector<double> values{0.0,    -0.0,   1e-7,    -1e-7,    -4e-7,     5e-7,           -5e-7,
+                           1.5e-6, 2.5e-6, -2.5e-6, 12.0,     -12.0,     999999.9999995, 1e6,
+                           -1e7,   1e-320, -1e-320, 123456.5, 0.0000005, qQNaN(),        qInf(),
+                           -qInf()};
+    for (int i = 0; i < 200000; ++i) {
+        values << wide(rng) << Slicer::truncValue(wide(rng)) << double(ks(rng)) / 1e9;
+        const qint64 halfway = (ks(rng) / 1000) * 1000 + 500; // k·1e-9 exactly between two
+        values << double(halfway) / 1e9 << double(-halfway) / 1e9;
+    }
+    for (double v : values) {
+        QByteArray fast;
+        SvgText::appendFixed6(fast, v);
+        const QByteArray qt = QString::number(v, 'f', 6).toLatin1();
+        if (fast != qt)
+            QFAIL(qPrintable(QString::asprintf("%.17g: ", v) + fast + " != " + qt));
+    }
+}
+
+void TestSliceGeometry::streamNumbers()
+{
+    // The text stream's default notation, as the header, rectangles and plane heights use it.
+    const QVector<double> values{0.15,    1.8,       0.30000000000000004, 10,     -10,  -5,
+                                 20,      31.004f,   1234567.0,           0.0001, 1e-5, -0.0,
+                                 47.952f, 9.99999999};
+    for (double v : values) {
+        QString viaStream;
+        QTextStream(&viaStream) << v;
+        QByteArray ours;
+        SvgText::appendStreamNumber(ours, v);
+        QCOMPARE(QString::fromLatin1(ours), viaStream);
+        QString viaFloat;
+        QTextStream(&viaFloat) << float(v);
+        QByteArray oursF;
+        SvgText::appendStreamNumber(oursF, double(float(v)));
+        QCOMPARE(QString::fromLatin1(oursF), viaFloat);
+    }
+}
+
+void TestSliceGeometry::segmentType()
+{
+    Segment s(QPointF(1, 2), QPointF(3, 4));
+    QCOMPARE(s.N(), QPointF(0, 0));
+    s.setN(QPointF(0.5, -0.5));
+    s.invertPoints();
+    QCOMPARE(s.P(), QPointF(3, 4));
+    QCOMPARE(s.Q(), QPointF(1, 2));
+    QCOMPARE(s.N(), QPointF(0.5, -0.5));
+
+    const Segment a(QPointF(1, 1), QPointF(2, 2));
+    QVERIFY(a.isEqualByP(Segment(QPointF(1, 1), QPointF(5, 5))));
+    QVERIFY(!a.isEqualByP(Segment(QPointF(1 + 3e-12, 1), QPointF(2, 2))));
+    const Segment o(QPointF(0, 0), QPointF(0, 1));
+    QVERIFY(o.isEqualByP(Segment(QPointF(1e-12, -1e-12), QPointF(9, 9)))); // bound included
+    QVERIFY(!o.isEqualByP(Segment(QPointF(1.01e-12, 0), QPointF(9, 9))));
+    QVERIFY(o.isAdjacent(Segment(QPointF(7, 7), QPointF(-1e-12, 1 + 1e-13))));
+    QVERIFY(!a.isAdjacent(Segment(QPointF(2, 2), QPointF(1, 1)))); // P with Q does not count
+    QCOMPARE(Segment(QPointF(1.5, -2), QPointF(-3, 0.25)).printSegment(),
+             QStringLiteral("P(+1.5000000000, -2.0000000000) Q(-3.0000000000, 0.2500000000)"));
+}
+
+void TestSliceGeometry::intersectingPoint()
+{
+    QCOMPARE(Slicer::truncValue(1.2345678919), 1.234567891);
+    QCOMPARE(Slicer::truncValue(-1.2345678919), -1.234567891);
+    // The edge from (0,0,0) to (3,3,3) at 0.1: the plane height is taken in single precision.
+    const QPointF p =
+        Slicer::intersectingPoint(STLReader::Vertex(0, 0, 0), STLReader::Vertex(3, 3, 3), 0.1f);
+    QCOMPARE(p.x(), Slicer::truncValue(3.0 * (double(0.1f) / 3.0)));
+    QCOMPARE(p.x(), 0.100000001);
+    QCOMPARE(p, Slicer::intersectingPoint(STLReader::Vertex(0, 0, 0), STLReader::Vertex(3, 3, 3),
+                                          float(0.1)));
+}
+
+// The outline written for one layer of each mesh, main file and the solid fill of the preview.
+void TestSliceGeometry::layerText_data()
+{
+    QTest::addColumn<QVector<Facet>>("mesh");
+    QTest::addColumn<double>("z");
+    QTest::addColumn<bool>("hollow");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("cube at z = 5")
+        << box(-5, -5, 0, 5, 5, 10) << 5.0 << false
+        << QStringLiteral(
+               "<g id=\"12\" plane=\"5\">\n"
+               "<rect x=\"-5\" y=\"-5\" width=\"10\" height=\"10\" style=\"fill:black\" />\n"
+               "<polygon points=\"0.000000,-5.000000 5.000000,-5.000000 5.000000,0.000000 "
+               "5.000000,5.000000 0.000000,5.000000 -5.000000,5.000000 -5.000000,0.000000 "
+               "-5.000000,-5.000000 \" style=\"fill:white;\" transform=\"scale(-1, 1)\" />\n"
+               "</g>\n");
+    QTest::newRow("square tube")
+        << squareTube(20, 10, 0, 10) << 5.0 << false
+        << QStringLiteral(
+               "<g id=\"12\" plane=\"5\">\n"
+               "<rect x=\"-10\" y=\"-10\" width=\"20\" height=\"20\" style=\"fill:black\" />\n"
+               "<polygon points=\"0.000000,-10.000000 10.000000,-10.000000 10.000000,0.000000 "
+               "10.000000,10.000000 0.000000,10.000000 -10.000000,10.000000 -10.000000,0.000000 "
+               "-10.000000,-10.000000 \" style=\"fill:white;\" transform=\"scale(-1, 1)\" />\n"
+               "<polygon points=\"5.000000,5.000000 0.000000,5.000000 -5.000000,5.000000 "
+               "-5.000000,0.000000 -5.000000,-5.000000 0.000000,-5.000000 5.000000,-5.000000 "
+               "5.000000,0.000000 \" style=\"fill:black;\" transform=\"scale(-1, 1)\" />\n"
+               "</g>\n");
+    QTest::newRow("solid in a hole in a solid")
+        << concat(squareTube(40, 20, 0, 10), box(-5, -5, 0, 5, 5, 10)) << 5.0 << false
+        << QStringLiteral(
+               "<g id=\"12\" plane=\"5\">\n"
+               "<rect x=\"-20\" y=\"-20\" width=\"40\" height=\"40\" style=\"fill:black\" />\n"
+               "<polygon points=\"0.000000,-20.000000 20.000000,-20.000000 20.000000,0.000000 "
+               "20.000000,20.000000 0.000000,20.000000 -20.000000,20.000000 -20.000000,0.000000 "
+               "-20.000000,-20.000000 \" style=\"fill:white;\" transform=\"scale(-1, 1)\" />\n"
+               "<polygon points=\"10.000000,10.000000 0.000000,10.000000 -10.000000,10.000000 "
+               "-10.000000,0.000000 -10.000000,-10.000000 0.000000,-10.000000 "
+               "10.000000,-10.000000 10.000000,0.000000 \" style=\"fill:black;\" "
+               "transform=\"scale(-1, 1)\" />\n"
+               "<polygon points=\"5.000000,-5.000000 0.000000,-5.000000 -5.000000,-5.000000 "
+               "-5.000000,0.000000 -5.000000,5.000000 0.000000,5.000000 5.000000,5.000000 "
+               "5.000000,0.000000 \" style=\"fill:white;\" transform=\"scale(-1, 1)\" />\n"
+               "</g>\n");
+    QTest::newRow("solid in a hole in a solid, inner listed first")
+        << concat(box(-5, -5, 0, 5, 5, 10), squareTube(40, 20, 0, 10)) << 5.0 << false
+        << QStringLiteral(
+               "<g id=\"12\" plane=\"5\">\n"
+               "<rect x=\"-20\" y=\"-20\" width=\"40\" height=\"40\" style=\"fill:black\" />\n"
+               "<polygon points=\"20.000000,-20.000000 0.000000,-20.000000 -20.000000,-20.000000 "
+               "-20.000000,0.000000 -20.000000,20.000000 0.000000,20.000000 20.000000,20.000000 "
+               "20.000000,0.000000 \" style=\"fill:white;\" transform=\"scale(-1, 1)\" />\n"
+               "<polygon points=\"10.000000,10.000000 0.000000,10.000000 -10.000000,10.000000 "
+               "-10.000000,0.000000 -10.000000,-10.000000 0.000000,-10.000000 "
+               "10.000000,-10.000000 10.000000,0.000000 \" style=\"fill:black;\" "
+               "transform=\"scale(-1, 1)\" />\n"
+               "<polygon points=\"0.000000,-5.000000 5.000000,-5.000000 5.000000,0.000000 "
+               "5.000000,5.000000 0.000000,5.000000 -5.000000,5.000000 -5.000000,0.000000 "
+               "-5.000000,-5.000000 \" style=\"fill:white;\" transform=\"scale(-1, 1)\" />\n"
+               "</g>\n");
+    QTest::newRow("side by side")
+        << concat(box(-10, -5, 0, -2, 5, 10), box(2, -5, 0, 10, 5, 10)) << 5.0 << false
+        << QStringLiteral(
+               "<g id=\"12\" plane=\"5\">\n"
+               "<rect x=\"-10\" y=\"-5\" width=\"20\" height=\"10\" style=\"fill:black\" />\n"
+               "<polygon points=\"-6.000000,-5.000000 -2.000000,-5.000000 -2.000000,0.000000 "
+               "-2.000000,5.000000 -6.000000,5.000000 -10.000000,5.000000 -10.000000,0.000000 "
+               "-10.000000,-5.000000 \" style=\"fill:white;\" transform=\"scale(-1, 1)\" />\n"
+               "<polygon points=\"10.000000,-5.000000 6.000000,-5.000000 2.000000,-5.000000 "
+               "2.000000,0.000000 2.000000,5.000000 6.000000,5.000000 10.000000,5.000000 "
+               "10.000000,0.000000 \" style=\"fill:white;\" transform=\"scale(-1, 1)\" />\n"
+               "</g>\n");
+    QTest::newRow("through a horizontal edge")
+        << concat(box(-5, -5, 0, 5, 5, 5), box(-3, -3, 5, 3, 3, 10)) << 5.0 << false
+        << QStringLiteral(
+               "<g id=\"12\" plane=\"5\">\n"
+               "<rect x=\"-5\" y=\"-5\" width=\"10\" height=\"10\" style=\"fill:black\" />\n"
+               "<polygon points=\"-3.000000,-3.000000 3.000000,-3.000000 3.000000,3.000000 "
+               "-3.000000,3.000000 \" style=\"fill:white;\" transform=\"scale(-1, 1)\" />\n"
+               "</g>\n");
+    QTest::newRow("through vertices")
+        << subdivided(box(-5, -5, 0, 5, 5, 10), 1) << 5.0 << false
+        << QStringLiteral(
+               "<g id=\"12\" plane=\"5\">\n"
+               "<rect x=\"-5\" y=\"-5\" width=\"10\" height=\"10\" style=\"fill:black\" />\n"
+               "<polygon points=\"0.000000,-5.000000 5.000000,-5.000000 5.000000,0.000000 "
+               "5.000000,5.000000 0.000000,5.000000 -5.000000,5.000000 -5.000000,0.000000 "
+               "-5.000000,-5.000000 \" style=\"fill:white;\" transform=\"scale(-1, 1)\" />\n"
+               "</g>\n");
+    QTest::newRow("flat top")
+        << box(-5, -5, 0, 5, 5, 10) << 10.0 << false
+        << QStringLiteral(
+               "<g id=\"12\" plane=\"10\">\n"
+               "<rect x=\"-5\" y=\"-5\" width=\"10\" height=\"10\" style=\"fill:black\" />\n"
+               "</g>\n");
+    QTest::newRow("hollow 20 mm")
+        << box(-10, -10, 0, 10, 10, 10) << 5.0 << true
+        << QStringLiteral(
+               "<g id=\"12\" plane=\"5\">\n"
+               "<rect x=\"-10\" y=\"-10\" width=\"20\" height=\"20\" style=\"fill:black\" />\n"
+               "<polygon points=\"0.000000,-10.000000 10.000000,-10.000000 10.000000,0.000000 "
+               "10.000000,10.000000 0.000000,10.000000 -10.000000,10.000000 -10.000000,0.000000 "
+               "-10.000000,-10.000000 \" style=\"fill:white;\" transform=\"scale(-1, 1)\" />\n"
+               "<polygon points=\"6.000000,6.000000 -6.000000,6.000000 -6.000000,-6.000000 "
+               "6.000000,-6.000000 \" style=\"stroke-width:0.5; fill:black\" transform=\"scale(-1, "
+               "1)\"  /></g>\n");
+    QTest::newRow("hollow 6 mm")
+        << box(-3, -3, 0, 3, 3, 10) << 5.0 << true
+        << QStringLiteral(
+               "<g id=\"12\" plane=\"5\">\n"
+               "<rect x=\"-3\" y=\"-3\" width=\"6\" height=\"6\" style=\"fill:black\" />\n"
+               "<polygon points=\"0.000000,-3.000000 3.000000,-3.000000 3.000000,0.000000 "
+               "3.000000,3.000000 0.000000,3.000000 -3.000000,3.000000 -3.000000,0.000000 "
+               "-3.000000,-3.000000 \" style=\"fill:white;\" transform=\"scale(-1, 1)\" />\n"
+               "</g>\n");
+    QTest::newRow("hollow square tube")
+        << squareTube(30, 10, 0, 10) << 1.8 << true
+        << QStringLiteral(
+               "<g id=\"12\" plane=\"1.8\">\n"
+               "<rect x=\"-15\" y=\"-15\" width=\"30\" height=\"30\" style=\"fill:black\" />\n"
+               "<polygon points=\"-9.600000,-15.000000 15.000000,-15.000000 15.000000,-9.600000 "
+               "15.000000,15.000000 9.600000,15.000000 -15.000000,15.000000 -15.000000,9.600000 "
+               "-15.000000,-15.000000 \" style=\"fill:white;\" transform=\"scale(-1, 1)\" />\n"
+               "<polygon points=\"11.000000,11.000000 -11.000000,11.000000 -11.000000,-11.000000 "
+               "11.000000,-11.000000 \" style=\"stroke-width:0.5; fill:black\" "
+               "transform=\"scale(-1, 1)\"  /><polygon points=\"5.000000,5.000000 "
+               "-3.200000,5.000000 -5.000000,5.000000 -5.000000,-3.200000 -5.000000,-5.000000 "
+               "3.200000,-5.000000 5.000000,-5.000000 5.000000,3.200000 \" style=\"fill:black;\" "
+               "transform=\"scale(-1, 1)\" />\n"
+               "</g>\n");
+}
+
+void TestSliceGeometry::layerText()
+{
+    QFETCH(QVector<Facet>, mesh);
+    QFETCH(double, z);
+    QFETCH(bool, hollow);
+    QFETCH(QString, expected);
+    const SvgText::Footprint fp = footprint(mesh);
+    const SvgText::LayerText text = FastRun::layer(mesh, z, 12, fp, hollow);
+    if (qEnvironmentVariableIsSet("STRATIVA_DUMP"))
+        qInfo().noquote() << QTest::currentDataTag() << "\n" << text.main;
+    QCOMPARE(QString::fromLatin1(text.main), expected);
+    QString preview = expected;
+    preview.replace(QStringLiteral("fill:white;"), QStringLiteral("fill:red;"));
+    QCOMPARE(QString::fromLatin1(text.preview), preview);
+}
+
+void TestSliceGeometry::contoursAreClosed_data()
+{
+    QTest::addColumn<QVector<Facet>>("mesh");
+    std::mt19937 rng(11);
+    QTest::newRow("sphere") << sphere(10, 48, 31);
+    QTest::newRow("jittered cube") << jittered(subdivided(box(-5, -5, 0, 5, 5, 10), 3), 0.2f, rng);
+    QTest::newRow("round tube") << roundTube(4, 9, 60, 0, 5);
+}
+
+// Every chained contour is closed: consecutive points of the segment list join, and each
+// contour's last segment returns to its first point.
+void TestSliceGeometry::contoursAreClosed()
+{
+    QFETCH(QVector<Facet>, mesh);
+    const float top = zMax(mesh);
+    EndpointIndex index;
+    for (double z = 0.13; z < top; z += 0.37) {
+        std::vector<Segment> s;
+        SliceGeometry::cutFacets(mesh, z, s);
+        SliceGeometry::removeZeroLength(s);
+        SliceGeometry::chainSegments(s, index);
+        QVERIFY(!s.empty());
+        QPointF start = s[0].P();
+        for (size_t i = 0; i + 1 < s.size(); ++i) {
+            if (SliceGeometry::coincide(s[i].Q(), start)) {
+                start = s[i + 1].P();
+                continue;
+            }
+            QVERIFY2(SliceGeometry::coincide(s[i].Q(), s[i + 1].P()),
+                     qPrintable(QString::number(z)));
+        }
+        QVERIFY(SliceGeometry::coincide(s.back().Q(), start));
+    }
+}
+
+// The facets the schedule hands out are exactly those of a full scan that have a corner above
+// the plane and one not above, in list order; with corners on the planes and a NaN corner.
+void TestSliceGeometry::scheduleMatchesScan()
+{
+    std::mt19937 rng(5);
+    QVector<Facet> mesh = concat(jittered(subdivided(box(-5, -5, 0, 5, 5, 3), 2), 0.1f, rng),
+                                 box(-1, -1, 0.5f, 1, 1, 1.5f));
+    mesh.append(Facet(Vertex(0, 0, 1), Vertex(0, 0, qQNaN()), Vertex(1, 0, 1), Vertex(0, 1, 2)));
+    const std::vector<double> heights = FacetSchedule::planeHeights(0, 3.2, 0.125);
+    QCOMPARE(int(heights.size()), 25);
+    FacetSchedule schedule(mesh, heights);
+    for (size_t k = 0; k < heights.size(); ++k) {
+        const double z = heights[k];
+        std::vector<int> expected;
+        for (int i = 0; i < mesh.size(); ++i) {
+            int above = 0;
+            for (float cz : {mesh[i].a().z, mesh[i].b().z, mesh[i].c().z})
+                above += double(cz) > z;
+            if (above > 0 && above < 3)
+                expected.push_back(i);
+        }
+        QCOMPARE(schedule.facetsAt(int(k)), expected);
+    }
+}
+
+void TestSliceGeometry::matchesReference_data()
+{
+    QTest::addColumn<QVector<Facet>>("mesh");
+    QTest::addColumn<double>("increment");
+    QTest::addColumn<bool>("hollow");
+    std::mt19937 rng(2024);
+    const QVector<Facet> cube = box(-10, -10, 0, 10, 10, 20);
+    QTest::newRow("cube subdivided, jittered")
+        << jittered(subdivided(cube, 3), 0.3f, rng) << 0.15 << false;
+    QTest::newRow("cube subdivided, jittered, hollow")
+        << jittered(subdivided(cube, 2), 0.3f, rng) << 0.075 << true;
+    QTest::newRow("sphere") << sphere(12, 64, 40) << 0.15 << false;
+    QTest::newRow("sphere shuffled, hollow")
+        << jittered(sphere(12, 40, 25), 0.0f, rng) << 0.15 << true;
+    QTest::newRow("round tube") << roundTube(5, 12, 90, 0, 6) << 0.0375 << false;
+    QTest::newRow("round tube, hollow") << roundTube(2, 12, 90, 0, 6) << 0.15 << true;
+    // Increments of 1/8 mm are exact in float and double: every plane runs through vertices
+    // and horizontal faces.
+    QTest::newRow("steps on the planes")
+        << concat(concat(box(-6, -6, 0, 6, 6, 1), box(-4, -4, 1, 4, 4, 2)), pyramid(8, 2, 3))
+        << 0.125 << false;
+    QTest::newRow("subdivided pyramid on the planes")
+        << subdivided(pyramid(10, 0, 2), 3) << 0.125 << false;
+    QTest::newRow("nested and side by side, shuffled")
+        << jittered(concat(concat(squareTube(40, 30, 0, 3), box(-8, -8, 0, 8, 8, 3)),
+                           concat(box(25, -5, 0, 35, 5, 3), roundTube(6, 8, 30, 0, 3))),
+                    0.0f, rng)
+        << 0.15 << true;
+}
+
+void TestSliceGeometry::matchesReference()
+{
+    QFETCH(QVector<Facet>, mesh);
+    QFETCH(double, increment);
+    QFETCH(bool, hollow);
+    const SvgText::Footprint fp = footprint(mesh);
+    const FastRun::Files fast = FastRun::files(mesh, fp, 0, zMax(mesh), increment, hollow);
+    const ReferenceSlicer::Texts ref =
+        ReferenceSlicer::files(mesh, refFootprint(fp), 0, zMax(mesh), increment, hollow);
+    QVERIFY(fast.main.count("<g id=") > 10);
+    QCOMPARE(fast.main, ref.main.toLatin1());
+    QCOMPARE(fast.preview, ref.preview.toLatin1());
+}
+
+QTEST_GUILESS_MAIN(TestSliceGeometry)
+#include "tst_slicegeometry.moc"
