@@ -1,0 +1,44 @@
+#pragma once
+// The print journal printing.log in the sliced-output folder: each print run appends one block
+// (separator, start line, time-stamped entries, end line). The file only grows. Main thread only.
+
+#include <QDateTime>
+#include <QFile>
+#include <QObject>
+#include <QString>
+#include <QTextStream>
+
+class Logger : public QObject
+{
+    Q_OBJECT
+public:
+    // An empty log: not open, no file; write and stop do nothing.
+    explicit Logger(QObject* parent = nullptr);
+    // Opens SLICER_WORKING_DIR + LOG_FILE for appending and writes the separator and start
+    // lines. The folder is not created: if it is missing the log stays not open. The two texts
+    // (image folder and image base name of the job) are kept, not written.
+    Logger(const QString& imageFolder, const QString& imageBaseName, QObject* parent = nullptr);
+    ~Logger() override;
+
+    void write(const QString& text); // one entry: short stamp + text + "\n"
+    void stop();                     // end line, flush, close; once
+
+    bool isOpen() const { return m_open; }
+    QString filePath() const { return m_file.fileName(); }
+    QString imageFolder() const { return m_imageFolder; }
+    QString imageBaseName() const { return m_imageBaseName; }
+
+    static QString timeStamp();      // "[dd/MM/yyyy - hh:mm:ss] ", local time now
+    static QString smallTimeStamp(); // "[hh:mm:ss] ", local time now
+    static QString timeStamp(const QDateTime& at);
+    static QString smallTimeStamp(const QTime& at);
+
+    static const QString SEPARATOR; // 74 "=" signs
+
+private:
+    bool m_open = false;
+    QString m_imageFolder;
+    QString m_imageBaseName;
+    QFile m_file;
+    QTextStream m_stream;
+};

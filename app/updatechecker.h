@@ -1,0 +1,51 @@
+#pragma once
+// Asks the maker's update service once whether a newer version exists: an HTTP POST of a small
+// JSON object; a plain-text reply "NEW" means yes. Asynchronous: check() returns at once and a
+// failed, refused or slow request changes nothing. Main thread.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QWidget;
+
+class UpdateChecker : public QObject
+{
+    Q_OBJECT
+public:
+    // Asks the address configured at build time (STRATIVA_UPDATE_URL).
+    explicit UpdateChecker(QObject* parent = nullptr);
+    UpdateChecker(const QUrl& url, QObject* parent = nullptr);
+
+    // Posts the request; false when none was sent (an address under the reserved ".invalid"
+    // domain, which can never be reached, or an invalid URL).
+    bool check();
+
+    QUrl url() const { return m_url; }
+    static QUrl defaultUrl();
+    static QUrl downloadUrl(); // the page named in the update message (STRATIVA_DOWNLOAD_URL)
+    // {"Pelorin":"<LC_NAME>","CurrentVersion":"<LC_VERSION>"}, UTF-8, no blanks.
+    static QByteArray requestBody();
+    // The reply body means "a newer version exists".
+    static bool isNewVersionReply(const QByteArray& body);
+
+    // The update message: rich text naming the download page.
+    static QString updateMessageTitle();
+    static QString updateMessageText();
+    static void showUpdateMessage(QWidget* parent); // modal; returns when it is closed
+
+    static constexpr int TIMEOUT_MS = 15000; // a slow server is dropped after this
+
+signals:
+    void updateAvailable();
+
+private slots:
+    void handleNetworkData(QNetworkReply* reply);
+
+private:
+    QUrl m_url;
+    QNetworkAccessManager* m_manager; // child of the checker's parent (or of the checker)
+};

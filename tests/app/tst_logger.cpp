@@ -1,0 +1,148 @@
+#include "app/logger.h"
+
+#include "app/constants.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+static QStringList logLines(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QString text = QString::fromUtf8(f.readAll());
+    if (text.endsWith('\n'))
+        text.chop(1);
+    return text.split('\n');
+}
+
+static const QRegularExpression
+    LONG_STAMP(QStringLiteral("^\\[\\d\\d/\\d\\d/\\d{4} - \\d\\d:\\d\\d:\\d\\d\\] "));
+static const QRegularExpression SHORT_STAMP(QStringLiteral("^\\[\\d\\d:\\d\\d:\\d\\d\\] "));
+
+class TstLogger : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void stamps_data();
+    void stamps();
+    void stampsAreNow();
+    void twoRunsAppendTwoBlocks();
+    void stopOnNeverOpenedLog();
+    void missingFolder();
+
+private:
+    QTemporaryDir* m_dir = nullptr;
+    QString m_savedFolder;
+};
+
+void TstLogger::init()
+{
+    m_dir = new QTemporaryDir;
+    QVERIFY(m_dir->isValid());
+    m_savedFolder = SLICER_WORKING_DIR;
+    SLICER_WORKING_DIR = m_dir->path() + "/";
+}
+
+void TstLogger::cleanup()
+{
+    SLICER_WORKING_DIR = m_savedFolder;
+    delete m_dir;
+}
+
+void TstLogger::stamps_data()
+{
+    QTest::addColumn<QDateTime>("at");
+    QTest::addColumn<QString>("longStamp");
+    QTest::addColumn<QString>("shortStamp");
+    QTest::newRow("morning") << QDateTime(QDate(2016, 3, 7), QTime(9, 3, 7))
+                             << "[07/03/2016 - 09:03:07] "
+                             << "[09:03:07] ";
+    QTest::newRow("afternoon") << QDateTime(QDate(2016, 3, 7), QTime(14, 5, 9))
+                               << "[07/03/2016 - 14:05:09] "
+                               << "[14:05:09] ";
+    QTest::newRow("midnight") << QDateTime(QDate(2021, 12, 31), QTime(0, 0, 0))
+                              << "[31/12/2021 - 00:00:00] "
+                              << "[00:00:00] ";
+    QTest::newRow("last second") << QDateTime(QDate(1999, 1, 2), QTime(23, 59, 59))
+                                 << "[02/01/1999 - 23:59:59] "
+                                 << "[23:59:59] ";
+}
+
+void TstLogger::stamps()
+{
+    QFETCH(QDateTime, at);
+    QFETCH(QString, longStamp);
+    QFETCH(QString, shortStamp);
+    QCOMPARE(Logger::timeStamp(at), longStamp);
+    QCOMPARE(Logger::smallTimeStamp(at.time()), shortStamp);
+}
+
+void TstLogger::stampsAreNow()
+{
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    const QString stamp = Logger::timeStamp();
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+    const QDateTime parsed = QDateTime::fromString(stamp, "[dd/MM/yyyy - hh:mm:ss] ");
+    QVERIFY2(parsed.isValid(), qPrintable(stamp));
+    QVERIFY(parsed >= before.addMSecs(-before.time().msec()) && parsed <= after);
+    QVERIFY(SHORT_STAMP.match(Logger::smallTimeStamp()).hasMatch());
+}
+
+void TstLogger::twoRunsAppendTwoBlocks()
+{
+    const QString path = SLICER_WORKING_DIR + LOG_FILE;
+    for (int run = 1; run <= 2; ++run) {
+        Logger log("/jobs/folder", "part");
+        QVERIFY(log.isOpen());
+        QCOMPARE(log.filePath(), path);
+        QCOMPARE(log.imageBaseName(), QString("part"));
+        log.write(QString("run %1 entry").arg(run));
+        log.write(QString::fromUtf8("Volume: 1.5 cm³ Cost: 2 €"));
+        log.stop();
+        QVERIFY(!log.isOpen());
+        log.write("after stop"); // ignored
+        log.stop();              // no second end line
+    }
+
+    const QStringList lines = logLines(path);
+    QCOMPARE(lines.size(), 10);
+    for (int block = 0; block < 2; ++block) {
+        const int b = block * 5;
+        QCOMPARE(lines[b], QString(74, '='));
+        QVERIFY(LONG_STAMP.match(lines[b + 1]).hasMatch());
+        QVERIFY(lines[b + 1].endsWith("] Started Logging"));
+        QVERIFY(SHORT_STAMP.match(lines[b + 2]).hasMatch());
+        QCOMPARE(lines[b + 2].mid(11), QString("run %1 entry").arg(block + 1));
+        QCOMPARE(lines[b + 3].mid(11), QString::fromUtf8("Volume: 1.5 cm³ Cost: 2 €"));
+        QVERIFY(LONG_STAMP.match(lines[b + 4]).hasMatch());
+        QVERIFY(lines[b + 4].endsWith("] Ended Logging"));
+    }
+}
+
+void TstLogger::stopOnNeverOpenedLog()
+{
+    Logger empty;
+    QVERIFY(!empty.isOpen());
+    empty.write("nothing");
+    empty.stop();
+    empty.stop();
+    QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).isEmpty());
+}
+
+void TstLogger::missingFolder()
+{
+    SLICER_WORKING_DIR = m_dir->path() + "/not-yet-sliced/";
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Logger: cannot open .*printing.log"));
+    Logger log("f", "b");
+    QVERIFY(!log.isOpen());
+    log.write("lost");
+    log.stop();
+    QVERIFY(!QFileInfo::exists(SLICER_WORKING_DIR)); // the log creates no folder
+}
+
+QTEST_APPLESS_MAIN(TstLogger)
+#include "tst_logger.moc"
