@@ -4,3 +4,7 @@ strativa_add_test(tst_serialportlifecycle SOURCES printer/tst_serialportlifecycl
     printer/serialoutcomes.h TIMEOUT 60 LIBS trellion_boardsim_lib)
 strativa_add_test(tst_boardsimulator SOURCES printer/tst_boardsimulator.cpp
     TIMEOUT 60 LIBS trellion_boardsim_lib)
+strativa_add_test(tst_printer SOURCES printer/tst_printer.cpp printer/serialoutcomes.h
+    TIMEOUT 60 LIBS trellion_boardsim_lib)
+strativa_add_test(tst_printerscan SOURCES printer/tst_printerscan.cpp
+    TIMEOUT 60 LIBS trellion_boardsim_lib)

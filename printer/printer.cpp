@@ -1,0 +1,320 @@
+#include "printer/printer.h"
+
+#include "app/constants.h"
+#include "printer/commands.h"
+#include "printer/printerports.h"
+#include "printer/serialportmasterthread.h"
+
+#include <QCoreApplication>
+#include <QMutexLocker>
+#include <QThread>
+#include <QTimer>
+
+QString printerStatusName(int status)
+{
+    switch (status) {
+    case OFFLINE:
+        return QStringLiteral("OFFLINE");
+    case ONLINE:
+        return QStringLiteral("ONLINE");
+    case CONNECTED:
+        return QStringLiteral("CONNECTED");
+    case READY_TO_CALIBRATE:
+        return QStringLiteral("READY TO CALIBRATE");
+    case READY_TO_PRINT:
+        return QStringLiteral("READY TO PRINT");
+    default:
+        return QString();
+    }
+}
+
+Printer::Printer(SerialPortMasterThread* serialThread, const QString& portName, QObject* parent)
+    : QObject(parent), portName(portName), serialThread(serialThread)
+{
+    connect(serialThread, &SerialPortMasterThread::response, this, &Printer::serialPortResponse);
+    connect(serialThread, &SerialPortMasterThread::timeout, this, &Printer::serialPortTimeout);
+    connect(serialThread, &SerialPortMasterThread::error, this, &Printer::serialPortError);
+    setState(ONLINE);
+}
+
+void Printer::beginExchange()
+{
+    QMutexLocker lock(&exchangeMutex);
+    responded = timedOut = errorOccurred = false;
+    lastResponse.clear();
+}
+
+void Printer::sendWithoutWaiting(const QByteArray& cmd)
+{
+    if (cmd.isEmpty())
+        return;
+    beginExchange();
+    serialThread->transaction(portName, defaultTimeout, cmd, QString());
+}
+
+bool Printer::sendData(const QByteArray& cmd, bool waitAnswer, const QByteArray& expected,
+                       const QString& mode, bool customTimeout, int timeout)
+{
+    beginExchange();
+    serialThread->transaction(portName, customTimeout ? timeout : defaultTimeout, cmd, mode);
+    if (!waitAnswer)
+        return true;
+    waitForOutcome();
+    QMutexLocker lock(&exchangeMutex);
+    responded = timedOut = errorOccurred = false;
+    if (lastResponse != expected)
+        return false;
+    lastResponse.clear();
+    return true;
+}
+
+// The wait has no bound of its own: the serial thread always ends an exchange with an answer, a
+// time-out or an error. In this object's own (GUI) thread the outcome comes as a queued slot call,
+// so events are processed meanwhile; the timer makes each wait for events last POLL_MS at most.
+// Any other thread (the print thread) sleeps on the condition, which the slots signal.
+void Printer::waitForOutcome()
+{
+    auto done = [this] { return responded || timedOut || errorOccurred; };
+    if (QThread::currentThread() == thread()) {
+        QTimer tick;
+        tick.start(POLL_MS);
+        for (;;) {
+            {
+                QMutexLocker lock(&exchangeMutex);
+                if (done())
+                    return;
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        }
+    }
+    QMutexLocker lock(&exchangeMutex);
+    while (!done()) {
+        outcomeArrived.wait(&exchangeMutex, POLL_MS);
+        lock.unlock();
+        QCoreApplication::processEvents(); // the calling thread's own events
+        lock.relock();
+    }
+}
+
+void Printer::serialPortResponse(QByteArray s)
+{
+    PrinterStatus next = getStatus();
+    {
+        QMutexLocker lock(&exchangeMutex);
+        lastResponse = s;
+        // The two unsolicited answers advance the state by one step and are consumed.
+        if (lastResponse == ANS_ALL_END_STOP && next == CONNECTED) {
+            next = READY_TO_CALIBRATE;
+            lastResponse.clear();
+        } else if (lastResponse == ANS_OK && next == READY_TO_CALIBRATE) {
+            next = READY_TO_PRINT;
+            lastResponse.clear();
+        }
+        responded = true;
+        outcomeArrived.wakeAll();
+    }
+    if (next != getStatus()) {
+        setState(next);
+        if (next == READY_TO_PRINT)
+            emit calibrated();
+    }
+}
+
+void Printer::serialPortTimeout()
+{
+    QMutexLocker lock(&exchangeMutex);
+    timedOut = true;
+    lastResponse.clear();
+    outcomeArrived.wakeAll();
+}
+
+void Printer::serialPortError(QByteArray s)
+{
+    Q_UNUSED(s)
+    QMutexLocker lock(&exchangeMutex);
+    errorOccurred = true;
+    lastResponse = QByteArrayLiteral("0x00");
+    outcomeArrived.wakeAll();
+}
+
+bool Printer::isReady() const
+{
+    return connected && status >= CONNECTED;
+}
+
+bool Printer::isReadyToPrint() const
+{
+    return status == READY_TO_PRINT;
+}
+
+bool Printer::isMoving() const
+{
+    return m_isMoving;
+}
+
+PrinterStatus Printer::getStatus() const
+{
+    return PrinterStatus(status.load());
+}
+
+QString Printer::getPortName() const
+{
+    return portName;
+}
+
+QByteArray Printer::getLastResponse() const
+{
+    QMutexLocker lock(&exchangeMutex);
+    return lastResponse;
+}
+
+void Printer::setState(PrinterStatus s)
+{
+    status = s;
+    emit statusChanged();
+}
+
+bool Printer::openConnection()
+{
+    if (portName.isEmpty())
+        return false;
+    connected = openSerialPort();
+    if (!connected)
+        return false;
+    setState(CONNECTED);
+    return true;
+}
+
+bool Printer::handshake()
+{
+    if (!sendData(CMD_SEND_ACK, true, ANS_RECV_ACK, QStringLiteral("open")))
+        return false;
+    return sendData(CMD_SEND_MDL, true, ANS_RECV_MDL, QString());
+}
+
+bool Printer::openSerialPort()
+{
+    return handshake();
+}
+
+bool Printer::checkPrinter()
+{
+    return handshake();
+}
+
+bool Printer::testConnection()
+{
+    bool ok = sendData(CMD_SEND_MDL, true, ANS_RECV_MDL, QString());
+    if (!ok)
+        ok = sendData(CMD_SEND_MDL, true, ANS_RECV_MDL, QString());
+    connected = ok;
+    return ok;
+}
+
+bool Printer::closeConnection()
+{
+    // An empty command: the serial thread writes nothing and keeps the port open.
+    sendData(QByteArray(), true, QByteArrayLiteral("CLOSED"), QStringLiteral("close"));
+    QThread::msleep(150);
+    setState(ONLINE);
+    return true;
+}
+
+void Printer::goUpUntilEnd()
+{
+    // ANS_ALL_END_STOP, when the end stops are reached, is taken by serialPortResponse.
+    sendData(CMD_ALL_END_STOP, false, QByteArray(), QString(), true, END_STOP_TIMEOUT_MS);
+}
+
+QByteArray Printer::movementCommand(int direction, int step, bool upDown)
+{
+    struct Row
+    {
+        int step;
+        const QByteArray* up;
+        const QByteArray* down;
+        const QByteArray* downUpDown;
+    };
+    const Row rows[] = {{1500, &CMD_MTR_150U, &CMD_MTR_150S, &CMD_MTR_150D},
+                        {750, &CMD_MTR_075U, &CMD_MTR_075S, &CMD_MTR_075D},
+                        {375, &CMD_MTR_037U, &CMD_MTR_037S, &CMD_MTR_037D}};
+    for (const Row& r : rows) {
+        if (r.step != step || direction == 0)
+            continue;
+        return direction > 0 ? *r.up : (upDown ? *r.downUpDown : *r.down);
+    }
+    return QByteArray();
+}
+
+bool Printer::emergeFromResin()
+{
+    if (!isReady())
+        return false;
+    m_isMoving = true;
+    sendWithoutWaiting(movementCommand(1, 1500, false));
+    m_isMoving = false;
+    return true;
+}
+
+bool Printer::subMergeIntoResin()
+{
+    if (!isReady())
+        return false;
+    m_isMoving = true;
+    sendWithoutWaiting(movementCommand(-1, 1500, true));
+    m_isMoving = false;
+    return true;
+}
+
+bool Printer::movePrinting(int direction, int step, bool upDown)
+{
+    m_isMoving = true;
+    // An unknown step gives an empty command, which ends in a time-out.
+    return sendData(movementCommand(direction, step, upDown), true, ANS_RECV_EOS, QString(), true,
+                    MOVEMENT_TIMEOUT_MS);
+}
+
+bool Printer::printingMovement(int step, bool upDown)
+{
+    return isReady() && movePrinting(-1, step, upDown);
+}
+
+void Printer::changeProgBarLed(int j)
+{
+    const QByteArray* levels[] = {&CMD_LEDS_001, &CMD_LEDS_002, &CMD_LEDS_003, &CMD_LEDS_004};
+    if (isReady() && j >= 0 && j <= 3)
+        sendWithoutWaiting(*levels[j]);
+}
+
+void Printer::releaseMtr()
+{
+    sendWithoutWaiting(CMD_MTR_RLSE);
+    m_isMoving = false;
+}
+
+bool Printer::abortPrint()
+{
+    if (!isReady())
+        return false;
+    sendWithoutWaiting(CMD_MTR_RLSE);
+    QThread::msleep(1000);
+    return true;
+}
+
+QStringList Printer::scanForPrinters(SerialPortMasterThread* serialThread, const QStringList& ports,
+                                     QObject* parent)
+{
+    QStringList found;
+    for (const QString& port : ports) {
+        auto* probe = new Printer(serialThread, port, parent);
+        if (probe->checkPrinter())
+            found.append(port);
+        delete probe; // before the next port
+    }
+    return found;
+}
+
+QStringList Printer::scanForPrinters(SerialPortMasterThread* serialThread, QObject* parent)
+{
+    return scanForPrinters(serialThread, PrinterPorts::candidatePorts(SETTINGS_PATH), parent);
+}

@@ -1,0 +1,116 @@
+#pragma once
+// Printer: the GUI-thread object standing for one printer on one serial port. It turns the
+// program's wishes into single-byte commands, hands them to the program's one
+// SerialPortMasterThread, optionally waits for an exact answer, and keeps the printer's state.
+//
+// Threads: the object and its serial slots live in the GUI thread. The print thread also calls
+// sendData, printingMovement, changeProgBarLed and emergeFromResin; the flags of the current
+// exchange are therefore kept under a mutex, and the other shared values are atomic.
+
+#include <QByteArray>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QWaitCondition>
+
+#include <atomic>
+
+class SerialPortMasterThread;
+
+enum PrinterStatus
+{
+    OFFLINE = 0,            // never set by the controller; the label's initial text
+    ONLINE = 1,             // constructed, or after closeConnection
+    CONNECTED = 2,          // the handshake succeeded
+    READY_TO_CALIBRATE = 3, // the end stops were reported while CONNECTED
+    READY_TO_PRINT = 4      // the print area was accepted while READY_TO_CALIBRATE
+};
+
+// "OFFLINE", "ONLINE", "CONNECTED", "READY TO CALIBRATE", "READY TO PRINT" (untranslated; the
+// state label translates them); empty for any other value.
+QString printerStatusName(int status);
+
+class Printer : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int DEFAULT_TIMEOUT_MS = 450;
+    static constexpr int MOVEMENT_TIMEOUT_MS = 5000; // a printing movement until ANS_RECV_EOS
+    static constexpr int END_STOP_TIMEOUT_MS = 50000;
+    static constexpr int POLL_MS = 150; // sendData's wait between looks at the outcome
+
+    Printer(SerialPortMasterThread* serialThread, const QString& portName,
+            QObject* parent = nullptr);
+
+    // The one primitive for an exchange: hands cmd to the serial thread and, if waitAnswer, waits
+    // (processing events in the GUI thread) until the answer, time-out or error, then compares the
+    // answer with `expected` byte for byte. True without waiting when waitAnswer is false.
+    bool sendData(const QByteArray& cmd, bool waitAnswer, const QByteArray& expected,
+                  const QString& mode, bool customTimeout = false, int timeout = 0);
+
+    bool isReady() const;
+    bool isReadyToPrint() const;
+    bool isMoving() const;
+    PrinterStatus getStatus() const;
+    QString getPortName() const;
+    QByteArray getLastResponse() const;
+    void setState(PrinterStatus status);
+
+    bool openConnection();
+    bool openSerialPort(); // the two-step handshake, reopening the port first
+    bool checkPrinter();   // the same handshake, used when probing ports
+    bool testConnection();
+    bool closeConnection();
+    void goUpUntilEnd();
+    bool emergeFromResin();
+    bool subMergeIntoResin();
+    bool movePrinting(int direction, int step, bool upDown);
+    bool printingMovement(int step, bool upDown);
+    bool abortPrint();
+
+    // The movement command for a direction (> 0 up) and a step in tenths of a micrometre (1500,
+    // 750, 375) with or without the up/down movement; empty when there is none.
+    static QByteArray movementCommand(int direction, int step, bool upDown);
+
+    // Probes each port in order with checkPrinter() on a temporary Printer and returns those that
+    // complete the handshake. Only the listed ports are written to.
+    static QStringList scanForPrinters(SerialPortMasterThread* serialThread,
+                                       const QStringList& ports, QObject* parent = nullptr);
+    // The same over the system's serial ports followed by the settings' additional ports.
+    static QStringList scanForPrinters(SerialPortMasterThread* serialThread,
+                                       QObject* parent = nullptr);
+
+signals:
+    void calibrated();
+    void statusChanged();
+
+public slots:
+    void serialPortResponse(QByteArray s);
+    void serialPortTimeout();
+    void serialPortError(QByteArray s);
+    void changeProgBarLed(int j);
+    void releaseMtr();
+
+private:
+    void beginExchange(); // clears the flags and lastResponse
+    void sendWithoutWaiting(const QByteArray& cmd);
+    void waitForOutcome();
+    bool handshake();
+
+    QString portName;
+    SerialPortMasterThread* serialThread; // not owned
+    std::atomic<bool> m_isMoving{false};
+
+    // The current exchange's outcome, shared between the GUI thread (slots) and a waiting caller.
+    mutable QMutex exchangeMutex;
+    QWaitCondition outcomeArrived;
+    bool responded = false;
+    QByteArray lastResponse;
+    bool timedOut = false;
+    bool errorOccurred = false;
+
+    int defaultTimeout = DEFAULT_TIMEOUT_MS;
+    std::atomic<bool> connected{false};
+    std::atomic<int> status{ONLINE};
+};

@@ -1,0 +1,87 @@
+#include "printer/printerports.h"
+
+#include "settings/settingsglobals.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSerialPortInfo>
+#include <QSet>
+#include <QSettings>
+
+namespace PrinterPorts {
+
+QStringList systemPorts()
+{
+    QStringList out;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        out.append(info.systemLocation());
+    return out;
+}
+
+QStringList additionalPortEntries(const QString& settingsPath)
+{
+    if (settingsPath.isEmpty() || !QFileInfo::exists(settingsPath))
+        return {};
+    QSettings settings(settingsPath, QSettings::IniFormat);
+    settings.beginGroup(SETTINGS_PRINTER_SECTION);
+    // An unquoted "a, b" is read back as a list, a single path as a string.
+    const QStringList raw = settings.value(SETTINGS_PARAMETER_ADDITIONAL_PORTS)
+                                .toStringList()
+                                .join(QLatin1Char(','))
+                                .split(QLatin1Char(','));
+    QStringList out;
+    for (const QString& entry : raw) {
+        if (!entry.trimmed().isEmpty())
+            out.append(entry.trimmed());
+    }
+    return out;
+}
+
+static bool hasWildcard(const QString& s)
+{
+    return s.contains(QRegularExpression(QStringLiteral("[*?\\[]")));
+}
+
+QStringList expandPortPatterns(const QStringList& entries)
+{
+    QStringList out;
+    for (const QString& entry : entries) {
+        const QFileInfo info(entry);
+        if (!hasWildcard(info.fileName())) {
+            if (!hasWildcard(entry) && info.exists())
+                out.append(entry);
+            continue;
+        }
+        if (hasWildcard(info.path()))
+            continue; // patterns only in the last component
+        const QDir dir(info.path());
+        const QStringList names = dir.entryList(
+            {info.fileName()}, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QString& name : names)
+            out.append(dir.filePath(name));
+    }
+    return out;
+}
+
+QStringList mergePorts(const QStringList& systemPorts, const QStringList& additionalPorts)
+{
+    QStringList out;
+    QSet<QString> seen;
+    for (const QString& port : systemPorts + additionalPorts) {
+        const QString canonical = QFileInfo(port).canonicalFilePath();
+        const QString key = canonical.isEmpty() ? port : canonical;
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        out.append(port);
+    }
+    return out;
+}
+
+QStringList candidatePorts(const QString& settingsPath)
+{
+    return mergePorts(systemPorts(), expandPortPatterns(additionalPortEntries(settingsPath)));
+}
+
+} // namespace PrinterPorts

@@ -1,0 +1,29 @@
+#pragma once
+// The serial ports a printer scan probes: the system's serial ports, then the paths and glob
+// patterns of the settings key "additional_ports" (section "PrintSettings", comma-separated), for
+// printers on Bluetooth or network serial links and for the board simulator. Only these paths are
+// ever written to.
+
+#include <QString>
+#include <QStringList>
+
+namespace PrinterPorts {
+
+// System locations of the system's serial ports, in the system's order.
+QStringList systemPorts();
+
+// The entries of "additional_ports" in the settings file at settingsPath, trimmed, empty ones
+// dropped; none when the file or the key is absent.
+QStringList additionalPortEntries(const QString& settingsPath);
+
+// Expands the entries: a plain path is kept when it exists; a pattern (*, ? or [...] in the last
+// path component only) gives the existing matching entries of its folder, sorted by name.
+QStringList expandPortPatterns(const QStringList& entries);
+
+// systemPorts followed by the additional ports, each device once (compared by canonical path).
+QStringList mergePorts(const QStringList& systemPorts, const QStringList& additionalPorts);
+
+// What Printer::scanForPrinters probes by default.
+QStringList candidatePorts(const QString& settingsPath);
+
+} // namespace PrinterPorts
