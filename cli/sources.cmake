@@ -4,3 +4,5 @@ add_executable(strativa-cli
     cli/cmd_slice.h cli/cmd_slice.cpp
 )
 target_link_libraries(strativa-cli PRIVATE strativa_core)
+# Only the libraries the commands use are loaded at start (start-up time of short commands).
+target_link_options(strativa-cli PRIVATE -Wl,--as-needed)

@@ -1,4 +1,5 @@
 list(APPEND STRATIVA_CORE_SOURCES
     model/stlreader.h model/stlreader.cpp
     model/stlmodelinstance.h model/stlmodelinstance.cpp
+    model/numberformat.h model/numberformat.cpp
 )

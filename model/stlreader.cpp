@@ -388,25 +388,52 @@ void STLReader::Facet::setZValues(float d)
     m_c.z += d;
 }
 
+// The vector arithmetic of QVector3D (crossProduct, dotProduct, lengthSquared, normalized),
+// written out so that it inlines: the same float operations in the same order, so the results
+// are bit for bit those of QVector3D.
+static inline STLReader::Vertex sub(const STLReader::Vertex& p, const STLReader::Vertex& q)
+{
+    return STLReader::Vertex(p.x - q.x, p.y - q.y, p.z - q.z);
+}
+
+static inline STLReader::Vertex cross(const STLReader::Vertex& u, const STLReader::Vertex& v)
+{
+    return STLReader::Vertex(u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x);
+}
+
+static inline float dot(const STLReader::Vertex& u, const STLReader::Vertex& v)
+{
+    return u.x * v.x + u.y * v.y + u.z * v.z;
+}
+
+static inline STLReader::Vertex normalized(const STLReader::Vertex& v)
+{
+    const double len =
+        double(v.x) * double(v.x) + double(v.y) * double(v.y) + double(v.z) * double(v.z);
+    if (qFuzzyIsNull(len - 1.0f))
+        return v;
+    if (qFuzzyIsNull(len))
+        return STLReader::Vertex();
+    const double root = std::sqrt(len);
+    return STLReader::Vertex(float(double(v.x) / root), float(double(v.y) / root),
+                             float(double(v.z) / root));
+}
+
 void STLReader::Facet::recalculateNormals()
 {
-    const QVector3D a = m_a.toVector3D();
-    m_n = Vertex(QVector3D::crossProduct(m_b.toVector3D() - a, m_c.toVector3D() - a).normalized());
+    m_n = normalized(cross(sub(m_b, m_a), sub(m_c, m_a)));
 }
 
 float STLReader::Facet::getArea() const
 {
-    const QVector3D a = m_a.toVector3D();
-    const float squared =
-        QVector3D::crossProduct(m_b.toVector3D() - a, m_c.toVector3D() - a).lengthSquared();
+    const Vertex n = cross(sub(m_b, m_a), sub(m_c, m_a));
+    const float squared = dot(n, n);
     return 0.5f * static_cast<float>(std::sqrt(static_cast<double>(squared)));
 }
 
 float STLReader::Facet::getVolume() const
 {
-    return QVector3D::dotProduct(m_a.toVector3D(),
-                                 QVector3D::crossProduct(m_b.toVector3D(), m_c.toVector3D())) /
-           6.0f;
+    return dot(m_a, cross(m_b, m_c)) / 6.0f;
 }
 
 static QString vertexText(const STLReader::Vertex& v)
@@ -754,3 +781,6 @@ void STLReader::normalizeAxes()
         f[i].recalculateNormals();
     }
 }
+
+// The meta-object code in this file, so that a program using only the reader links only it.
+#include "moc_stlreader.cpp"

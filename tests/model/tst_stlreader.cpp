@@ -232,6 +232,7 @@ private slots:
     void asciiAndBinaryAgree();
     void modelNameAndPath();
     void printFacetFormat();
+    void facetArithmeticIsQVector3D();
     void badFiles_data();
     void badFiles();
     void hugeCountAllocatesNothing();
@@ -597,6 +598,25 @@ void TstStlReader::printFacetFormat()
                             "\n\tB) Vertex<x:3.000000 y:4.000000 z:5.000000>  "
                             "\n\tC) Vertex<x:-0.250000 y:6.000000 z:7.000000>\n}\n"));
     QCOMPARE(Facet().printFacet().count(QStringLiteral("0.000000")), 12);
+}
+
+// The facet operations must give exactly what QVector3D's arithmetic gives.
+void TstStlReader::facetArithmeticIsQVector3D()
+{
+    QRandomGenerator rng(3);
+    for (int i = 0; i < 20000; ++i) {
+        const double scale = std::pow(10.0, rng.bounded(-4, 5));
+        auto r = [&] { return float((rng.generateDouble() * 2 - 1) * scale); };
+        const QVector3D a(r(), r(), r()), b(r(), r(), r()), c(r(), r(), r());
+        Facet f{Vertex(), Vertex(a), Vertex(b), Vertex(c)};
+        f.recalculateNormals();
+        const QVector3D n = QVector3D::crossProduct(b - a, c - a).normalized();
+        QVERIFY(f.n() == Vertex(n)); // bit for bit, not within a tolerance
+        const float area =
+            0.5f * float(std::sqrt(double(QVector3D::crossProduct(b - a, c - a).lengthSquared())));
+        QVERIFY(f.getArea() == area);
+        QVERIFY(f.getVolume() == QVector3D::dotProduct(a, QVector3D::crossProduct(b, c)) / 6.0f);
+    }
 }
 
 void TstStlReader::badFiles_data()
