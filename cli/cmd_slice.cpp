@@ -1,15 +1,190 @@
 #include "cli/cmd_slice.h"
 
+#include "app/constants.h"
+#include "settings/settingsglobals.h"
+#include "slicer/layerpackage.h"
+#include "slicer/sliceprogress.h"
+#include "slicer/slicer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
 #include <QTextStream>
 
+#include <csignal>
 #include <cstdio>
+#include <unistd.h>
 
 namespace Cli {
 
-int runSlice(const QStringList&)
+static const char* const SLICE_USAGE =
+    "Usage: strativa-cli slice FILE [--layer 150|75|37.5] [--hollow] [--out FOLDER]\n"
+    "\n"
+    "Slices the STL model FILE into a layer package, exactly as the Slice button of the model\n"
+    "page: a new folder NAME_Z<thickness code> (then _001, _002, ...) holding NAME.svg,\n"
+    "NAME_preview.svg and the package NAME.zyl.\n"
+    "\n"
+    "  --layer UM    layer thickness in micrometres: 150 (default), 75 or 37.5\n"
+    "  --hollow      hollow the solid areas, leaving walls of about 4 mm\n"
+    "  --out FOLDER  make the package folder under FOLDER instead of the sliced-models folder\n"
+    "                of settings.ini (Documents/Strativa/SlicedModels/ by default)\n"
+    "\n"
+    "No thumbnail (NAME.png) is made: it is a picture of the 3D view, which needs an OpenGL\n"
+    "context that the command line does not have.\n"
+    "Progress is shown on stderr when it is a terminal. Ctrl-C stops the run like Abort and\n"
+    "removes the package folder. On success the package path is the last line on stdout; on\n"
+    "failure the error is printed on stderr and the exit code is 1.\n";
+
+static volatile std::sig_atomic_t g_interrupted = 0;
+
+extern "C" void onInterrupt(int)
 {
-    QTextStream(stderr) << "strativa-cli slice: not available yet\n";
-    return 1;
+    g_interrupted = 1;
+}
+
+// A one-line bar on stderr: "[#####...............]  120/320 layers  37%". Nothing unless
+// stderr is a terminal. Ctrl-C (SIGINT) is the Abort button.
+class TerminalProgress : public SliceProgress
+{
+public:
+    explicit TerminalProgress(bool show) : m_show(show) {}
+    void begin(int) override {}
+    void setProgress(int done, int expected, int percent) override
+    {
+        if (!m_show)
+            return;
+        const int width = 30;
+        const int filled = qBound(0, percent, 100) * width / 100;
+        const QByteArray bar = QByteArray(filled, '#') + QByteArray(width - filled, '.');
+        std::fprintf(stderr, "\r[%s] %6d/%d layers %3d%%", bar.constData(), done, expected,
+                     percent);
+        std::fflush(stderr);
+        m_drawn = true;
+    }
+    bool wasCancelled() const override { return g_interrupted != 0; }
+    void end() override
+    {
+        if (m_drawn)
+            std::fprintf(stderr, "\n");
+        m_drawn = false;
+    }
+    void clearLine()
+    {
+        if (m_drawn)
+            std::fprintf(stderr, "\n");
+        m_drawn = false;
+    }
+
+private:
+    bool m_show;
+    bool m_drawn = false;
+};
+
+struct SliceOptions
+{
+    QString file;
+    float layer = 150.0f;
+    bool hollow = false;
+    QString out;
+};
+
+// Returns an empty text when the arguments are good, else what is wrong.
+static QString parseArguments(const QStringList& args, SliceOptions& o)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--hollow")) {
+            o.hollow = true;
+        } else if (a == QLatin1String("--layer") || a == QLatin1String("--out")) {
+            if (i + 1 >= args.size())
+                return QStringLiteral("%1 needs a value").arg(a);
+            const QString v = args[++i];
+            if (a == QLatin1String("--out")) {
+                o.out = v;
+            } else if (v == QLatin1String("150") || v == QLatin1String("75") ||
+                       v == QLatin1String("37.5")) {
+                o.layer = v.toFloat();
+            } else {
+                return QStringLiteral("--layer takes 150, 75 or 37.5, not '%1'").arg(v);
+            }
+        } else if (a.startsWith(QLatin1String("--"))) {
+            return QStringLiteral("unknown option '%1'").arg(a);
+        } else if (o.file.isEmpty()) {
+            o.file = a;
+        } else {
+            return QStringLiteral("only one model file can be sliced at a time");
+        }
+    }
+    if (o.file.isEmpty())
+        return QStringLiteral("no model file given");
+    return QString();
+}
+
+// The sliced-models folder: --out, else the one stored in settings.ini beside the program,
+// else Documents/Strativa/SlicedModels/. settings.ini is only read, never created.
+static void chooseOutputFolder(const SliceOptions& o)
+{
+    Constants::applyWorkingFolders(QCoreApplication::applicationDirPath(), GEN_PATH);
+    if (!o.out.isEmpty()) {
+        SLICER_WORKING_DIR = toUnixFormat(QDir(o.out).absolutePath()) + DIR_SEP;
+        return;
+    }
+    if (!QFileInfo::exists(SETTINGS_PATH))
+        return;
+    const QSettings settings(SETTINGS_PATH, QSettings::IniFormat);
+    const QString stored =
+        settings
+            .value(SETTINGS_PRINTER_SECTION + QLatin1Char('/') + SETTINGS_PARAMETER_PATH_SLICED,
+                   ZYL_UNDEF_STR)
+            .toString();
+    if (stored != ZYL_UNDEF_STR && !stored.isEmpty())
+        SLICER_WORKING_DIR = stored;
+}
+
+int runSlice(const QStringList& args)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+        out << SLICE_USAGE;
+        return 0;
+    }
+    SliceOptions options;
+    const QString wrong = parseArguments(args, options);
+    if (!wrong.isEmpty()) {
+        err << "strativa-cli slice: " << wrong << "\n\n" << SLICE_USAGE;
+        return 2;
+    }
+    chooseOutputFolder(options);
+
+    struct sigaction action = {}, previous = {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &previous);
+
+    // The line width is the model page's hidden "Line thickness" box: stored, not used.
+    Slicer slicer(nullptr, options.file, options.layer, -7.0f, options.hollow, SVG_FILE);
+    TerminalProgress progress(isatty(STDERR_FILENO) == 1);
+    slicer.setProgressSink(&progress);
+    QString packagePath;
+    QObject::connect(&slicer, &Slicer::sgnNotifyZylCreation,
+                     [&packagePath](const QString& path) { packagePath = path; });
+    QString error;
+    const bool done = slicer.engage(error);
+    progress.clearLine();
+    sigaction(SIGINT, &previous, nullptr);
+    err.flush();
+    if (!done) {
+        err << error << "\n";
+        return 1;
+    }
+    if (packagePath.isEmpty()) {
+        err << "The layer package could not be written in " << slicer.getOutputFolder() << "\n";
+        return 1;
+    }
+    out << packagePath << "\n";
+    return 0;
 }
 
 } // namespace Cli

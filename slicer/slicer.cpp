@@ -376,8 +376,8 @@ double Slicer::truncValue(double value)
 // The shortest text that reads back as the same float ("75", "37.5", "31.004").
 static QString floatText(float value)
 {
-    for (int digits = 1; digits < 9; ++digits) {
-        const QString text = QString::number(double(value), 'g', digits);
+    for (int decimals = 0; decimals <= 9; ++decimals) {
+        const QString text = QString::number(double(value), 'f', decimals);
         if (text.toFloat() == value)
             return text;
     }
