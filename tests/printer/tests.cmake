@@ -8,3 +8,7 @@ strativa_add_test(tst_printer SOURCES printer/tst_printer.cpp printer/serialoutc
     TIMEOUT 60 LIBS trellion_boardsim_lib)
 strativa_add_test(tst_printerscan SOURCES printer/tst_printerscan.cpp
     TIMEOUT 60 LIBS trellion_boardsim_lib)
+strativa_add_test(tst_boardsimprogram SOURCES printer/tst_boardsimprogram.cpp TIMEOUT 60)
+target_compile_definitions(tst_boardsimprogram PRIVATE
+    BOARDSIM_PROGRAM="$<TARGET_FILE:trellion-boardsim>")
+add_dependencies(tst_boardsimprogram trellion-boardsim)
