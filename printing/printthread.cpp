@@ -1,0 +1,307 @@
+#include "printing/printthread.h"
+
+#include "printer/commands.h"
+#include "printer/printer.h"
+#include "printing/printmodel.h"
+#include "projector/projector.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QMutexLocker>
+
+namespace {
+// Exposure quarters and waits are slept against absolute deadlines on this clock.
+QDeadlineTimer deadlineAt(std::chrono::steady_clock::time_point until)
+{
+    return QDeadlineTimer(until, Qt::PreciseTimer);
+}
+
+int liftOutSteps(int objHeightUm)
+{
+    return (objHeightUm + 2000) / 150 + 1;
+}
+} // namespace
+
+PrintThread::PrintThread(QObject* parent) : QThread(parent) {}
+
+PrintThread::~PrintThread()
+{
+    abortRequested = true;
+    setRunFlags(false, false);
+    waitForWorker();
+}
+
+void PrintThread::initThread()
+{
+    abortRequested = false;
+    paused = false;
+    projector->loadImage(printModel->getCurrentFrameImage(), printModel->getImageType());
+    projector->showImage();
+    mSecsRemaining = printModel->calcPrintTime();
+    // A direct emission: the connected on_sltHideFrame() darkens the projector before returning.
+    emit sgnHideFrame();
+}
+
+// ---- Worker thread ------------------------------------------------------------------------
+
+void PrintThread::run()
+{
+    {
+        // An abort between initThread() and this point is not overridden.
+        QMutexLocker lock(&sleepLock);
+        if (abortRequested)
+            return;
+        running = true;
+    }
+    if (!prepare())
+        return;
+    const int totalFrames = printModel->getTotalFrames();
+    while (printModel->getCurrentFrame() < totalFrames && running) {
+        if (!printFrame())
+            return; // abort end: abortPrinting() does the board's sequence
+    }
+    if (running)
+        finish();
+}
+
+bool PrintThread::prepare()
+{
+    sendAwaited(CMD_PRINT_START, ANS_OK);
+    for (int i = 0; i < START_LIFTS && running; ++i) {
+        sendAwaited(CMD_MTR_150U, ANS_RECV_EOS);
+        sleepFor(LIFT_SLEEP_MS);
+    }
+    return running;
+}
+
+bool PrintThread::printFrame()
+{
+    if (!waitWhilePaused())
+        return false;
+    advanceFrame();
+    if (!running || !exposeFrame() || !running)
+        return false;
+    hideFrame();
+    if (!sleepFor(printModel->getPreMovementWaitTime()))
+        return false;
+    moveLayer();
+    if (!sleepFor(printModel->getPostMovementWaitTime()))
+        return false;
+    printer->sendData(CMD_LEDS_OFF, false, QByteArray(), QString(), false, 0);
+    return true;
+}
+
+bool PrintThread::exposeFrame()
+{
+    // Each quarter ends a quarter after the previous one ended (or after the resume that ended
+    // a pause), so the time spent on the LED command does not add up over the frame.
+    Clock::time_point quarterStart = Clock::now();
+    for (int k = 1; k <= 4; ++k) {
+        if (paused) {
+            if (!waitWhilePaused())
+                return false;
+            quarterStart = Clock::now();
+        }
+        if (!running)
+            return false;
+        quarterStart += std::chrono::milliseconds(printModel->getCurrentFrameWaitTime() / 4);
+        if (!sleepUntil(quarterStart))
+            return false;
+        emit sgnChangeProgBarFrame(k);
+        printer->changeProgBarLed(k);
+    }
+    return true;
+}
+
+void PrintThread::advanceFrame()
+{
+    // Runs on_sltChangeFrameID() (through the main window's connection) in the GUI thread and
+    // returns once the new frame is shown. During an abort nothing is advanced.
+    QMetaObject::invokeMethod(
+        this,
+        [this]() {
+            if (running)
+                emit sgnChangeFrameID();
+        },
+        Qt::BlockingQueuedConnection);
+}
+
+void PrintThread::hideFrame()
+{
+    QMetaObject::invokeMethod(
+        this, [this]() { emit sgnHideFrame(); }, Qt::BlockingQueuedConnection);
+}
+
+void PrintThread::moveLayer()
+{
+    const bool measure = printModel->getCurrentFrame() == 1;
+    QElapsedTimer clock;
+    clock.start();
+    printer->printingMovement(printModel->getStep(), printModel->isUpAndDownEnabled());
+    if (measure)
+        printModel->setEngineTime(static_cast<int>(clock.elapsed()));
+}
+
+void PrintThread::liftOut()
+{
+    // The serial thread holds one pending request: the first step must not replace the LEDs-off
+    // byte handed over just before it, so the lift begins one step interval later.
+    sleepFor(LIFT_SLEEP_MS);
+    const int steps = liftOutSteps(printModel->getObjHeight());
+    for (int i = 0; i < steps && running; ++i) {
+        printer->emergeFromResin();
+        sleepFor(LIFT_SLEEP_MS);
+    }
+}
+
+void PrintThread::finish()
+{
+    liftOut();
+    {
+        QMutexLocker lock(&sleepLock);
+        if (!running)
+            return; // aborted during the lift: abortPrinting() finishes the print
+        running = false;
+    }
+    sendAwaited(CMD_PRINT_FINISHED, ANS_OK);
+    emit sgnPrintFinished();
+}
+
+bool PrintThread::sleepUntil(Clock::time_point until)
+{
+    QMutexLocker lock(&sleepLock);
+    while (running && Clock::now() < until)
+        wakeUp.wait(&sleepLock, deadlineAt(until));
+    return running;
+}
+
+bool PrintThread::sleepFor(int ms)
+{
+    return sleepUntil(Clock::now() + std::chrono::milliseconds(ms));
+}
+
+bool PrintThread::waitWhilePaused()
+{
+    // Resume and abort wake the wait at once; the time-out only bounds each round.
+    QMutexLocker lock(&sleepLock);
+    while (paused && running)
+        wakeUp.wait(&sleepLock, PAUSE_CHECK_MS);
+    return running;
+}
+
+// ---- Worker or GUI thread -----------------------------------------------------------------
+
+void PrintThread::sendAwaited(const QByteArray& command, const QByteArray& expected)
+{
+    printer->sendData(command, true, expected, QString(), false, 0);
+}
+
+void PrintThread::setRunFlags(bool run, bool pause)
+{
+    QMutexLocker lock(&sleepLock);
+    running = run;
+    paused = pause;
+    wakeUp.wakeAll();
+}
+
+// ---- GUI thread ---------------------------------------------------------------------------
+
+void PrintThread::on_sltChangeFrameID()
+{
+    printModel->nextFrame();
+    mSecsRemaining = printModel->remainingPrintTime();
+    projector->showImage();
+    emit updatePrintingView(printModel->getCurrentFrame(), printModel->getTotalFrames(),
+                            mSecsRemaining);
+}
+
+void PrintThread::on_sltHideFrame()
+{
+    projector->blackImage();
+}
+
+void PrintThread::on_sltFrequency()
+{
+    emit updatePrintingView(printModel->getCurrentFrame(), printModel->getTotalFrames(),
+                            mSecsRemaining);
+}
+
+void PrintThread::on_sltDecreaseTime()
+{
+    mSecsRemaining -= 1000;
+}
+
+void PrintThread::pausePrinting()
+{
+    {
+        QMutexLocker lock(&sleepLock);
+        paused = true;
+    }
+    projector->blackImage();
+    sendAwaited(CMD_PRINT_START, ANS_OK);
+}
+
+void PrintThread::resumePrinting()
+{
+    {
+        QMutexLocker lock(&sleepLock);
+        paused = false;
+        wakeUp.wakeAll();
+    }
+    projector->showImage();
+    sendAwaited(CMD_PRINT_RESUME, ANS_OK);
+}
+
+void PrintThread::abortPrinting()
+{
+    if (aborting)
+        return; // re-entered from the event processing below
+    aborting = true;
+    {
+        QMutexLocker lock(&sleepLock);
+        abortRequested = true;
+        running = false;
+        wakeUp.wakeAll();
+    }
+    // Dark at once: the print is over, whatever the board sequence below takes.
+    projector->blackImage();
+    // The worker's exchange in flight completes before the abort's own exchanges begin.
+    waitForWorker();
+    printModel->reset();
+    printer->abortPrint();
+    sendAwaited(CMD_PRINT_FINISHED, ANS_OK);
+    emit sgnHideFrame();
+    emit sgnPrintAborted();
+    aborting = false;
+}
+
+void PrintThread::waitForWorker()
+{
+    // The worker may wait for the GUI thread (its blocking calls, the Printer's answer slots):
+    // keep processing events until it has returned.
+    while (!wait(5))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+void PrintThread::moveOutFromResin()
+{
+    moveResin(true);
+}
+
+void PrintThread::moveIntoResin()
+{
+    moveResin(false);
+}
+
+void PrintThread::moveResin(bool out)
+{
+    const int steps = liftOutSteps(printModel->getObjHeight());
+    for (int i = 0; i < steps; ++i) {
+        if (out)
+            printer->emergeFromResin();
+        else
+            printer->subMergeIntoResin();
+        QThread::msleep(LIFT_SLEEP_MS);
+    }
+}

@@ -1,0 +1,111 @@
+#pragma once
+// PrintThread runs one print: start byte, 13 lifts of 150 µm, then per frame the layer image for
+// four quarters of its exposure, dark, the pre-movement wait, one layer step, the post-movement
+// wait and LEDs off; at the end the lift out of the resin and the finish byte.
+//
+// Threads: the object lives in the GUI thread; only run() executes in the worker. The worker
+// calls the Printer directly (its exchanges go through the serial thread) and reaches the
+// projector and the model's image only through calls into the GUI thread: the frame advance and
+// the blanking are blocking queued calls, so the worker knows the light is on (off) before it
+// starts the exposure (the movement). All sleeps of the worker wait on a condition with a
+// time-out, so an abort ends them within milliseconds.
+
+#include <QMutex>
+#include <QThread>
+#include <QWaitCondition>
+
+#include <atomic>
+#include <chrono>
+
+class PrintModel;
+class Printer;
+class Projector;
+
+class PrintThread : public QThread
+{
+    Q_OBJECT
+public:
+    static constexpr int START_LIFTS = 13;    // 13 x 150 µm before the first layer
+    static constexpr int LIFT_SLEEP_MS = 150; // between two 150 µm steps
+    static constexpr int PAUSE_CHECK_MS = 1000;
+
+    explicit PrintThread(QObject* parent = nullptr);
+    // Ends a print still running (without the abort's board sequence) and waits for the worker.
+    ~PrintThread() override;
+
+    // Not owned; set while no print runs.
+    void addProjector(Projector* projector) { this->projector = projector; }
+    void addPrinter(Printer* printer) { this->printer = printer; }
+    void addPrintModel(PrintModel* printModel) { this->printModel = printModel; }
+
+    // GUI thread, just before start(): loads the model's current image on the projector, dark.
+    void initThread();
+
+    // GUI thread, while printing.
+    void pausePrinting();
+    void resumePrinting();
+    void abortPrinting();
+    // GUI thread, while paused: lifts the object (getObjHeight() + 2000 µm) out of the resin and
+    // puts it back, one 150 µm step every 150 ms; returns when the sequence is done.
+    void moveOutFromResin();
+    void moveIntoResin();
+
+    bool isPrinting() const { return running.load(); }
+    bool isPaused() const { return paused.load(); }
+    int getMSecsRemaining() const { return mSecsRemaining.load(); }
+
+signals:
+    void sgnChangeFrameID();
+    void sgnChangeProgBarFrame(int j);
+    void sgnHideFrame();
+    void sgnPrintFinished();
+    void sgnPrintAborted();
+    void updatePrintingView(int currentFrame, int totalFrame, int mSecsRemaining);
+
+public slots:
+    void on_sltChangeFrameID();
+    void on_sltHideFrame();
+    void on_sltFrequency();
+    void on_sltDecreaseTime();
+
+protected:
+    void run() override;
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    // Worker thread. Each returns false when the print was aborted meanwhile.
+    bool prepare();     // start byte and the 13 lifts
+    bool printFrame();  // one pass of the frame loop
+    bool exposeFrame(); // the four quarters
+    bool sleepUntil(Clock::time_point until);
+    bool sleepFor(int ms);
+    bool waitWhilePaused();
+    void advanceFrame(); // blocking call into the GUI thread: next frame shown
+    void hideFrame();    // blocking call into the GUI thread: projector dark
+    void moveLayer();
+    void liftOut();
+    void finish();
+
+    // Worker or GUI thread: one waiting exchange with the default time-out, outcome ignored.
+    void sendAwaited(const QByteArray& command, const QByteArray& expected);
+    // Sets running and paused under the sleep lock and wakes every sleep.
+    void setRunFlags(bool running, bool paused);
+    // GUI thread: waits (processing events, so the worker's exchanges can complete) until the
+    // worker has returned.
+    void waitForWorker();
+    void moveResin(bool out);
+
+    std::atomic<bool> running{false};
+    std::atomic<int> mSecsRemaining{0}; // ms
+    std::atomic<bool> paused{false};
+    std::atomic<bool> abortRequested{false}; // since the last initThread()
+
+    Projector* projector = nullptr;
+    Printer* printer = nullptr;
+    PrintModel* printModel = nullptr;
+
+    QMutex sleepLock; // guards the changes of running/paused that end a sleep
+    QWaitCondition wakeUp;
+    bool aborting = false; // GUI thread: abortPrinting() is in progress
+};

@@ -1,0 +1,89 @@
+#pragma once
+// A complete print set-up for the print loop tests and the benchmark: the board simulator on a
+// pseudo-terminal, the serial thread, a connected Printer, the projector window, a print model
+// with a small SVG job and the print thread connected as the main window connects it. It records
+// when the projector's image is shown and hidden and when each exposure quarter ends, on the
+// simulator's clock, so they can be compared with the times of the bytes the board received.
+
+#include "printer/serialportmasterthread.h"
+#include "printing/printmodel.h"
+#include "printing/printthread.h"
+#include "projector/projector.h"
+#include "tools/boardsim/boardsimulator.h"
+
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QObject>
+#include <QTemporaryDir>
+#include <QVector>
+
+#include <memory>
+
+class Printer;
+
+class PrintRig : public QObject
+{
+    Q_OBJECT
+public:
+    struct Event
+    {
+        qint64 ms; // simulator clock
+        qint64 ns; // the rig's own clock, for jitter figures
+        int value; // visibility: 1 shown, 0 hidden; quarter: k
+        int frame; // the model's current frame at that moment
+    };
+    struct Job
+    {
+        int frames = 3;
+        int exposureMs = 200;
+        int preMs = 50;
+        int postMs = 50;
+        bool upAndDown = false;
+        bool addBase = false;
+        float layerThickness = 150.0f; // µm
+        PrintModel::FramesTimeMap times;
+    };
+
+    PrintRig();
+    ~PrintRig() override;
+
+    // Starts the simulator and connects the printer (the handshake takes about 1.5 s).
+    bool start(QString* error);
+    // Configures the model with an SVG job of job.frames layers and clears all records.
+    void configure(const Job& job);
+    // initThread() and start(); returns at once.
+    void startPrint();
+    // Waits, processing events, until the print has finished or was aborted and the worker has
+    // returned.
+    bool waitForEnd(int timeoutMs);
+
+    // Expected bytes of a whole print without pause or abort.
+    static QByteArray expectedBytes(const Job& job);
+    static QByteArray stepCommand(float layerThickness, bool upAndDown);
+    static int liftOutSteps(const Job& job);
+
+    QVector<Event> visibility() const;
+    QVector<Event> quarters() const;
+    qint64 nowMs() const { return sim.elapsedMs(); }
+    qint64 nowNs() const { return clock.nsecsElapsed(); }
+
+    BoardSimulator sim;
+    SerialPortMasterThread serial;
+    Printer* printer = nullptr; // child of the rig
+    std::unique_ptr<Projector> projector;
+    PrintModel model;
+    PrintThread thread;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void record(QVector<Event>& list, int value);
+
+    QTemporaryDir dir;
+    QElapsedTimer clock;
+    mutable QMutex lock;
+    QVector<Event> shownHidden;
+    QVector<Event> quarterEnds;
+    int ended = 0;
+};
