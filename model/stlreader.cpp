@@ -363,6 +363,22 @@ bool cornersFinite(const STLStruct& s)
     return true;
 }
 
+// Widens the bounds x min, x max, y min, y max, z min, z max by the three corners of s, as
+// std::min / std::max over (bound, corner 1, corner 2, corner 3) do (ties keep the earlier).
+inline void widen(float* b, const STLStruct& s)
+{
+    const float* v = s.v;
+    for (int axis = 0; axis < 3; ++axis) {
+        float lo = b[2 * axis], hi = b[2 * axis + 1];
+        for (int k = 3 + axis; k < 12; k += 3) {
+            lo = v[k] < lo ? v[k] : lo;
+            hi = hi < v[k] ? v[k] : hi;
+        }
+        b[2 * axis] = lo;
+        b[2 * axis + 1] = hi;
+    }
+}
+
 } // namespace
 
 // ---- Facet ------------------------------------------------------------------------------------
@@ -419,21 +435,41 @@ static inline STLReader::Vertex normalized(const STLReader::Vertex& v)
                              float(double(v.z) / root));
 }
 
-void STLReader::Facet::recalculateNormals()
+// Unit normal of the winding, area and signed origin-tetrahedron volume of a facet's corners.
+// File-local and inline: the core is built position-independent, so calls to the exported
+// members would not be inlined in the loops over all facets.
+static inline STLReader::Vertex
+windingNormal(const STLReader::Vertex& a, const STLReader::Vertex& b, const STLReader::Vertex& c)
 {
-    m_n = normalized(cross(sub(m_b, m_a), sub(m_c, m_a)));
+    return normalized(cross(sub(b, a), sub(c, a)));
 }
 
-float STLReader::Facet::getArea() const
+static inline float facetArea(const STLReader::Facet& f)
 {
-    const Vertex n = cross(sub(m_b, m_a), sub(m_c, m_a));
+    const STLReader::Vertex a = f.a();
+    const STLReader::Vertex n = cross(sub(f.b(), a), sub(f.c(), a));
     const float squared = dot(n, n);
     return 0.5f * static_cast<float>(std::sqrt(static_cast<double>(squared)));
 }
 
+static inline float facetVolume(const STLReader::Facet& f)
+{
+    return dot(f.a(), cross(f.b(), f.c())) / 6.0f;
+}
+
+void STLReader::Facet::recalculateNormals()
+{
+    m_n = windingNormal(m_a, m_b, m_c);
+}
+
+float STLReader::Facet::getArea() const
+{
+    return facetArea(*this);
+}
+
 float STLReader::Facet::getVolume() const
 {
-    return dot(m_a, cross(m_b, m_c)) / 6.0f;
+    return facetVolume(*this);
 }
 
 static QString vertexText(const STLReader::Vertex& v)
@@ -562,7 +598,7 @@ float STLReader::getObjectArea() const
 {
     float sum = 0.0f;
     for (const Facet& f : m_facets)
-        sum += f.getArea();
+        sum += facetArea(f);
     return sum / 100.0f;
 }
 
@@ -570,7 +606,7 @@ float STLReader::getObjectVolume() const
 {
     float sum = 0.0f;
     for (const Facet& f : m_facets)
-        sum += f.getVolume();
+        sum += facetVolume(f);
     return std::fabs(sum / 1000.0f);
 }
 
@@ -704,7 +740,7 @@ bool STLReader::parseASCIIFile(QString& error)
             seedBounds(s);
             first = false;
         }
-        addFacetFromStruct(s);
+        appendFacet(s); // addFacetFromStruct, inline
     }
     return true;
 }
@@ -730,7 +766,10 @@ bool STLReader::parseBinaryFile(QString& error)
         error = QString::fromLatin1(Q_FUNC_INFO) + QStringLiteral(" ERRORE file troncato");
         return false;
     }
-    m_facets.reserve(static_cast<int>(count));
+    // What addFacetFromStruct does for each record, with the list sized once and the bounds
+    // kept in locals (stores into the list could otherwise alias the members).
+    m_facets.resize(static_cast<int>(count));
+    Facet* out = m_facets.data();
     STLStruct s;
     std::memset(&s, 0, sizeof s);
     const char* record = data + 84;
@@ -740,26 +779,34 @@ bool STLReader::parseBinaryFile(QString& error)
         if (!cornersFinite(s)) {
             error =
                 QString::fromLatin1(Q_FUNC_INFO) + QStringLiteral(" ERRORE coordinata non valida");
+            m_facets.resize(static_cast<int>(i));
             return false;
         }
         if (i == 0)
             seedBounds(s);
-        addFacetFromStruct(s);
+        const float* v = s.v;
+        out[i] = Facet(Vertex(v[0], v[1], v[2]), Vertex(v[3], v[4], v[5]), Vertex(v[6], v[7], v[8]),
+                       Vertex(v[9], v[10], v[11]));
+        float b[6] = {m_xMin, m_xMax, m_yMin, m_yMax, m_zMin, m_zMax};
+        widen(b, s);
+        m_xMin = b[0], m_xMax = b[1], m_yMin = b[2], m_yMax = b[3], m_zMin = b[4], m_zMax = b[5];
     }
     return true;
 }
 
 void STLReader::addFacetFromStruct(STLStruct& s)
 {
+    appendFacet(s);
+}
+
+inline void STLReader::appendFacet(const STLStruct& s)
+{
     const float* v = s.v;
     m_facets.append(Facet(Vertex(v[0], v[1], v[2]), Vertex(v[3], v[4], v[5]),
                           Vertex(v[6], v[7], v[8]), Vertex(v[9], v[10], v[11])));
-    m_xMin = std::min({m_xMin, v[3], v[6], v[9]});
-    m_xMax = std::max({m_xMax, v[3], v[6], v[9]});
-    m_yMin = std::min({m_yMin, v[4], v[7], v[10]});
-    m_yMax = std::max({m_yMax, v[4], v[7], v[10]});
-    m_zMin = std::min({m_zMin, v[5], v[8], v[11]});
-    m_zMax = std::max({m_zMax, v[5], v[8], v[11]});
+    float b[6] = {m_xMin, m_xMax, m_yMin, m_yMax, m_zMin, m_zMax};
+    widen(b, s);
+    m_xMin = b[0], m_xMax = b[1], m_yMin = b[2], m_yMax = b[3], m_zMin = b[4], m_zMax = b[5];
 }
 
 void STLReader::normalizeAxes()
@@ -773,12 +820,15 @@ void STLReader::normalizeAxes()
     m_yMax -= cy;
     m_zMin -= z0;
     m_zMax -= z0;
+    // The same as setXValues(-cx), setYValues(-cy), setZValues(-z0) and recalculateNormals()
+    // on every facet (adding -d is subtracting d), written out to stay inline.
     Facet* f = m_facets.data();
     for (int i = 0, n = m_facets.size(); i < n; ++i) {
-        f[i].setXValues(-cx);
-        f[i].setYValues(-cy);
-        f[i].setZValues(-z0);
-        f[i].recalculateNormals();
+        Vertex a = f[i].a(), b = f[i].b(), c = f[i].c();
+        a = Vertex(a.x - cx, a.y - cy, a.z - z0);
+        b = Vertex(b.x - cx, b.y - cy, b.z - z0);
+        c = Vertex(c.x - cx, c.y - cy, c.z - z0);
+        f[i] = Facet(windingNormal(a, b, c), a, b, c);
     }
 }
 

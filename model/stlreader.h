@@ -107,7 +107,8 @@ public:
     void normalizeAxes();
 
 private:
-    void seedBounds(const STLStruct& s); // bounds of the first facet's corners
+    void seedBounds(const STLStruct& s);  // bounds of the first facet's corners
+    void appendFacet(const STLStruct& s); // what addFacetFromStruct does
 
     QString m_filePath;
     bool m_valid = true;
