@@ -39,6 +39,9 @@ PrintRig::PrintRig()
     // The main window's connections.
     connect(&thread, &PrintThread::sgnChangeFrameID, &thread, &PrintThread::on_sltChangeFrameID);
     connect(&thread, &PrintThread::sgnHideFrame, &thread, &PrintThread::on_sltHideFrame);
+    // Connected after the main window's connections, so they run once the switch is done.
+    connect(&thread, &PrintThread::sgnChangeFrameID, this, [this]() { record(switchesDone, 1); });
+    connect(&thread, &PrintThread::sgnHideFrame, this, [this]() { record(switchesDone, 0); });
     connect(&thread, &PrintThread::sgnPrintFinished, this, [this]() { ++ended; });
     connect(&thread, &PrintThread::sgnPrintAborted, this, [this]() { ++ended; });
     // Quarter ends are recorded in the print thread, when they happen.
@@ -105,6 +108,7 @@ void PrintRig::configure(const Job& job)
     QMutexLocker locker(&lock);
     shownHidden.clear();
     quarterEnds.clear();
+    switchesDone.clear();
     ended = 0;
 }
 
@@ -166,6 +170,12 @@ QVector<PrintRig::Event> PrintRig::quarters() const
 {
     QMutexLocker locker(&lock);
     return quarterEnds;
+}
+
+QVector<PrintRig::Event> PrintRig::switches() const
+{
+    QMutexLocker locker(&lock);
+    return switchesDone;
 }
 
 void PrintRig::record(QVector<Event>& list, int value)

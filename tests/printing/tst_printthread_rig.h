@@ -64,6 +64,9 @@ public:
 
     QVector<Event> visibility() const;
     QVector<Event> quarters() const;
+    // When the light switch had been carried out (the GUI-thread call returned, the window
+    // painted): 1 light on after a frame change, 0 light off.
+    QVector<Event> switches() const;
     qint64 nowMs() const { return sim.elapsedMs(); }
     qint64 nowNs() const { return clock.nsecsElapsed(); }
 
@@ -85,5 +88,6 @@ private:
     mutable QMutex lock;
     QVector<Event> shownHidden;
     QVector<Event> quarterEnds;
+    QVector<Event> switchesDone;
     int ended = 0;
 };

@@ -1,0 +1,7 @@
+# bench_printloop: timing of the print loop against the board simulator (needs an X display:
+# run it as tests/support/with-display.sh <build>/bench/bench_printloop).
+add_executable(bench_printloop
+    bench_printloop.cpp
+    ${CMAKE_SOURCE_DIR}/tests/printing/tst_printthread_rig.h
+    ${CMAKE_SOURCE_DIR}/tests/printing/tst_printthread_rig.cpp)
+target_link_libraries(bench_printloop PRIVATE strativa_core trellion_boardsim_lib benchmark::benchmark)
