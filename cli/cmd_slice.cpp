@@ -52,6 +52,25 @@ public:
     void begin(int) override {}
     void setProgress(int done, int expected, int percent) override
     {
+        draw(done, expected, percent);
+    }
+    bool wasCancelled() const override { return g_interrupted != 0; }
+    void end(int layers) override
+    {
+        if (m_drawn)
+            draw(layers, layers, 100);
+        clearLine();
+    }
+    void clearLine()
+    {
+        if (m_drawn)
+            std::fprintf(stderr, "\n");
+        m_drawn = false;
+    }
+
+private:
+    void draw(int done, int expected, int percent)
+    {
         if (!m_show)
             return;
         const int width = 30;
@@ -62,21 +81,7 @@ public:
         std::fflush(stderr);
         m_drawn = true;
     }
-    bool wasCancelled() const override { return g_interrupted != 0; }
-    void end() override
-    {
-        if (m_drawn)
-            std::fprintf(stderr, "\n");
-        m_drawn = false;
-    }
-    void clearLine()
-    {
-        if (m_drawn)
-            std::fprintf(stderr, "\n");
-        m_drawn = false;
-    }
 
-private:
     bool m_show;
     bool m_drawn = false;
 };

@@ -17,7 +17,7 @@ bool DialogSliceProgress::wasCancelled() const
     return m_dialog.wasCanceled();
 }
 
-void DialogSliceProgress::end()
+void DialogSliceProgress::end(int)
 {
     m_dialog.close();
 }

@@ -13,7 +13,7 @@ public:
     void begin(int expectedLayers) override;
     void setProgress(int done, int expectedLayers, int percent) override;
     bool wasCancelled() const override;
-    void end() override;
+    void end(int layers) override;
     QProgressDialog* dialog() { return &m_dialog; }
 
 private:

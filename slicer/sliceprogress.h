@@ -12,6 +12,6 @@ public:
     // Before cutting layer number done + 1; percent = done × 100 ÷ expected (0 when expected is 0).
     virtual void setProgress(int done, int expectedLayers, int percent) = 0;
     virtual bool wasCancelled() const = 0;
-    // After the last layer of a run that was not cancelled.
-    virtual void end() = 0;
+    // After the last layer of a run that was not cancelled; layers = layers written.
+    virtual void end(int layers) = 0;
 };

@@ -203,7 +203,7 @@ QString Slicer::prepareOutputFilePath(QString& error)
     }
     m_createdFolder = folder;
     m_outputFolder = toUnixFormat(folder + DIR_SEP);
-    return folder + DIR_SEP + getBaseName() + QStringLiteral(".svg");
+    return LayerPackage::svgFileName(folder, getBaseName()); // folder + "/" + base + ".svg"
 }
 
 bool Slicer::svgOpenOutputFile(QString& error)
@@ -216,9 +216,10 @@ bool Slicer::svgOpenOutputFile(QString& error)
         turnOffSlicing();
         return false;
     }
-    // Only the trailing ".svg" becomes "_preview.svg": a folder name may contain ".svg" too.
+    // The preview name replaces only the trailing ".svg": a folder name may contain ".svg" too.
     m_mainFile.setFileName(path);
-    m_previewFile.setFileName(path.left(path.size() - 4) + QStringLiteral("_preview.svg"));
+    m_previewFile.setFileName(
+        LayerPackage::previewSvgFileName(QFileInfo(path).path(), getBaseName()));
     const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate;
     const bool mainOpen = m_mainFile.open(mode);
     const bool previewOpen = mainOpen && m_previewFile.open(mode);
@@ -341,7 +342,7 @@ bool Slicer::sliceLayers(SliceProgress& progress, QString& error)
     svgCloseOutputFile();
     writeZylFile();
     turnOffSlicing();
-    progress.end();
+    progress.end(m_sliceCounter);
     return true;
 }
 
@@ -389,8 +390,8 @@ void Slicer::writeZylFile()
     if (!m_reader)
         return;
     const float zcut = float(thicknessCode(m_zIncrement)) / 10.0f;
-    const QString packagePath = QFileInfo(m_mainFile.fileName()).absolutePath() + DIR_SEP +
-                                getBaseName() + QStringLiteral(".zyl");
+    const QString packagePath = LayerPackage::packageFileName(
+        QFileInfo(m_mainFile.fileName()).absolutePath(), getBaseName());
     QSettings package(packagePath, QSettings::IniFormat);
     QFile file(packagePath);
     if (!file.open(QIODevice::WriteOnly))
@@ -414,9 +415,10 @@ void Slicer::writeZylFile()
 void Slicer::writeThumbnail(QImage image)
 {
     if (m_outputFolder.isEmpty())
-        return; // no run folder: nothing to save into
-    const QString file =
-        QStringLiteral("%1%2%3").arg(m_outputFolder, getBaseName(), QStringLiteral(".png"));
+        return;                      // no run folder: nothing to save into
+    QString folder = m_outputFolder; // ends with "/"
+    folder.chop(1);
+    const QString file = LayerPackage::thumbnailFileName(folder, getBaseName());
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         QPixmap::fromImage(image).save(file);
     else

@@ -15,7 +15,7 @@ public:
     void begin(int) override {}
     void setProgress(int, int, int) override {}
     bool wasCancelled() const override { return false; }
-    void end() override {}
+    void end(int) override {}
 };
 
 QByteArray readAll(const QString& path)

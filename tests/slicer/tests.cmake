@@ -16,3 +16,4 @@ strativa_add_test(tst_slicemodels SOURCES slicer/tst_slicemodels.cpp TIMEOUT 600
     LIBS strativa_slicertest)
 strativa_add_test(tst_slicearea SOURCES slicer/tst_slicearea.cpp TIMEOUT 600
     LIBS strativa_slicertest)
+strativa_add_test(tst_layerpackage SOURCES slicer/tst_layerpackage.cpp)

@@ -32,7 +32,7 @@ public:
         m_lastPercent = percent;
     }
     bool wasCancelled() const override { return m_cancelAt >= 0 && m_done >= m_cancelAt; }
-    void end() override { m_ended = true; }
+    void end(int) override { m_ended = true; }
     int m_cancelAt, m_expected = -1, m_done = 0, m_lastPercent = -1;
     bool m_ended = false;
 };

@@ -1,0 +1,73 @@
+// The names of the files of a package folder and the package constants.
+
+#include "slicer/layerpackage.h"
+
+#include <QtTest>
+
+using namespace LayerPackage;
+
+class TestLayerPackage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void constants();
+    void names();
+    void previewNames_data();
+    void previewNames();
+};
+
+void TestLayerPackage::constants()
+{
+    QCOMPARE(ZYL_SECTION, QStringLiteral("SourceImage/"));
+    QCOMPARE(ZYL_UNDEF_STR, QStringLiteral("UNDEFINED"));
+    QCOMPARE(ZYL_UNDEF_INT, -1);
+    QCOMPARE(ZYL_UNDEF_FLT, -1.0f);
+    QCOMPARE(SVG_FILE, 1);
+    QCOMPARE(PNG_FILE, 2);
+    QCOMPARE(DEF_FTYPE, 1);
+    QCOMPARE(DEF_LASTFRAME, 4000);
+    QCOMPARE(DEF_ZCUT, 50.0f);
+}
+
+void TestLayerPackage::names()
+{
+    const QString f = QStringLiteral("/s/gear_Z750");
+    QCOMPARE(svgFileName(f, "gear"), QStringLiteral("/s/gear_Z750/gear.svg"));
+    QCOMPARE(previewSvgFileName(f, "gear"), QStringLiteral("/s/gear_Z750/gear_preview.svg"));
+    QCOMPARE(thumbnailFileName(f, "gear"), QStringLiteral("/s/gear_Z750/gear.png"));
+    QCOMPARE(packageFileName(f, "gear"), QStringLiteral("/s/gear_Z750/gear.zyl"));
+    QCOMPARE(pngLayerFileName(svgFileName(f, "gear"), 12),
+             QStringLiteral("/s/gear_Z750/gear_12_.png"));
+    QCOMPARE(pngBaseFileName(svgFileName(f, "gear")),
+             QStringLiteral("/s/gear_Z750/gear_base_.png"));
+    // A folder whose name holds ".svg" keeps it.
+    QCOMPARE(pngLayerFileName(QStringLiteral("/a.svg.d/g.svg"), 1),
+             QStringLiteral("/a.svg.d/g_1_.png"));
+}
+
+void TestLayerPackage::previewNames_data()
+{
+    QTest::addColumn<QString>("image");
+    QTest::addColumn<QString>("preview");
+    QTest::newRow("layer") << "/s/gear_12_.png"
+                           << "/s/gear_preview_12_.png";
+    QTest::newRow("base") << "/s/gear_base_.png"
+                          << "/s/gear_preview_base_.png";
+    QTest::newRow("layer 1") << "/s/g_1_.png"
+                             << "/s/g_preview_1_.png";
+    // The dot before png is not escaped: any character matches there.
+    QTest::newRow("any character") << "/s/g_7_xpng"
+                                   << "/s/g_preview_7_.png";
+    QTest::newRow("no layer suffix") << "/s/gear.png"
+                                     << "/s/gear.png";
+}
+
+void TestLayerPackage::previewNames()
+{
+    QFETCH(QString, image);
+    QFETCH(QString, preview);
+    QCOMPARE(previewImageFileName(image), preview);
+}
+
+QTEST_GUILESS_MAIN(TestLayerPackage)
+#include "tst_layerpackage.moc"
