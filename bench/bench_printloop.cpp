@@ -3,7 +3,8 @@
 // - quarter: each quarter's duration (from the light being on, then from the previous quarter's
 //   end) against exposure / 4;
 // - exposure: light on (frame painted) to light off (blank painted) against the exposure time;
-// - off latency: end of the fourth quarter to light off done.
+// - off latency: end of the fourth quarter to light off done, split into the hand-over to the GUI
+//   thread (until the view is hidden) and the painting of the blank window.
 // Deviations are reported in ms (mean and max of |actual - nominal|).
 #include "tests/printing/tst_printthread_rig.h"
 
@@ -36,7 +37,7 @@ void BM_PrintLoop100Frames(benchmark::State& state)
 {
     const int frames = 100;
     const int exposureMs = 100;
-    Deviation quarter, exposure, offLatency;
+    Deviation quarter, exposure, offLatency, offHandOver, offPaint;
     for (auto _ : state) {
         state.PauseTiming();
         PrintRig rig;
@@ -59,14 +60,19 @@ void BM_PrintLoop100Frames(benchmark::State& state)
         state.PauseTiming();
         const QVector<PrintRig::Event> switches = rig.switches();
         const QVector<PrintRig::Event> quarters = rig.quarters();
-        QVector<qint64> on, off;
+        QVector<qint64> on, off, hidden;
+        for (const PrintRig::Event& e : rig.visibility()) {
+            if (e.value == 0 && e.frame >= 1)
+                hidden.append(e.ns);
+        }
         for (const PrintRig::Event& e : switches) {
             if (e.value == 1)
                 on.append(e.ns);
             else if (!on.isEmpty()) // not the blank of initThread()
                 off.append(e.ns);
         }
-        if (on.size() != frames || off.size() != frames || quarters.size() != 4 * frames) {
+        if (on.size() != frames || off.size() != frames || hidden.size() != frames ||
+            quarters.size() != 4 * frames) {
             state.SkipWithError("unexpected number of events");
             return;
         }
@@ -80,6 +86,8 @@ void BM_PrintLoop100Frames(benchmark::State& state)
             }
             exposure.add((off.at(i) - on.at(i)) / 1e6 - exposureMs);
             offLatency.add((off.at(i) - previous) / 1e6);
+            offHandOver.add((hidden.at(i) - previous) / 1e6);
+            offPaint.add((off.at(i) - hidden.at(i)) / 1e6);
         }
         state.ResumeTiming();
     }
@@ -89,6 +97,10 @@ void BM_PrintLoop100Frames(benchmark::State& state)
     state.counters["exposure_max_dev_ms"] = exposure.max;
     state.counters["off_latency_mean_ms"] = offLatency.mean();
     state.counters["off_latency_max_ms"] = offLatency.max;
+    state.counters["off_handover_mean_ms"] = offHandOver.mean();
+    state.counters["off_handover_max_ms"] = offHandOver.max;
+    state.counters["off_paint_mean_ms"] = offPaint.mean();
+    state.counters["off_paint_max_ms"] = offPaint.max;
 }
 BENCHMARK(BM_PrintLoop100Frames)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -5,11 +5,12 @@
 #include "slicer/layerpackage.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QGraphicsView>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -121,12 +122,20 @@ void PrintRig::startPrint()
 
 bool PrintRig::waitForEnd(int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
+    // A plain event loop, as the program's: the worker's blocking calls into the GUI thread are
+    // served as soon as they are posted.
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(&thread, &QThread::finished, &loop, &QEventLoop::quit);
+    connect(&thread, &PrintThread::sgnPrintFinished, &loop, &QEventLoop::quit);
+    connect(&thread, &PrintThread::sgnPrintAborted, &loop, &QEventLoop::quit);
+    limit.start(timeoutMs);
     while (!(ended > 0 && thread.isFinished())) {
-        if (deadline.hasExpired())
+        if (!limit.isActive())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
+        loop.exec();
     }
     QCoreApplication::processEvents();
     return true;
