@@ -424,3 +424,7 @@ void Slicer::writeThumbnail(QImage image)
     else
         image.save(file);
 }
+
+// The meta-object code in this file, so that a program using the slicer (strativa-cli) does not
+// pull in every class of the core through the shared moc object.
+#include "moc_slicer.cpp"
