@@ -79,8 +79,8 @@ bool PrintThread::printFrame()
 {
     if (!waitWhilePaused())
         return false;
-    advanceFrame();
-    if (!running || !exposeFrame() || !running)
+    const Clock::time_point shownAt = advanceFrame();
+    if (!running || !exposeFrame(shownAt) || !running)
         return false;
     hideFrame();
     if (!sleepFor(printModel->getPreMovementWaitTime()))
@@ -92,11 +92,11 @@ bool PrintThread::printFrame()
     return true;
 }
 
-bool PrintThread::exposeFrame()
+bool PrintThread::exposeFrame(Clock::time_point shownAt)
 {
     // Each quarter ends a quarter after the previous one ended (or after the resume that ended
     // a pause), so the time spent on the LED command does not add up over the frame.
-    Clock::time_point quarterStart = Clock::now();
+    Clock::time_point quarterStart = shownAt;
     for (int k = 1; k <= 4; ++k) {
         if (paused) {
             if (!waitWhilePaused())
@@ -114,17 +114,21 @@ bool PrintThread::exposeFrame()
     return true;
 }
 
-void PrintThread::advanceFrame()
+PrintThread::Clock::time_point PrintThread::advanceFrame()
 {
     // Runs on_sltChangeFrameID() (through the main window's connection) in the GUI thread and
-    // returns once the new frame is shown. During an abort nothing is advanced.
+    // returns once the new frame is shown, with the time it was: the exposure is timed from the
+    // light going on, not from this thread's wake-up. During an abort nothing is advanced.
+    Clock::time_point shownAt = Clock::now();
     QMetaObject::invokeMethod(
         this,
-        [this]() {
+        [this, &shownAt]() {
             if (running)
                 emit sgnChangeFrameID();
+            shownAt = Clock::now();
         },
         Qt::BlockingQueuedConnection);
+    return shownAt;
 }
 
 void PrintThread::hideFrame()

@@ -75,14 +75,15 @@ private:
     using Clock = std::chrono::steady_clock;
 
     // Worker thread. Each returns false when the print was aborted meanwhile.
-    bool prepare();     // start byte and the 13 lifts
-    bool printFrame();  // one pass of the frame loop
-    bool exposeFrame(); // the four quarters
+    bool prepare();                              // start byte and the 13 lifts
+    bool printFrame();                           // one pass of the frame loop
+    bool exposeFrame(Clock::time_point shownAt); // the four quarters
     bool sleepUntil(Clock::time_point until);
     bool sleepFor(int ms);
     bool waitWhilePaused();
-    void advanceFrame(); // blocking call into the GUI thread: next frame shown
-    void hideFrame();    // blocking call into the GUI thread: projector dark
+    // Blocking call into the GUI thread: next frame shown; returns when it was shown.
+    Clock::time_point advanceFrame();
+    void hideFrame(); // blocking call into the GUI thread: projector dark
     void moveLayer();
     void liftOut();
     void finish();
