@@ -11,10 +11,17 @@ static constexpr double GRID_LIMIT = 1e12; // mm; points farther out go to a pla
 // lose a point within the tolerance.
 static constexpr double QUERY_REACH = 2 * SliceGeometry::POINT_TOLERANCE;
 
+// A full 64-bit mix (murmur3's finaliser): cell numbers of a regular grid of parts have many
+// trailing zero bits, which a plain multiply would leave in the low bits used as the slot.
 static inline size_t hashCell(qint64 cx, qint64 cy)
 {
-    const quint64 h = quint64(cx) * 0x9E3779B97F4A7C15ULL ^ (quint64(cy) * 0xC2B2AE3D27D4EB4FULL);
-    return size_t(h ^ (h >> 29));
+    quint64 h = quint64(cx) * 0x9E3779B97F4A7C15ULL + quint64(cy);
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDULL;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ULL;
+    h ^= h >> 33;
+    return size_t(h);
 }
 
 bool EndpointIndex::cellOf(double x, double y, qint64& cx, qint64& cy)
@@ -30,7 +37,7 @@ void EndpointIndex::build(const std::vector<Slicer::Segment>& segments)
 {
     const size_t points = 2 * segments.size();
     size_t capacity = 16;
-    while (capacity < 2 * points)
+    while (capacity < points)
         capacity <<= 1;
     if (m_slots.size() < capacity || m_slots.size() > 8 * capacity) {
         m_slots.assign(capacity, Slot{0, 0, -1, 0});

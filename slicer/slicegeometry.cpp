@@ -5,6 +5,8 @@
 #include <QRectF>
 
 #include <algorithm>
+#include <deque>
+#include <utility>
 
 namespace SliceGeometry {
 
@@ -64,19 +66,23 @@ void removeZeroLength(std::vector<Segment>& segments)
                    segments.end());
 }
 
+// Positions after i that are looked at directly before the end-point index is asked.
+static constexpr int CLOSE_WINDOW = 4;
+
 // For each position i the literal pass scans j = i + 1, i + 2, ... and stops at the first j
 // where one of three tests succeeds: (1) Q_i ~ P_j: exchange i + 1 and j; (2) Q_i ~ Q of the
 // entry now at j: invert it and exchange i + 1 and j; (3) Q_i ~ start: invert the entry at j
 // and take its new P as start. Test 3 does not depend on j, so a closed chain stops at
 // j = i + 1; otherwise nothing changes before the first j with an end point near Q_i, which
-// the index finds directly. The tests at that j are then made exactly as in the scan.
+// the index finds directly (after a look at the next few positions). The tests at that j are
+// then made exactly as in the scan.
 void chainSegments(std::vector<Segment>& segments, EndpointIndex& index)
 {
     const int n = int(segments.size());
     if (n < 2)
         return;
-    index.build(segments);
     std::vector<Segment> byId(segments);
+    bool indexed = false;
     std::vector<int> order(n), position(n);
     for (int k = 0; k < n; ++k)
         order[k] = position[k] = k;
@@ -97,10 +103,26 @@ void chainSegments(std::vector<Segment>& segments, EndpointIndex& index)
             start = next.P();
             continue;
         }
-        const int id = index.firstCandidate(q, position, i);
-        if (id < 0)
+        // The next few positions first (the neighbours of a facet often follow it in the
+        // list), then the index for everything beyond them.
+        int j = -1;
+        const int window = std::min(n - 1, i + CLOSE_WINDOW);
+        for (int p = i + 1; p <= window && j < 0; ++p) {
+            const Segment& s = byId[order[p]];
+            if (coincide(q, s.P()) || coincide(q, s.Q()))
+                j = p;
+        }
+        if (j < 0 && window < n - 1) {
+            if (!indexed) {
+                index.build(byId); // end points do not change by inversion
+                indexed = true;
+            }
+            const int id = index.firstCandidate(q, position, window);
+            if (id >= 0)
+                j = position[id];
+        }
+        if (j < 0)
             continue;
-        const int j = position[id];
         if (coincide(q, byId[order[j]].P()))
             exchange(i + 1, j);
         Segment& atJ = byId[order[j]];
@@ -159,35 +181,85 @@ static bool strictlyEncloses(const QRectF& b, const QRectF& a)
            b.x() + b.width() > a.x() + a.width();
 }
 
-// The literal procedure: with i = 0, while contours remain, the contour at i is moved to the end
-// when a later one encloses it, else written. Bounding rectangles are computed once per contour
-// (they do not change when a contour moves): O(c²) per written contour in the worst case, for
-// the few contours of a layer.
+static double rightOf(const QRectF& r)
+{
+    return r.x() + r.width();
+}
+
+// Every pair (b strictly encloses a), by a sweep over the rectangles in order of their left
+// edge: a rectangle can only enclose later ones while its right edge lies beyond the sweep.
+// O(c log c + c·k) for c contours of which at most k overlap any vertical line.
+static std::vector<std::pair<int, int>> enclosurePairs(const QVector<QRectF>& rects)
+{
+    std::vector<int> byLeft;
+    for (int k = 0; k < rects.size(); ++k) {
+        const QRectF& r = rects[k];
+        // A rectangle with a NaN coordinate neither encloses nor is enclosed.
+        if (!std::isnan(r.x()) && !std::isnan(r.y()) && !std::isnan(r.width()) &&
+            !std::isnan(r.height()))
+            byLeft.push_back(k);
+    }
+    std::stable_sort(byLeft.begin(), byLeft.end(),
+                     [&](int u, int v) { return rects[u].x() < rects[v].x(); });
+    std::vector<std::pair<int, int>> pairs; // (encloser, enclosed)
+    std::vector<int> active;
+    for (size_t g = 0; g < byLeft.size();) {
+        const double left = rects[byLeft[g]].x();
+        size_t end = g;
+        while (end < byLeft.size() && rects[byLeft[end]].x() == left)
+            ++end;
+        active.erase(std::remove_if(active.begin(), active.end(),
+                                    [&](int b) { return rightOf(rects[b]) <= left; }),
+                     active.end());
+        for (size_t k = g; k < end; ++k)
+            for (int b : active)
+                if (strictlyEncloses(rects[b], rects[byLeft[k]]))
+                    pairs.emplace_back(b, byLeft[k]);
+        active.insert(active.end(), byLeft.begin() + g, byLeft.begin() + end);
+        g = end;
+    }
+    return pairs;
+}
+
+// The order of the literal procedure: with i = 0, while contours remain, the contour at i is
+// moved to the end when a later one encloses it, else written. Instead of scanning the later
+// contours each time, each contour counts its enclosers that stand behind it in the queue: a
+// contour moved to the end has none behind it any more, and stands behind every contour it
+// encloses that is still waiting. Same order, without the O(c²) scan per step.
 QVector<int> writingOrder(const QVector<QPolygonF>& contours)
 {
     const int count = contours.size();
     QVector<QRectF> rects(count);
     for (int k = 0; k < count; ++k)
         rects[k] = contours[k].boundingRect();
-    std::vector<int> queue(count);
+    std::vector<std::vector<int>> encloses(static_cast<size_t>(count));
+    std::vector<int> enclosersBehind(size_t(count), 0);
+    for (const auto& [b, a] : enclosurePairs(rects)) {
+        encloses[b].push_back(a);
+        if (b > a) // initially the queue is in contour order
+            ++enclosersBehind[a];
+    }
+    std::deque<int> queue;
     for (int k = 0; k < count; ++k)
-        queue[k] = k;
-    QVector<int> written;
-    written.reserve(count);
-    int i = 0;
-    while (i < count) {
-        const QRectF& a = rects[queue[i]];
-        bool enclosed = false;
-        for (int e = i + 1; e < count && !enclosed; ++e)
-            enclosed = strictlyEncloses(rects[queue[e]], a);
-        if (enclosed) {
-            std::rotate(queue.begin() + i, queue.begin() + i + 1, queue.end());
+        queue.push_back(k);
+    std::vector<bool> written(size_t(count), false);
+    QVector<int> order;
+    order.reserve(count);
+    while (!queue.empty()) {
+        const int x = queue.front();
+        queue.pop_front();
+        if (enclosersBehind[x] == 0) {
+            written[x] = true;
+            order.append(x);
             continue;
         }
-        written.append(queue[i]);
-        ++i;
+        queue.push_back(x);
+        enclosersBehind[x] = 0;
+        for (int y : encloses[x])
+            if (!written[y])
+                ++enclosersBehind[y];
     }
-    return written;
+    return order;
 }
 
 } // namespace SliceGeometry

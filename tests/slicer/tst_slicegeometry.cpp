@@ -39,6 +39,7 @@ private slots:
     void contoursAreClosed_data();
     void contoursAreClosed();
     void scheduleMatchesScan();
+    void orderMatchesLiteral();
     void matchesReference_data();
     void matchesReference();
 };
@@ -330,6 +331,58 @@ void TestSliceGeometry::scheduleMatchesScan()
     }
 }
 
+// The literal ordering (scan every later contour at each step, rectangles recomputed).
+static QVector<int> literalOrder(const QVector<QPolygonF>& contours)
+{
+    QList<int> queue;
+    for (int k = 0; k < contours.size(); ++k)
+        queue << k;
+    QVector<int> written;
+    int i = 0;
+    while (i < queue.size()) {
+        const QRectF A = contours[queue[i]].boundingRect();
+        bool enclosed = false;
+        for (int e = i + 1; e < queue.size(); ++e) {
+            const QRectF B = contours[queue[e]].boundingRect();
+            if (B.y() < A.y() && B.x() < A.x() && B.y() + B.height() > A.y() + A.height() &&
+                B.x() + B.width() > A.x() + A.width())
+                enclosed = true;
+        }
+        if (enclosed) {
+            queue.append(queue.takeAt(i));
+            continue;
+        }
+        written << queue[i++];
+    }
+    return written;
+}
+
+// Random rectangles on a coarse grid (deep nesting, shared edges, equal rectangles), plus
+// a NaN point, against the literal procedure.
+void TestSliceGeometry::orderMatchesLiteral()
+{
+    std::mt19937 rng(99);
+    for (int trial = 0; trial < 300; ++trial) {
+        std::uniform_int_distribution<int> grid(0, 40);
+        QVector<QPolygonF> contours;
+        const int count = 1 + int(rng() % 120);
+        for (int k = 0; k < count; ++k) {
+            int x0 = grid(rng), x1 = grid(rng), y0 = grid(rng), y1 = grid(rng);
+            if (x0 > x1)
+                std::swap(x0, x1);
+            if (y0 > y1)
+                std::swap(y0, y1);
+            QPolygonF p;
+            p << QPointF(x0 * 0.1, y0 * 0.1) << QPointF(x1 * 0.1, y0 * 0.1)
+              << QPointF(x1 * 0.1, y1 * 0.1) << QPointF(x0 * 0.1, y1 * 0.1);
+            if (rng() % 50 == 0)
+                p[1] = QPointF(qQNaN(), 1);
+            contours << p;
+        }
+        QCOMPARE(SliceGeometry::writingOrder(contours), literalOrder(contours));
+    }
+}
+
 void TestSliceGeometry::matchesReference_data()
 {
     QTest::addColumn<QVector<Facet>>("mesh");
@@ -353,6 +406,11 @@ void TestSliceGeometry::matchesReference_data()
         << 0.125 << false;
     QTest::newRow("subdivided pyramid on the planes")
         << subdivided(pyramid(10, 0, 2), 3) << 0.125 << false;
+    QVector<Facet> pins = squareTube(64, 60, 0, 1);
+    for (int i = 0; i < 20; ++i)
+        for (int j = 0; j < 20; ++j)
+            pins += box(-29 + 3 * i, -29 + 3 * j, 0, -28 + 3 * i, -28 + 3 * j, 1 + 0.05f * (i + j));
+    QTest::newRow("400 pins in a frame") << jittered(pins, 0.0f, rng) << 0.15 << false;
     QTest::newRow("nested and side by side, shuffled")
         << jittered(concat(concat(squareTube(40, 30, 0, 3), box(-8, -8, 0, 8, 8, 3)),
                            concat(box(25, -5, 0, 35, 5, 3), roundTube(6, 8, 30, 0, 3))),
