@@ -82,6 +82,7 @@ private slots:
     void deletedItemIsForgotten();
     void rotationSteps();
     void clearSceneRemovesWithoutDeleting();
+    void settingsKeys();
 
 private:
     QGraphicsSvgItem* newSvgItem();
@@ -373,6 +374,14 @@ void TstProjector::clearSceneRemovesWithoutDeleting()
     QVERIFY(!other->scene());
     delete parent;
     delete other;
+}
+
+void TstProjector::settingsKeys()
+{
+    // Stored in settings.ini: the names must not change.
+    QCOMPARE(Projector::PARAMETER_OFFSET_X, QString("ProjectorOffsetX"));
+    QCOMPARE(Projector::PARAMETER_OFFSET_Y, QString("ProjectorOffsetY"));
+    QCOMPARE(Projector::PARAMETER_ROTATION, QString("ProjectorRotation"));
 }
 
 QTEST_MAIN(TstProjector)
