@@ -106,7 +106,9 @@ void TstPrinter::testConnectionOnSilentBoard()
     QVERIFY(!printer->testConnection());
     const qint64 ms = clock.elapsed();
     QVERIFY2(ms >= 2 * Printer::DEFAULT_TIMEOUT_MS, qPrintable(QString::number(ms)));
-    QVERIFY2(ms < 2 * Printer::DEFAULT_TIMEOUT_MS + 500, qPrintable(QString::number(ms)));
+    // Extra attempts show in the bytes; a reopen would add its whole settle time.
+    QVERIFY2(ms < 2 * Printer::DEFAULT_TIMEOUT_MS + SerialPortMasterThread::SETTLE_MS,
+             qPrintable(QString::number(ms)));
     QCOMPARE(sim.receivedBytes().mid(before), CMD_SEND_MDL + CMD_SEND_MDL);
     QVERIFY(!printer->isReady());
     settle(2);
@@ -190,8 +192,9 @@ void TstPrinter::movementCommands()
     settle(1);
     QCOMPARE(sim.receivedBytes().mid(before), cmd);
     QCOMPARE(sim.zPosition() - z, cmd.isEmpty() ? 0 : (direction > 0 ? step : -step));
+    // Nothing written: at once, not after the 5000 ms movement time-out.
     if (cmd.isEmpty())
-        QVERIFY(clock.elapsed() < Printer::DEFAULT_TIMEOUT_MS); // nothing written: at once
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
 }
 
 void TstPrinter::resinMovesNeedAConnectedPrinter()
@@ -214,7 +217,7 @@ void TstPrinter::resinMovesNeedAConnectedPrinter()
     QCOMPARE(sim.receivedBytes().mid(before), CMD_MTR_150U + CMD_MTR_150D);
     QCOMPARE(sim.zPosition(), z);
     printer->releaseMtr();
-    QVERIFY(sim.waitForReceived(before + 3, 1000));
+    QVERIFY(sim.waitForReceived(before + 3, 5000));
     QVERIFY(sim.motorReleased());
     settle(1);
 }
@@ -245,7 +248,7 @@ void TstPrinter::changeProgBarLed()
         QCOMPARE(sim.ledLevel(), level);
         return;
     }
-    QVERIFY(sim.waitForReceived(before + 1, 1000));
+    QVERIFY(sim.waitForReceived(before + 1, 5000));
     QCOMPARE(sim.receivedBytes().mid(before), cmd);
     QCOMPARE(sim.ledLevel(), j + 1);
     settle(1); // the board does not answer: the exchange ends by time-out

@@ -61,14 +61,16 @@ void TstSerialPortLifecycle::destructionWaitsForTheExchange()
     sim.setLateAnswer(quint8(CMD_SEND_ACK.at(0)), 200);
     auto* thread = new SerialPortMasterThread;
     SerialOutcomes outcomes(thread);
-    thread->transaction(link, 450, CMD_SEND_ACK, QString());
-    QVERIFY(sim.waitForReceived(1, 3000));
+    // The long waitTimeout keeps "waited for the answer" (about 200 ms) far from "waited the
+    // whole time-out", even on a loaded machine.
+    thread->transaction(link, 3000, CMD_SEND_ACK, QString());
+    QVERIFY(sim.waitForReceived(1, 5000));
     QElapsedTimer clock;
     clock.start();
     delete thread;
     // The late answer came 200 ms after the byte, and was collected before the thread ended.
     QVERIFY2(clock.elapsed() >= 150, qPrintable(QString::number(clock.elapsed())));
-    QVERIFY2(clock.elapsed() < 450, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
     QTRY_COMPARE(outcomes.responses, QList<QByteArray>{ANS_RECV_ACK});
 }
 

@@ -1,5 +1,8 @@
 // The serial transaction thread against the board simulator, through the real QSerialPort.
 // The functions run in order and share one open port where they can (each open costs 1500 ms).
+// Lower bounds on the waits the thread must keep are exact; upper bounds only tell "did not wait
+// at all" from "waited", so they leave a loaded machine plenty of room and sit well below the
+// wait a fault would add (another settle, a whole waitTimeout).
 
 #include "printer/commands.h"
 #include "printer/serialportmasterthread.h"
@@ -26,12 +29,15 @@ private:
     // Hands over one request and waits for its outcome; returns the ms from the call until the
     // board received the request's byte (-1 if it received nothing, -2 without an outcome).
     qint64 exchange(const QByteArray& request, const QString& mode, int waitTimeout = 450);
+    // Exchanges until every byte the board has sent has been reported in some answer.
+    bool flush();
 
     QTemporaryDir dir;
     QString link;
     BoardSimulator sim;
     SerialPortMasterThread thread;
     SerialOutcomes outcomes{&thread};
+    int reported = 0; // answer bytes reported by the thread so far
 };
 
 void TstSerialPortMasterThread::initTestCase()
@@ -49,8 +55,22 @@ qint64 TstSerialPortMasterThread::exchange(const QByteArray& request, const QStr
     thread.transaction(link, waitTimeout, request, mode);
     if (!QTest::qWaitFor([&] { return outcomes.count() > 0; }, 5000))
         return -2;
+    for (const QByteArray& r : outcomes.responses)
+        reported += r.size();
     const auto log = sim.receivedLog();
     return log.size() > before ? log.at(before).ms - t0 : -1;
+}
+
+bool TstSerialPortMasterThread::flush()
+{
+    for (int i = 0; i < 5; ++i) {
+        if (!sim.waitForIdle(5000))
+            return false;
+        if (reported >= sim.sentLog().size())
+            return true;
+        exchange(CMD_SEND_ACK, QString());
+    }
+    return false;
 }
 
 void TstSerialPortMasterThread::unopenablePortIsReportedAndRetried()
@@ -65,23 +85,30 @@ void TstSerialPortMasterThread::unopenablePortIsReportedAndRetried()
     QTRY_VERIFY(thread.isFinished());
 
     // The board appears: the next transaction starts the worker again and opens the port, which
-    // is also the first open of this thread, so the write waits for the board to settle.
+    // is also the first open of this thread, so the write waits for the board to settle, once.
+    // The long waitTimeout makes any wait on it before the write (stale bytes, a second try)
+    // land far above the bound.
     QString why;
     QVERIFY2(sim.start(link, &why), qPrintable(why));
-    const qint64 delay = exchange(CMD_SEND_ACK, QString());
+    const int waitTimeout = 2000;
+    const qint64 delay = exchange(CMD_SEND_ACK, QString(), waitTimeout);
     QCOMPARE(outcomes.responses, QList<QByteArray>{ANS_RECV_ACK});
     QVERIFY2(delay >= SerialPortMasterThread::SETTLE_MS - 1, qPrintable(QString::number(delay)));
-    QVERIFY2(delay < SerialPortMasterThread::SETTLE_MS + 400, qPrintable(QString::number(delay)));
+    QVERIFY2(delay < SerialPortMasterThread::SETTLE_MS + 1000, qPrintable(QString::number(delay)));
 }
 
+// A reopen costs at least SETTLE_MS before the write (checked above), so an exchange whose byte
+// reaches the board well within that did not reopen.
 void TstSerialPortMasterThread::sameModeDoesNotReopen()
 {
+    const qint64 noReopen = SerialPortMasterThread::SETTLE_MS - 500;
     const qint64 delay = exchange(CMD_SEND_MDL, QString());
     QCOMPARE(outcomes.responses, QList<QByteArray>{ANS_RECV_MDL});
-    QVERIFY2(delay >= 0 && delay < 200, qPrintable(QString::number(delay)));
+    QVERIFY2(delay >= 0 && delay < noReopen, qPrintable(QString::number(delay)));
     // "close" is not "open" either.
-    QVERIFY(exchange(CMD_SEND_ACK, QStringLiteral("close")) < 200);
+    const qint64 closeDelay = exchange(CMD_SEND_ACK, QStringLiteral("close"));
     QCOMPARE(outcomes.responses, QList<QByteArray>{ANS_RECV_ACK});
+    QVERIFY2(closeDelay >= 0 && closeDelay < noReopen, qPrintable(QString::number(closeDelay)));
 }
 
 void TstSerialPortMasterThread::modeOpenReopens()
@@ -93,37 +120,67 @@ void TstSerialPortMasterThread::modeOpenReopens()
 
 void TstSerialPortMasterThread::emptyRequestTimesOutAtOnce()
 {
+    // Waiting out the 3000 ms waitTimeout would be far above the bound.
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(exchange(QByteArray(), QStringLiteral("close"), 450), qint64(-1));
+    QCOMPARE(exchange(QByteArray(), QStringLiteral("close"), 3000), qint64(-1));
     QCOMPARE(outcomes.timeouts, 1);
     QVERIFY(outcomes.responses.isEmpty());
-    QVERIFY2(clock.elapsed() < 200, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
 }
 
 void TstSerialPortMasterThread::splitAnswers_data()
 {
     QTest::addColumn<int>("gapMs");
     QTest::addColumn<QByteArray>("first");
-    QTest::addColumn<QByteArray>("next");
+    QTest::addColumn<QByteArray>("next"); // how the next exchange's answer begins
     const QByteArray two("\x0D\x42", 2);
     // Gaps under the 10 ms collection slice join; longer ones split, and the late byte opens the
     // next exchange's answer.
     QTest::newRow("5 ms apart: one answer") << 5 << two << ANS_RECV_ACK;
-    QTest::newRow("20 ms apart: two answers") << 20 << two.left(1) << two.mid(1) + ANS_RECV_ACK;
+    QTest::newRow("20 ms apart: two answers") << 20 << two.left(1) << two.mid(1);
 }
 
+// Which answer a gap gives depends on two threads being scheduled within a few ms of the bytes,
+// which a loaded machine does not promise. An attempt only counts when its timing was as meant:
+// for joining, the board's log must show the bytes less than a slice apart (the simulator never
+// sends them closer than gapMs, but may send them later); for splitting, a join means the worker
+// was held up for more than a slice, so another attempt is made. A thread that gets the rule wrong
+// fails every attempt.
 void TstSerialPortMasterThread::splitAnswers()
 {
     QFETCH(int, gapMs);
     QFETCH(QByteArray, first);
     QFETCH(QByteArray, next);
-    sim.setSplitAnswer(quint8(CMD_SEND_MDL.at(0)), QByteArray("\x0D\x42", 2), gapMs, 1);
-    exchange(CMD_SEND_MDL, QString());
-    QCOMPARE(outcomes.responses, QList<QByteArray>{first});
-    QVERIFY(sim.waitForIdle(1000)); // the second byte has been sent
-    exchange(CMD_SEND_ACK, QString());
-    QCOMPARE(outcomes.responses, QList<QByteArray>{next});
+    const bool join = gapMs < SerialPortMasterThread::SLICE_MS;
+    QString last;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        QVERIFY(flush());
+        const int sentBefore = sim.sentLog().size();
+        sim.setSplitAnswer(quint8(CMD_SEND_MDL.at(0)), QByteArray("\x0D\x42", 2), gapMs, 1);
+        QVERIFY(exchange(CMD_SEND_MDL, QString()) >= 0);
+        const QList<QByteArray> gotFirst = outcomes.responses;
+        QVERIFY(sim.waitForIdle(5000));                  // the second byte has been sent
+        QVERIFY(exchange(CMD_SEND_ACK, QString()) >= 0); // takes what is left
+        const QList<QByteArray> gotNext = outcomes.responses;
+        const auto sent = sim.sentLog();
+        QVERIFY(sent.size() >= sentBefore + 2);
+        const qint64 gap = sent.at(sentBefore + 1).ms - sent.at(sentBefore).ms;
+        QVERIFY2(gap >= gapMs, qPrintable(QString::number(gap)));
+        if (gotFirst == QList<QByteArray>{first} && gotNext.size() == 1 &&
+            gotNext.first().startsWith(next)) {
+            QVERIFY(flush()); // nothing was lost: every byte sent has been reported
+            return;
+        }
+        last = QStringLiteral("bytes %1 ms apart gave %2 then %3")
+                   .arg(gap)
+                   .arg(QString::fromLatin1(gotFirst.value(0).toHex()),
+                        QString::fromLatin1(gotNext.value(0).toHex()));
+        // Logged milliseconds are whole: 8 ms or less is surely under the 10 ms slice.
+        if (join && gap <= SerialPortMasterThread::SLICE_MS - 2)
+            QFAIL(qPrintable(last));
+    }
+    QFAIL(qPrintable(last));
 }
 
 QTEST_GUILESS_MAIN(TstSerialPortMasterThread)

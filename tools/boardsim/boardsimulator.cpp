@@ -139,12 +139,19 @@ struct Fault
     int times = -1;   // remaining answers it applies to, -1 = until cleared
 };
 
+// One step of the board's timeline. A step either has a fixed time (after == 0: `due` is in ms
+// since start), or follows another step (after == that step's seq: `due` is the delay in ms from
+// the moment that step has actually run). Following steps keep their distance from what the host
+// saw even when the simulator thread is woken late: a second answer byte never arrives sooner
+// than its gap after the first, a queued movement never ends sooner than its time after the one
+// before it.
 struct Scheduled
 {
-    qint64 due = 0; // ms since start
+    qint64 due = 0;
     quint64 seq = 0;
-    QByteArray bytes;             // written to the host at `due` (may be empty)
-    std::function<void()> effect; // state change at `due`, run under the lock
+    QByteArray bytes;             // written to the host when due (may be empty)
+    std::function<void()> effect; // state change when due, run under the lock
+    quint64 after = 0;            // 0, or the seq of the step this one follows
 };
 
 struct Movement
@@ -190,11 +197,12 @@ struct BoardSimulator::Private
     bool homed = false;
     bool printing = false;
     quint8 printArea = 0;
-    qint64 busyUntil = 0;   // end of the last queued movement or homing
-    qint64 homeDoneAt = -1; // end of the last homing, -1 before any
+    quint64 motorTail = 0;        // seq of the last queued movement or homing not yet ended, or 0
+    quint64 homeTail = 0;         // seq of the last homing not yet ended, or 0
+    bool homingRequested = false; // a CMD_ALL_END_STOP has been received
 
     std::vector<Scheduled> schedule;
-    quint64 seq = 0;
+    quint64 seq = 1; // 0 means "no step" in Scheduled::after
     QVector<LoggedByte> received;
     QVector<LoggedByte> sent;
     Observer observer;
@@ -220,7 +228,14 @@ struct BoardSimulator::Private
     void receive(quint8 b);
     void react(quint8 b, qint64 now);
     bool reactState(quint8 b, qint64 now);
-    void answer(quint8 cmd, const QByteArray& bytes, qint64 due, std::function<void()> effect = {});
+    // Schedules the answer to cmd (faults applied) at `due`, or `due` ms after step `after` has
+    // run; returns the seq of its first step, which carries `effect`.
+    quint64 answer(quint8 cmd, const QByteArray& bytes, qint64 due,
+                   std::function<void()> effect = {}, quint64 after = 0);
+    quint64 queueMotor(quint8 cmd, const QByteArray& bytes, qint64 now, int ms,
+                       std::function<void()> effect);
+    void release(quint64 done, qint64 at);
+    void clearSchedule();
     void runDue();
     void doVanish();
     void closeAll();
@@ -246,8 +261,8 @@ void BoardSimulator::Private::wakeWorker() const
     }
 }
 
-void BoardSimulator::Private::answer(quint8 cmd, const QByteArray& bytes, qint64 due,
-                                     std::function<void()> effect)
+quint64 BoardSimulator::Private::answer(quint8 cmd, const QByteArray& bytes, qint64 due,
+                                        std::function<void()> effect, quint64 after)
 {
     QByteArray out = silent ? QByteArray() : bytes;
     int gap = 0;
@@ -272,10 +287,44 @@ void BoardSimulator::Private::answer(quint8 cmd, const QByteArray& bytes, qint64
         if (f.times > 0 && --f.times == 0)
             faults.erase(it);
     }
-    Scheduled first{due, seq++, out.left(1), std::move(effect)};
-    schedule.push_back(std::move(first));
-    for (int i = 1; i < out.size(); ++i)
-        schedule.push_back(Scheduled{due + qint64(i) * gap, seq++, out.mid(i, 1), {}});
+    const quint64 first = seq++;
+    schedule.push_back(Scheduled{due, first, out.left(1), std::move(effect), after});
+    // Each further byte follows the one before it by the gap.
+    for (int i = 1; i < out.size(); ++i, ++seq)
+        schedule.push_back(Scheduled{gap, seq, out.mid(i, 1), {}, seq - 1});
+    return first;
+}
+
+// Movements and homing run one after the other: each ends `ms` after the previous one has ended
+// (or after now, when the motor is idle).
+quint64 BoardSimulator::Private::queueMotor(quint8 cmd, const QByteArray& bytes, qint64 now, int ms,
+                                            std::function<void()> effect)
+{
+    motorTail = motorTail ? answer(cmd, bytes, ms, std::move(effect), motorTail)
+                          : answer(cmd, bytes, now + ms, std::move(effect));
+    return motorTail;
+}
+
+void BoardSimulator::Private::clearSchedule()
+{
+    schedule.clear();
+    motorTail = homeTail = 0;
+}
+
+// Step `done` has run at `at`: the steps that follow it get their time, and the motor and homing
+// queues forget it.
+void BoardSimulator::Private::release(quint64 done, qint64 at)
+{
+    for (Scheduled& s : schedule) {
+        if (s.after == done) {
+            s.after = 0;
+            s.due += at;
+        }
+    }
+    if (motorTail == done)
+        motorTail = 0;
+    if (homeTail == done)
+        homeTail = 0;
 }
 
 // Printing and projector state; true when b was one of these commands.
@@ -321,11 +370,9 @@ void BoardSimulator::Private::react(quint8 b, qint64 now)
     }
     for (const Movement& mv : moves) {
         if (b == byteOf(*mv.command)) {
-            const qint64 end = std::max(now, busyUntil) + moveMs;
-            busyUntil = end;
             motorReleased = false;
             const qint32 dz = mv.dz;
-            answer(b, ANS_RECV_EOS, end, [this, dz] { z += dz; });
+            queueMotor(b, ANS_RECV_EOS, now, moveMs, [this, dz] { z += dz; });
             return;
         }
     }
@@ -337,19 +384,21 @@ void BoardSimulator::Private::react(quint8 b, qint64 now)
         }
     }
     if (b == byteOf(CMD_ALL_END_STOP)) {
-        const qint64 end = std::max(now, busyUntil) + homeMs;
-        busyUntil = end;
-        homeDoneAt = end;
+        homingRequested = true;
         homed = false;
-        answer(b, ANS_ALL_END_STOP, end, [this] {
+        homeTail = queueMotor(b, ANS_ALL_END_STOP, now, homeMs, [this] {
             z = 0;
             homed = true;
         });
         return;
     }
     if (b >= byteOf(CMD_PRINT_AREA_01) && b <= byteOf(CMD_PRINT_AREA_XL)) {
-        if (homeDoneAt >= 0)
-            answer(b, ANS_OK, std::max(now, homeDoneAt) + areaMs, [this, b] { printArea = b; });
+        // Accepted areaMs after the last homing has ended; never before any homing.
+        auto effect = [this, b] { printArea = b; };
+        if (homeTail)
+            answer(b, ANS_OK, areaMs, effect, homeTail);
+        else if (homingRequested)
+            answer(b, ANS_OK, now + areaMs, effect);
         return;
     }
     reactState(b, now);
@@ -373,9 +422,12 @@ void BoardSimulator::Private::runDue()
     for (;;) {
         auto it = std::min_element(schedule.begin(), schedule.end(),
                                    [](const Scheduled& a, const Scheduled& b) {
+                                       // Steps still waiting for another one sort last.
+                                       if ((a.after != 0) != (b.after != 0))
+                                           return a.after == 0;
                                        return a.due != b.due ? a.due < b.due : a.seq < b.seq;
                                    });
-        if (it == schedule.end() || it->due > now)
+        if (it == schedule.end() || it->after != 0 || it->due > now)
             return;
         Scheduled item = std::move(*it);
         schedule.erase(it);
@@ -390,6 +442,7 @@ void BoardSimulator::Private::runDue()
                 notes.push_back(Note{Direction::Sent, quint8(c), t});
             }
         }
+        release(item.seq, nowMs());
     }
 }
 
@@ -413,7 +466,7 @@ void BoardSimulator::Private::closeAll()
 void BoardSimulator::Private::doVanish()
 {
     closeAll();
-    schedule.clear();
+    clearSchedule();
     vanished = true;
     vanishRequested = false;
     cv.notify_all();
@@ -457,10 +510,12 @@ void BoardSimulator::Private::run()
         if (stopping)
             break;
         qint64 waitNs = -1;
-        if (!schedule.empty()) {
-            qint64 next = schedule.front().due;
-            for (const Scheduled& s : schedule)
-                next = std::min(next, s.due);
+        qint64 next = -1;
+        for (const Scheduled& s : schedule) {
+            if (s.after == 0 && (next < 0 || s.due < next))
+                next = s.due;
+        }
+        if (next >= 0) {
             const auto dueAt = t0 + std::chrono::milliseconds(next);
             waitNs = std::max<qint64>(
                 0,
@@ -548,7 +603,7 @@ void BoardSimulator::stop()
         ::close(fd);
         fd = -1;
     }
-    d->schedule.clear();
+    d->clearSchedule();
     d->running = false;
     d->cv.notify_all();
 }

@@ -16,8 +16,11 @@
 //   jogs (Z +-1000 small, +-10000 medium, +-100000 large), LEDs, projector, servo, motor release:
 //       no answer
 //
-// Times are milliseconds since start(); Z is in tenths of a micrometre, up positive. Every method
-// is thread-safe. The observer, if set, is called from the simulator's own thread.
+// Times are milliseconds since start(); Z is in tenths of a micrometre, up positive. What follows
+// something else (the next queued movement, the area acceptance after homing, the bytes of a split
+// answer) is timed from when that actually went out, so the host never sees two of them closer
+// than their nominal distance, even when the simulator thread is woken late on a loaded machine.
+// Every method is thread-safe. The observer, if set, is called from the simulator's own thread.
 
 #include <QByteArray>
 #include <QString>
