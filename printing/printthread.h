@@ -7,8 +7,11 @@
 // calls the Printer directly (its exchanges go through the serial thread) and reaches the
 // projector and the model's image only through calls into the GUI thread: the frame advance and
 // the blanking are blocking queued calls, so the worker knows the light is on (off) before it
-// starts the exposure (the movement). All sleeps of the worker wait on a condition with a
-// time-out, so an abort ends them within milliseconds.
+// starts the exposure (the movement). Both signals are therefore emitted in the GUI thread: the
+// main window connects sgnChangeFrameID -> on_sltChangeFrameID and sgnHideFrame ->
+// on_sltHideFrame with the default (automatic) type, so the slots run inside those calls. All
+// sleeps of the worker wait on a condition with a time-out, so an abort ends them within
+// milliseconds.
 
 #include <QMutex>
 #include <QThread>
