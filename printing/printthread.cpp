@@ -248,12 +248,14 @@ void PrintThread::pausePrinting()
 
 void PrintThread::resumePrinting()
 {
+    // The light goes on before the worker is released, so the rest of the exposure is timed
+    // from the image being shown.
+    projector->showImage();
     {
         QMutexLocker lock(&sleepLock);
         paused = false;
         wakeUp.wakeAll();
     }
-    projector->showImage();
     sendAwaited(CMD_PRINT_RESUME, ANS_OK);
 }
 

@@ -147,18 +147,24 @@ void TstPrintThreadSequence::wholePrint()
         }
     }
 
-    // Each exposure: shown, four quarters of exposure/4 each, hidden right after the fourth.
+    // Each exposure: shown (the frame painted), four quarters of exposure/4 each, hidden right
+    // after the fourth.
     QVector<PrintRig::Event> shows, hides;
     for (const PrintRig::Event& e : visibility)
         (e.value ? shows : hides).append(e);
+    QCOMPARE(shows.size(), 1 + exposures); // initThread shows the loaded image, then darkens it
+    shows.clear();
+    for (const PrintRig::Event& e : rig->switches())
+        if (e.value == 1)
+            shows.append(e);
     const QVector<PrintRig::Event> quarters = rig->quarters();
     QCOMPARE(quarters.size(), 4 * exposures);
-    QCOMPARE(shows.size(), 1 + exposures); // initThread shows the loaded image, then darkens it
+    QCOMPARE(shows.size(), exposures);
     for (int i = 0; i < exposures; ++i) {
         const int frame = (addBase ? 0 : 1) + i;
         const int exposure = job.times.value(frame, job.exposureMs);
         const int quarter = exposure / 4;
-        const PrintRig::Event& shown = shows.at(1 + i);
+        const PrintRig::Event& shown = shows.at(i);
         QCOMPARE(shown.frame, frame);
         qint64 previous = shown.ms;
         for (int k = 1; k <= 4; ++k) {
