@@ -22,22 +22,17 @@ public:
         if (m_slot && *m_slot == this)
             *m_slot = nullptr;
     }
-    void detach() { m_slot = nullptr; }
 
 private:
     Item** m_slot;
 };
 
-// Deletes the item, or, while a scene holds it, leaves it to that scene.
+// Deletes the item (with its SVG renderer). An item still shown in a scene takes itself out of it
+// on deletion; the scenes that show frame items (the projector's, the previews) only remove items
+// and never delete them, so an item left to them would never be freed.
 template <class Item> void releaseTracked(Item*& item)
 {
-    if (!item)
-        return;
-    auto* tracked = static_cast<TrackedItem<Item>*>(item);
-    if (item->scene())
-        tracked->detach();
-    else
-        delete tracked;
+    delete static_cast<TrackedItem<Item>*>(item);
     item = nullptr;
 }
 

@@ -39,8 +39,8 @@ public:
     void loadFramesTimeMap(FramesTimeMap* framesTimeMap);
 
     // path = image base path without extension. Creates a new frame item of the job's image type
-    // and shows the first image (base or frame 1). The replaced item is deleted unless it is still
-    // in a scene; then that scene owns it. An empty path leaves the new item empty.
+    // and shows the first image (base or frame 1). The replaced item is deleted, which also takes
+    // it out of a scene that still shows it. An empty path leaves the new item empty.
     void loadImageFile(const QString& path);
 
     void nextFrame();

@@ -7,6 +7,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsSvgItem>
 #include <QImage>
+#include <QPointer>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -84,7 +85,8 @@ private slots:
     void previewFlag();
     void emptyPathKeepsLoaded();
     void otherImageTypeMakesNoItem();
-    void itemLeftInSceneBelongsToScene();
+    void replacedItemIsFreed_data();
+    void replacedItemIsFreed();
 
 private:
     QTemporaryDir m_dir;
@@ -355,25 +357,38 @@ void TstPrintModel::otherImageTypeMakesNoItem()
     QCOMPARE(model.getCurrentFrame(), 1);
 }
 
-// An item still in a scene when the model replaces it stays with that scene, and a scene that
-// deletes the model's item leaves the model without one, not with a dangling pointer.
-void TstPrintModel::itemLeftInSceneBelongsToScene()
+// The replaced item is freed (with its renderer) even while a scene still shows it: the scenes
+// that show frame items only ever remove them. A scene that deletes the model's item leaves the
+// model without one, not with a dangling pointer.
+void TstPrintModel::replacedItemIsFreed_data()
 {
+    QTest::addColumn<int>("imageType");
+    QTest::newRow("svg") << int(SVG_FILE);
+    QTest::newRow("png") << int(PNG_FILE);
+}
+
+void TstPrintModel::replacedItemIsFreed()
+{
+    QFETCH(int, imageType);
+    const QString job = imageType == SVG_FILE ? m_svgJob : m_pngJob;
     PrintModel model;
-    configure(model, 3, false, SVG_FILE);
-    model.loadImageFile(m_svgJob);
+    configure(model, 3, false, imageType);
+    model.loadImageFile(job);
     auto* scene = new QGraphicsScene;
     QGraphicsItem* old = model.getCurrentFrameImage();
+    QPointer<QSvgRenderer> renderer;
+    if (auto* svg = dynamic_cast<QGraphicsSvgItem*>(old))
+        renderer = svg->renderer();
     scene->addItem(old);
-    model.loadImageFile(m_svgJob);
-    QCOMPARE(scene->items().size(), 1);
-    QCOMPARE(scene->items().first(), old);
+    model.loadImageFile(job);
+    QVERIFY(scene->items().isEmpty()); // a deleted item takes itself out of its scene
+    QVERIFY(renderer.isNull());
     QCOMPARE(shownWidth(model), widthOfFrame(1));
     scene->addItem(model.getCurrentFrameImage());
     delete scene;
     QVERIFY(!model.getCurrentFrameImage());
     model.nextFrame(); // no item: must not crash
-    model.loadImageFile(m_svgJob);
+    model.loadImageFile(job);
     QCOMPARE(shownWidth(model), widthOfFrame(1));
 }
 
