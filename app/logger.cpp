@@ -2,6 +2,7 @@
 
 #include "app/constants.h"
 
+#include <QLocale>
 #include <QtDebug>
 
 const QString Logger::SEPARATOR = QString(74, QLatin1Char('='));
@@ -52,14 +53,15 @@ void Logger::stop()
     m_open = false;
 }
 
+// The C locale: the user's locale would write the numbers in its own digits (Arabic, Persian).
 QString Logger::timeStamp(const QDateTime& at)
 {
-    return at.toString(QStringLiteral("[dd/MM/yyyy - hh:mm:ss] "));
+    return QLocale::c().toString(at, QStringLiteral("[dd/MM/yyyy - hh:mm:ss] "));
 }
 
 QString Logger::smallTimeStamp(const QTime& at)
 {
-    return at.toString(QStringLiteral("[hh:mm:ss] "));
+    return QLocale::c().toString(at, QStringLiteral("[hh:mm:ss] "));
 }
 
 QString Logger::timeStamp()

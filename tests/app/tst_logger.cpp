@@ -6,6 +6,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+// The journal's stamps do not depend on the user's locale: the whole test runs under one whose
+// numbers are written with other digits (set before the application reads the environment).
+static void useLocaleWithOtherDigits()
+{
+    qputenv("LC_ALL", "ar_EG.UTF-8");
+}
+Q_CONSTRUCTOR_FUNCTION(useLocaleWithOtherDigits)
+
 static QStringList logLines(const QString& path)
 {
     QFile f(path);
