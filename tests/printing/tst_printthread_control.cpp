@@ -15,6 +15,10 @@ QString hex(const QByteArray& bytes)
     return QString::fromLatin1(bytes.toHex(' '));
 }
 
+// How late a single timed event may be when the machine starves the test of CPU (seen: 99 ms
+// on two cores under a full parallel suite); the lower bounds stay strict.
+const qint64 SLACK_MS = 150;
+
 const QByteArray FRAME_LEDS = CMD_LEDS_002 + CMD_LEDS_003 + CMD_LEDS_004;
 
 } // namespace
@@ -102,21 +106,30 @@ void TstPrintThreadControl::pauseInThirdQuarter()
             show = &e;
     }
     QVERIFY(hide && show);
-    QVERIFY2(hide->ms - pausedAt <= 10, qPrintable(QString::number(hide->ms - pausedAt)));
-    QVERIFY2(show->ms - resumedAt <= 10, qPrintable(QString::number(show->ms - resumedAt)));
+    QVERIFY2(hide->ms - pausedAt <= SLACK_MS, qPrintable(QString::number(hide->ms - pausedAt)));
+    QVERIFY2(show->ms - resumedAt <= SLACK_MS, qPrintable(QString::number(show->ms - resumedAt)));
     QCOMPARE(show->frame, 2);
 
-    // The third quarter ran to its end; the fourth started only after the resume, and was whole.
-    qint64 third = -1, fourth = -1;
+    // The pause fell in the third quarter, which still ran to its scheduled end; the fourth
+    // started only after the resume and was whole.
+    qint64 second = -1, third = -1, fourth = -1;
     for (const PrintRig::Event& q : rig->quarters()) {
+        if (q.frame == 2 && q.value == 2)
+            second = q.ms;
         if (q.frame == 2 && q.value == 3)
             third = q.ms;
         if (q.frame == 2 && q.value == 4)
             fourth = q.ms;
     }
-    QVERIFY(third > pausedAt && third < resumedAt);
-    QVERIFY2(qAbs(third - pausedAt - quarter / 2) <= 10, qPrintable(QString::number(third)));
-    QVERIFY2(fourth - resumedAt >= quarter - 2 && fourth - resumedAt <= quarter + 10,
+    QVERIFY2(second < pausedAt && pausedAt < third && third < resumedAt,
+             qPrintable(QString("quarters end %1, %2; paused %3, resumed %4")
+                            .arg(second)
+                            .arg(third)
+                            .arg(pausedAt)
+                            .arg(resumedAt)));
+    QVERIFY2(third - second >= quarter - 1 && third - second <= quarter + SLACK_MS,
+             qPrintable(QString::number(third - second)));
+    QVERIFY2(fourth - resumedAt >= quarter - 2 && fourth - resumedAt <= quarter + SLACK_MS,
              qPrintable(QString::number(fourth - resumedAt)));
 }
 
@@ -184,16 +197,15 @@ void TstPrintThreadControl::abort()
     // flight (none during a quarter sleep; at most one lift during the lifts).
     const QVector<BoardSimulator::LoggedByte> log = rig->sim.receivedLog();
     const qint64 releaseAt = log.at(log.size() - 2).ms;
-    QVERIFY2(releaseAt - abortAt <= (when == "lifts" ? 400 : 20),
+    QVERIFY2(releaseAt - abortAt <= (when == "lifts" ? 400 : SLACK_MS),
              qPrintable(QString::number(releaseAt - abortAt)));
-    // The release byte is followed by 1000 ms (less the release byte's own transfer), then the
-    // finish byte.
-    QVERIFY2(log.last().ms - releaseAt >= 990,
-             qPrintable(QString("%1 %2 %3").arg(abortAt).arg(releaseAt).arg(log.last().ms)));
+    // The finish byte follows the release after the abort's 1000 ms (abortAt was taken before
+    // the release was handed over).
+    QVERIFY2(log.last().ms - abortAt >= 1000, qPrintable(QString::number(log.last().ms - abortAt)));
     // Dark since the abort; the model is back before its first frame; no lift-out.
     QVERIFY(!rig->visibility().isEmpty());
     QCOMPARE(rig->visibility().last().value, 0);
-    QVERIFY(rig->visibility().last().ms <= abortAt + 10);
+    QVERIFY(rig->visibility().last().ms <= abortAt + SLACK_MS);
     QCOMPARE(rig->model.getCurrentFrame(), -1);
     QVERIFY(rig->sim.zPosition() - z0 <= 13 * 1500);
 }

@@ -7,7 +7,14 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
+
+// How late a single timed event may be when the machine starves the test of CPU (seen: 99 ms
+// on two cores under a full parallel suite). A missing or extra wait is caught by the median
+// check and by the counts, not by this bound.
+const qint64 SLACK_MS = 150;
 
 QString hex(const QByteArray& bytes)
 {
@@ -160,35 +167,43 @@ void TstPrintThreadSequence::wholePrint()
     const QVector<PrintRig::Event> quarters = rig->quarters();
     QCOMPARE(quarters.size(), 4 * exposures);
     QCOMPARE(shows.size(), exposures);
+    // Each quarter ends on an absolute schedule from the frame being shown: never early (the
+    // exposure is never cut short, and the LED calls do not add up), typically (the median)
+    // within 10 ms. The precise figures are bench_printloop's.
+    QVector<qint64> lateness;
     for (int i = 0; i < exposures; ++i) {
         const int frame = (addBase ? 0 : 1) + i;
-        const int exposure = job.times.value(frame, job.exposureMs);
-        const int quarter = exposure / 4;
+        const int quarter = job.times.value(frame, job.exposureMs) / 4;
         const PrintRig::Event& shown = shows.at(i);
         QCOMPARE(shown.frame, frame);
-        qint64 previous = shown.ms;
+        qint64 fourth = -1;
         for (int k = 1; k <= 4; ++k) {
             const PrintRig::Event& q = quarters.at(4 * i + k - 1);
             QCOMPARE(q.value, k);
             QCOMPARE(q.frame, frame);
-            QVERIFY2(qAbs(q.ms - previous - quarter) <= 10,
-                     qPrintable(QString("frame %1 quarter %2: %3 ms instead of %4")
+            const qint64 late = q.ms - shown.ms - k * quarter;
+            QVERIFY2(late >= -1 && late <= SLACK_MS,
+                     qPrintable(QString("frame %1 quarter %2 ends %3 ms off its schedule")
                                     .arg(frame)
                                     .arg(k)
-                                    .arg(q.ms - previous)
-                                    .arg(quarter)));
-            previous = q.ms;
+                                    .arg(late)));
+            lateness.append(late);
+            fourth = q.ms;
         }
+        // Dark right after the fourth quarter.
         qint64 hidden = -1;
         for (const PrintRig::Event& h : hides) {
-            if (h.ms >= previous) {
+            if (h.ms >= fourth) {
                 hidden = h.ms;
                 break;
             }
         }
         QVERIFY(hidden >= 0);
-        QVERIFY2(hidden - previous <= 10, qPrintable(QString::number(hidden - previous)));
+        QVERIFY2(hidden - fourth <= SLACK_MS, qPrintable(QString::number(hidden - fourth)));
     }
+    std::sort(lateness.begin(), lateness.end());
+    QVERIFY2(lateness.at(lateness.size() / 2) <= 10,
+             qPrintable(QString("median lateness %1 ms").arg(lateness.at(lateness.size() / 2))));
 
     // The engine time is the duration of the first frame's movement: slow only without a base,
     // where that movement is the job's first.
