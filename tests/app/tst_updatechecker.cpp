@@ -148,7 +148,11 @@ void TstUpdateChecker::replies()
     QElapsedTimer clock;
     clock.start();
     checker.check();
-    QVERIFY(clock.elapsed() < 100); // never waits for the server
+    // Never waits for the server: the reply can only have come through an event loop, and a
+    // blocking wait would sit out its time-out. The bound leaves a loaded machine room for the
+    // network access manager's first set-up.
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(finished.count(), 0);
     QTRY_COMPARE(finished.count(), 1);
     QCOMPARE(update.count(), emitted);
 }
