@@ -19,23 +19,25 @@ QStringList systemPorts()
     return out;
 }
 
-QStringList additionalPortEntries(const QString& settingsPath)
+QStringList portEntries(const QVariant& value)
 {
-    if (settingsPath.isEmpty() || !QFileInfo::exists(settingsPath))
-        return {};
-    QSettings settings(settingsPath, QSettings::IniFormat);
-    settings.beginGroup(SETTINGS_PRINTER_SECTION);
-    // An unquoted "a, b" is read back as a list, a single path as a string.
-    const QStringList raw = settings.value(SETTINGS_PARAMETER_ADDITIONAL_PORTS)
-                                .toStringList()
-                                .join(QLatin1Char(','))
-                                .split(QLatin1Char(','));
+    // The INI reader gives an unquoted "a, b" back as a list and a single path as a string.
+    const QStringList raw = value.toStringList().join(QLatin1Char(',')).split(QLatin1Char(','));
     QStringList out;
     for (const QString& entry : raw) {
         if (!entry.trimmed().isEmpty())
             out.append(entry.trimmed());
     }
     return out;
+}
+
+QStringList additionalPortEntries(const QString& settingsPath)
+{
+    if (settingsPath.isEmpty() || !QFileInfo::exists(settingsPath))
+        return {};
+    QSettings settings(settingsPath, QSettings::IniFormat);
+    settings.beginGroup(SETTINGS_PRINTER_SECTION);
+    return portEntries(settings.value(SETTINGS_PARAMETER_ADDITIONAL_PORTS));
 }
 
 static bool hasWildcard(const QString& s)

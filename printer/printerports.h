@@ -6,11 +6,16 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace PrinterPorts {
 
 // System locations of the system's serial ports, in the system's order.
 QStringList systemPorts();
+
+// The entries of an "additional_ports" value as the settings store reads it (a string or a list),
+// trimmed, empty ones dropped.
+QStringList portEntries(const QVariant& value);
 
 // The entries of "additional_ports" in the settings file at settingsPath, trimmed, empty ones
 // dropped; none when the file or the key is absent.

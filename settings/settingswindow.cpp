@@ -2,6 +2,7 @@
 #include "ui_settingswindow.h"
 
 #include "app/constants.h"
+#include "printer/printerports.h"
 #include "projector/printareas.h"
 #include "settings/settingsglobals.h"
 #include "slicer/layerpackage.h"
@@ -105,16 +106,8 @@ void SettingsWindow::saveParameter(const QString& key, const QVariant& value,
 
 QStringList SettingsWindow::additionalPorts()
 {
-    // The INI reader turns an unquoted comma-separated value into a list already.
-    const QVariant v = readParameter(SETTINGS_PARAMETER_ADDITIONAL_PORTS, SETTINGS_PRINTER_SECTION);
-    const QStringList raw =
-        v.type() == QVariant::StringList ? v.toStringList() : v.toString().split(QLatin1Char(','));
-    QStringList ports;
-    for (const QString& p : raw) {
-        if (!p.trimmed().isEmpty())
-            ports << p.trimmed();
-    }
-    return ports;
+    return PrinterPorts::portEntries(
+        readParameter(SETTINGS_PARAMETER_ADDITIONAL_PORTS, SETTINGS_PRINTER_SECTION));
 }
 
 void SettingsWindow::flush()
