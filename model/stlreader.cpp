@@ -19,6 +19,10 @@ const float COSTO_DRX_CB = 100.0f;
 
 namespace {
 
+// Qt's containers hold at most 2 GB, so a facet list cannot grow beyond this many facets; a
+// larger model is refused instead of failing the allocation.
+constexpr int kMaxFacets = (std::numeric_limits<int>::max() - 64) / int(sizeof(STLReader::Facet));
+
 // The whole file in memory: mapped when the file system allows it, read in one go otherwise
 // (Qt resources that are compressed, special files). Valid while the object lives.
 class FileBytes
@@ -736,6 +740,10 @@ bool STLReader::parseASCIIFile(QString& error)
                 QString::fromLatin1(Q_FUNC_INFO) + QStringLiteral(" ERRORE coordinata non valida");
             return false;
         }
+        if (m_facets.size() == kMaxFacets) {
+            error = QString::fromLatin1(Q_FUNC_INFO) + QStringLiteral(" ERRORE troppi triangoli");
+            return false;
+        }
         if (first) {
             seedBounds(s);
             first = false;
@@ -764,6 +772,10 @@ bool STLReader::parseBinaryFile(QString& error)
     // The count is checked against the file size before anything is reserved for it.
     if (static_cast<quint64>(file.size() - 84) / 50 < count) {
         error = QString::fromLatin1(Q_FUNC_INFO) + QStringLiteral(" ERRORE file troncato");
+        return false;
+    }
+    if (count > quint32(kMaxFacets)) {
+        error = QString::fromLatin1(Q_FUNC_INFO) + QStringLiteral(" ERRORE troppi triangoli");
         return false;
     }
     // What addFacetFromStruct does for each record, with the list sized once and the bounds

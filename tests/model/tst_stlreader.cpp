@@ -639,6 +639,10 @@ void TstStlReader::badFiles_data()
     QTest::newRow("truncated by records") << good.left(84 + 50 * 5) << "file";
     QTest::newRow("huge count") << hugeCount << "file";
     QTest::newRow("random bytes") << random << "file";
+    // 45 million facets (2.25 GB, a sparse file): more than a facet list can hold. Words in the
+    // header and the first records end the type test early.
+    QTest::newRow("more facets than a list holds")
+        << withCount(QByteArray("a ").repeated(62), 45000000u) << "sparse";
 }
 
 void TstStlReader::badFiles()
@@ -651,6 +655,10 @@ void TstStlReader::badFiles()
         QVERIFY(QDir().mkpath(path));
     } else if (kind == QLatin1String("file")) {
         path = files.write(bytes);
+    } else if (kind == QLatin1String("sparse")) {
+        path = files.write(bytes);
+        const quint32 count = qFromLittleEndian<quint32>(bytes.constData() + 80);
+        QVERIFY(QFile::resize(path, 84 + 50 * qint64(count)));
     }
     STLReader reader(path);
     QVERIFY(!reader.isValid());
