@@ -33,6 +33,8 @@ public:
         m_file.setFileName(path);
         if (!m_file.open(QIODevice::ReadOnly))
             return false;
+        if (m_file.isSequential()) // a pipe or a device such as /dev/zero: no end to read up to
+            return false;
         const qint64 size = m_file.size();
         if (size > 0) {
             m_data = reinterpret_cast<const char*>(m_file.map(0, size));

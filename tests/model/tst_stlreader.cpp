@@ -632,6 +632,7 @@ void TstStlReader::badFiles_data()
     random[82] = char(0x40); // a count in the millions in a 5 kB file
     QTest::newRow("missing") << QByteArray() << "missing";
     QTest::newRow("directory") << QByteArray() << "directory";
+    QTest::newRow("endless device") << QByteArray() << "/dev/zero";
     QTest::newRow("empty") << QByteArray() << "file";
     QTest::newRow("83 bytes") << good.left(83) << "file";
     QTest::newRow("83 bytes of text") << QByteArray(83, 'a') << "file";
@@ -655,6 +656,8 @@ void TstStlReader::badFiles()
         QVERIFY(QDir().mkpath(path));
     } else if (kind == QLatin1String("file")) {
         path = files.write(bytes);
+    } else if (kind.startsWith('/')) {
+        path = kind;
     } else if (kind == QLatin1String("sparse")) {
         path = files.write(bytes);
         const quint32 count = qFromLittleEndian<quint32>(bytes.constData() + 80);
