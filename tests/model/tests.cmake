@@ -1,4 +1,4 @@
-strativa_add_test(tst_stlreader SOURCES model/tst_stlreader.cpp)
+strativa_add_test(tst_stlreader SOURCES model/tst_stlreader.cpp model/tst_stlreader.qrc)
 strativa_add_test(tst_stlmodelinstance SOURCES model/tst_stlmodelinstance.cpp DISPLAY)
 strativa_add_test(tst_cliinfo SOURCES model/tst_cliinfo.cpp)
 target_compile_definitions(tst_cliinfo PRIVATE STRATIVA_CLI="$<TARGET_FILE:strativa-cli>")

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QResource>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QtEndian>
@@ -231,6 +232,7 @@ private slots:
     void cubeMassAndCost();
     void asciiAndBinaryAgree();
     void modelNameAndPath();
+    void readsQtResources();
     void printFacetFormat();
     void facetArithmeticIsQVector3D();
     void badFiles_data();
@@ -587,6 +589,20 @@ void TstStlReader::modelNameAndPath()
     STLReader reader(path);
     QCOMPARE(reader.getModelName(), QStringLiteral("part"));
     QCOMPARE(reader.getModelFilePath(), path);
+}
+
+// Qt resource paths are read like files (the scene viewer's bed mesh is one); a compressed
+// resource cannot be mapped and is read into memory instead.
+void TstStlReader::readsQtResources()
+{
+    const QString path = QStringLiteral(":/test/box10.stl");
+    QVERIFY(QResource(path).compressionAlgorithm() != QResource::NoCompression);
+    STLReader reader(path);
+    QVERIFY(reader.isValid());
+    QCOMPARE(reader.whichFileType(), 0);
+    QCOMPARE(reader.getFacets().size(), 12);
+    QCOMPARE(reader.getObjectVolume(), 1.0f);
+    QCOMPARE(reader.getModelName(), QStringLiteral("box10"));
 }
 
 void TstStlReader::printFacetFormat()
