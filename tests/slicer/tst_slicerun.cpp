@@ -228,20 +228,29 @@ void TestSliceRun::abortWithTheDialog()
     Slicer slicer(nullptr, writeBox(QStringLiteral("tall.stl"), 10, 10, 40), 37.5, -7, false,
                   SVG_FILE);
     Qt::CursorShape during = Qt::ArrowCursor;
+    QStringList seen; // label, button, range and parent of the dialog the run showed
     connect(&slicer, &Slicer::sgnAskForScreenShot, &slicer, [&]() {
         slicer.writeThumbnail(QImage(8, 8, QImage::Format_RGB32));
         during = QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape()
                                                    : Qt::ArrowCursor;
-        QTimer::singleShot(0, []() {
+        QTimer::singleShot(0, [&seen]() {
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* dialog = qobject_cast<QProgressDialog*>(w))
-                    dialog->findChild<QPushButton*>()->click();
+                if (auto* dialog = qobject_cast<QProgressDialog*>(w)) {
+                    QPushButton* abort = dialog->findChild<QPushButton*>();
+                    seen << dialog->labelText() << abort->text()
+                         << QStringLiteral("%1-%2").arg(dialog->minimum()).arg(dialog->maximum())
+                         << (dialog->parentWidget() ? QStringLiteral("parent")
+                                                    : QStringLiteral("no parent"));
+                    abort->click();
+                }
         });
     });
     QString error;
     QVERIFY(!slicer.engage(error));
     QCOMPARE(error,
              QStringLiteral("The user decided to prematurely interrupt the slicing process."));
+    QCOMPARE(seen, QStringList({QStringLiteral("Slicing..."), QStringLiteral("Abort"),
+                                QStringLiteral("0-100"), QStringLiteral("no parent")}));
     QCOMPARE(during, Qt::WaitCursor);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QVERIFY(!slicer.isSlicing());
