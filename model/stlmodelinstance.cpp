@@ -1,5 +1,7 @@
 #include "model/stlmodelinstance.h"
 
+#include <limits>
+
 #include <cmath>
 
 const float INSTANCE_MIN_SCALE = 0.01f;
@@ -51,7 +53,14 @@ bool STLModelInstance::bindBuffer()
         return false;
     if (!vbo.bind() || !vbo.isCreated())
         return false;
-    const int half = vertexCount * 12;
+    // A buffer is addressed with int byte counts: a model of more than about 29.8 M facets
+    // (2 GiB of positions and normals) cannot be uploaded, and is reported as such.
+    const qint64 halfBytes = qint64(vertexCount) * 12;
+    if (2 * halfBytes > std::numeric_limits<int>::max()) {
+        vbo.release();
+        return false;
+    }
+    const int half = int(halfBytes);
     vbo.allocate(2 * half);
     vbo.write(0, vertices.constData(), half);
     vbo.write(half, normals.constData(), half);
