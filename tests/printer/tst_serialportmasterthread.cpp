@@ -145,8 +145,8 @@ void TstSerialPortMasterThread::splitAnswers_data()
 // which a loaded machine does not promise. An attempt only counts when its timing was as meant:
 // for joining, the board's log must show the bytes less than a slice apart (the simulator never
 // sends them closer than gapMs, but may send them later); for splitting, a join means the worker
-// was held up for more than a slice, so another attempt is made. A thread that gets the rule wrong
-// fails every attempt.
+// was held up for more than a slice, so another attempt is made, a little later each time so that
+// one burst of load does not cover them all. A thread that gets the rule wrong fails every attempt.
 void TstSerialPortMasterThread::splitAnswers()
 {
     QFETCH(int, gapMs);
@@ -154,7 +154,8 @@ void TstSerialPortMasterThread::splitAnswers()
     QFETCH(QByteArray, next);
     const bool join = gapMs < SerialPortMasterThread::SLICE_MS;
     QString last;
-    for (int attempt = 0; attempt < 5; ++attempt) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        QTest::qWait(50 * attempt);
         QVERIFY(flush());
         const int sentBefore = sim.sentLog().size();
         sim.setSplitAnswer(quint8(CMD_SEND_MDL.at(0)), QByteArray("\x0D\x42", 2), gapMs, 1);
