@@ -31,6 +31,10 @@ QString printerStatusName(int status)
 Printer::Printer(SerialPortMasterThread* serialThread, const QString& portName, QObject* parent)
     : QObject(parent), portName(portName), serialThread(serialThread)
 {
+    // Queued (the worker thread emits), and all from one thread: each outcome arrives after the
+    // exchangeEnded that names its exchange.
+    connect(serialThread, &SerialPortMasterThread::exchangeEnded, this,
+            &Printer::serialPortExchangeEnded);
     connect(serialThread, &SerialPortMasterThread::response, this, &Printer::serialPortResponse);
     connect(serialThread, &SerialPortMasterThread::timeout, this, &Printer::serialPortTimeout);
     connect(serialThread, &SerialPortMasterThread::error, this, &Printer::serialPortError);
@@ -56,10 +60,11 @@ bool Printer::sendData(const QByteArray& cmd, bool waitAnswer, const QByteArray&
                        const QString& mode, bool customTimeout, int timeout)
 {
     beginExchange();
-    serialThread->transaction(portName, customTimeout ? timeout : defaultTimeout, cmd, mode);
+    const quint64 number =
+        serialThread->transaction(portName, customTimeout ? timeout : defaultTimeout, cmd, mode);
     if (!waitAnswer)
         return true;
-    waitForOutcome();
+    waitForOutcome(number);
     QMutexLocker lock(&exchangeMutex);
     responded = timedOut = errorOccurred = false;
     if (lastResponse != expected)
@@ -69,12 +74,19 @@ bool Printer::sendData(const QByteArray& cmd, bool waitAnswer, const QByteArray&
 }
 
 // The wait has no bound of its own: the serial thread always ends an exchange with an answer, a
-// time-out or an error. In this object's own (GUI) thread the outcome comes as a queued slot call,
-// so events are processed meanwhile; the timer makes each wait for events last POLL_MS at most.
-// Any other thread (the print thread) sleeps on the condition, which the slots signal.
-void Printer::waitForOutcome()
+// time-out or an error, and a request replaced in its slot is followed by the outcome of the one
+// that replaced it, which has a higher number. Outcomes of earlier exchanges (a command sent
+// without waiting, still waiting for its answer when this request was handed over) set the flags
+// too but carry a lower number. Their order is the serial thread's, so the flags always belong
+// to outcomeExchange. The outcome may already be recorded when the wait begins (print thread).
+// In this object's own (GUI) thread the outcome comes as a queued slot call, so events are
+// processed meanwhile; the timer makes each wait for events last POLL_MS at most. Any other
+// thread (the print thread) sleeps on the condition, which the slots signal.
+void Printer::waitForOutcome(quint64 number)
 {
-    auto done = [this] { return responded || timedOut || errorOccurred; };
+    auto done = [this, number] {
+        return (responded || timedOut || errorOccurred) && outcomeExchange >= number;
+    };
     if (QThread::currentThread() == thread()) {
         QTimer tick;
         tick.start(POLL_MS);
@@ -96,6 +108,18 @@ void Printer::waitForOutcome()
     }
 }
 
+void Printer::serialPortExchangeEnded(quint64 number)
+{
+    QMutexLocker lock(&exchangeMutex);
+    endingExchange = number;
+}
+
+void Printer::recordOutcome()
+{
+    outcomeExchange = endingExchange;
+    outcomeArrived.wakeAll();
+}
+
 void Printer::serialPortResponse(QByteArray s)
 {
     PrinterStatus next = getStatus();
@@ -111,7 +135,7 @@ void Printer::serialPortResponse(QByteArray s)
             lastResponse.clear();
         }
         responded = true;
-        outcomeArrived.wakeAll();
+        recordOutcome();
     }
     if (next != getStatus()) {
         setState(next);
@@ -125,7 +149,7 @@ void Printer::serialPortTimeout()
     QMutexLocker lock(&exchangeMutex);
     timedOut = true;
     lastResponse.clear();
-    outcomeArrived.wakeAll();
+    recordOutcome();
 }
 
 void Printer::serialPortError(QByteArray s)
@@ -134,7 +158,7 @@ void Printer::serialPortError(QByteArray s)
     QMutexLocker lock(&exchangeMutex);
     errorOccurred = true;
     lastResponse = QByteArrayLiteral("0x00");
-    outcomeArrived.wakeAll();
+    recordOutcome();
 }
 
 bool Printer::isReady() const

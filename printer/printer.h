@@ -44,8 +44,11 @@ public:
             QObject* parent = nullptr);
 
     // The one primitive for an exchange: hands cmd to the serial thread and, if waitAnswer, waits
-    // (processing events in the GUI thread) until the answer, time-out or error, then compares the
-    // answer with `expected` byte for byte. True without waiting when waitAnswer is false.
+    // (processing events in the GUI thread) until the answer, time-out or error of this very
+    // exchange (or of a later one, if another request replaced it in the serial thread's slot),
+    // then compares the answer with `expected` byte for byte. The late outcome of an earlier
+    // exchange nobody waited for does not end the wait. True without waiting when waitAnswer is
+    // false.
     bool sendData(const QByteArray& cmd, bool waitAnswer, const QByteArray& expected,
                   const QString& mode, bool customTimeout = false, int timeout = 0);
 
@@ -86,6 +89,7 @@ signals:
     void statusChanged();
 
 public slots:
+    void serialPortExchangeEnded(quint64 number); // announces the next outcome's exchange
     void serialPortResponse(QByteArray s);
     void serialPortTimeout();
     void serialPortError(QByteArray s);
@@ -95,7 +99,8 @@ public slots:
 private:
     void beginExchange(); // clears the flags and lastResponse
     void sendWithoutWaiting(const QByteArray& cmd);
-    void waitForOutcome();
+    void waitForOutcome(quint64 number); // until an outcome of exchange `number` or later
+    void recordOutcome();                // under exchangeMutex: the outcome is endingExchange's
     bool handshake();
 
     QString portName;
@@ -109,6 +114,8 @@ private:
     QByteArray lastResponse;
     bool timedOut = false;
     bool errorOccurred = false;
+    quint64 endingExchange = 0;  // the number announced by the latest exchangeEnded
+    quint64 outcomeExchange = 0; // the exchange the flags above were last set for
 
     int defaultTimeout = DEFAULT_TIMEOUT_MS;
     std::atomic<bool> connected{false};

@@ -27,24 +27,26 @@ SerialPortMasterThread::~SerialPortMasterThread()
     wait();
 }
 
-void SerialPortMasterThread::transaction(const QString& portName, int waitTimeout,
-                                         const QByteArray& request, const QString& mode)
+quint64 SerialPortMasterThread::transaction(const QString& portName, int waitTimeout,
+                                            const QByteArray& request, const QString& mode)
 {
     QMutexLocker lock(&mutex);
     this->portName = portName;
     this->waitTimeout = waitTimeout;
     this->request = request;
     this->mode = mode;
+    number = ++lastNumber;
     requestPending = true;
     if (workerActive) {
         requestCondition.wakeOne();
-        return;
+        return number;
     }
     // A worker that gave up after an open failure may still be leaving run(); it takes no lock
     // on its way out, so waiting for it here is short and cannot deadlock.
     wait();
     workerActive = true;
     start();
+    return number;
 }
 
 void SerialPortMasterThread::run()
@@ -68,7 +70,7 @@ bool SerialPortMasterThread::takeRequest(Request* out)
         requestCondition.wait(&mutex);
     if (quit)
         return false;
-    *out = Request{portName, waitTimeout, request, mode};
+    *out = Request{portName, waitTimeout, request, mode, number};
     requestPending = false;
     return true;
 }
@@ -99,6 +101,7 @@ bool SerialPortMasterThread::openStep(QSerialPort& serial, const Request& r,
     *currentPortName = r.portName;
     // The line settings are left alone: the library's defaults, 9600 8N1 without flow control.
     if (!serial.open(QIODevice::ReadWrite)) {
+        emit exchangeEnded(r.number);
         emit error(tr("Can't open %1, error code %2")
                        .arg(r.portName)
                        .arg(int(serial.error()))
@@ -144,6 +147,7 @@ void SerialPortMasterThread::exchange(QSerialPort& serial, const Request& r,
         currentPortName->clear();
     }
     serial.clearError(); // a quiet collection slice leaves TimeoutError behind
+    emit exchangeEnded(r.number);
     if (answered)
         emit response(data);
     else

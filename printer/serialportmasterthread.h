@@ -7,6 +7,12 @@
 // request that has not been taken yet. The port is opened (and 1500 ms allowed for the board to
 // settle) on the first exchange after a thread start, on a change of port name and on mode "open".
 // An answer is every byte that arrives within waitTimeout and then with gaps under 10 ms.
+//
+// Every request gets the next exchange number when it is handed over. Immediately before each
+// outcome signal the worker emits exchangeEnded() with the number of the exchange that ends, from
+// the same thread, so a queued receiver sees the number first and can tell the outcome of its own
+// exchange from the late outcome of an earlier one. Numbers only grow, outcomes come in their
+// order; a request overwritten in the slot produces no outcome and its number is never reported.
 
 #include <QByteArray>
 #include <QMutex>
@@ -29,13 +35,15 @@ public:
 
     // Any thread. Stores the request in the pending slot and starts or wakes the worker; never
     // blocks on serial I/O. mode "open" reopens the port first; any other mode leaves it as it is.
-    void transaction(const QString& portName, int waitTimeout, const QByteArray& request,
-                     const QString& mode);
+    // Returns the request's exchange number (1 for the first request, then one more each time).
+    quint64 transaction(const QString& portName, int waitTimeout, const QByteArray& request,
+                        const QString& mode);
 
 signals:
-    void response(QByteArray s); // every byte read in the exchange
-    void timeout();              // not written, or no byte within waitTimeout
-    void error(QByteArray s);    // "Can't open <port>, error code <n>" (local 8-bit)
+    void exchangeEnded(quint64 number); // right before the outcome signal of exchange `number`
+    void response(QByteArray s);        // every byte read in the exchange
+    void timeout();                     // not written, or no byte within waitTimeout
+    void error(QByteArray s);           // "Can't open <port>, error code <n>" (local 8-bit)
 
 protected:
     void run() override;
@@ -47,6 +55,7 @@ private:
         int waitTimeout = 0;
         QByteArray request;
         QString mode;
+        quint64 number = 0;
     };
     bool takeRequest(Request* out); // waits for a request; false on quit
     void serve();                   // exchanges until quit or an open failure
@@ -59,6 +68,8 @@ private:
     QByteArray request;
     QString mode;
     int waitTimeout = 0;
+    quint64 number = 0;     // the pending request's exchange number
+    quint64 lastNumber = 0; // the number given to the latest request
     bool quit = false;
     bool requestPending = false; // the slot holds a request the worker has not taken yet
     bool workerActive = false;   // run() is serving or about to; cleared as its last step

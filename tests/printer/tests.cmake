@@ -12,3 +12,5 @@ strativa_add_test(tst_boardsimprogram SOURCES printer/tst_boardsimprogram.cpp TI
 target_compile_definitions(tst_boardsimprogram PRIVATE
     BOARDSIM_PROGRAM="$<TARGET_FILE:trellion-boardsim>")
 add_dependencies(tst_boardsimprogram trellion-boardsim)
+strativa_add_test(tst_printerexchange SOURCES printer/tst_printerexchange.cpp
+    printer/serialoutcomes.h TIMEOUT 60 LIBS trellion_boardsim_lib)

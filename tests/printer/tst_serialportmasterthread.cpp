@@ -24,6 +24,7 @@ private slots:
     void emptyRequestTimesOutAtOnce();
     void splitAnswers_data();
     void splitAnswers();
+    void exchangeNumbers();
 
 private:
     // Hands over one request and waits for its outcome; returns the ms from the call until the
@@ -182,6 +183,38 @@ void TstSerialPortMasterThread::splitAnswers()
             QFAIL(qPrintable(last));
     }
     QFAIL(qPrintable(last));
+}
+
+// Each request gets the next number; exchangeEnded names the ending exchange right before its
+// outcome, also in a queued receiver; a request replaced in the slot is never reported.
+void TstSerialPortMasterThread::exchangeNumbers()
+{
+    QVERIFY(flush());
+    QStringList events;
+    QObject receiver;
+    connect(&thread, &SerialPortMasterThread::exchangeEnded, &receiver,
+            [&](quint64 n) { events << QStringLiteral("ended %1").arg(n); });
+    connect(&thread, &SerialPortMasterThread::response, &receiver, [&](const QByteArray& s) {
+        events << QStringLiteral("response ") + QString::fromLatin1(s.toHex());
+    });
+    connect(&thread, &SerialPortMasterThread::timeout, &receiver,
+            [&] { events << QStringLiteral("timeout"); });
+    outcomes.clear();
+    const int before = sim.receivedLog().size();
+    // The board does not answer an LED level: the worker waits out the whole 450 ms.
+    const quint64 led = thread.transaction(link, 450, CMD_LEDS_001, QString());
+    QVERIFY(sim.waitForReceived(before + 1, 5000));
+    const quint64 replaced = thread.transaction(link, 450, CMD_SEND_ACK, QString());
+    const quint64 mdl = thread.transaction(link, 450, CMD_SEND_MDL, QString());
+    QCOMPARE(replaced, led + 1);
+    QCOMPARE(mdl, led + 2);
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 2, 5000);
+    QTest::qWait(20); // nothing else follows
+    const QStringList expected{QStringLiteral("ended %1").arg(led), QStringLiteral("timeout"),
+                               QStringLiteral("ended %1").arg(mdl), QStringLiteral("response 0d")};
+    QCOMPARE(events, expected);
+    QCOMPARE(sim.receivedBytes().mid(before), CMD_LEDS_001 + CMD_SEND_MDL);
+    reported += 1;
 }
 
 QTEST_GUILESS_MAIN(TstSerialPortMasterThread)

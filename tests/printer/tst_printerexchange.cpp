@@ -1,0 +1,127 @@
+// A waiting exchange of the printer controller ends on its own outcome only, also when a command
+// nobody waits for is still in the serial thread (the board does not answer LED levels, so the
+// worker waits out the whole 450 ms after one). Board simulator, real QSerialPort.
+
+#include "printer/commands.h"
+#include "printer/printer.h"
+#include "printer/serialportmasterthread.h"
+#include "tests/printer/serialoutcomes.h"
+#include "tools/boardsim/boardsimulator.h"
+
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QtTest>
+
+#include <atomic>
+
+class TstPrinterExchange : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void awaitedStepAfterUnansweredCommand_data();
+    void awaitedStepAfterUnansweredCommand();
+    void replacedRequestDoesNotHang();
+
+private:
+    // Waits until the serial thread has reported every exchange handed to it.
+    void settle(int exchanges);
+
+    QTemporaryDir dir;
+    BoardSimulator sim;
+    SerialPortMasterThread thread;
+    SerialOutcomes outcomes{&thread};
+    Printer* printer = nullptr;
+};
+
+static constexpr int MOVE_MS = 300;
+
+void TstPrinterExchange::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    QString why;
+    QVERIFY2(sim.start(dir.filePath(QStringLiteral("trellion")), &why), qPrintable(why));
+    sim.setMoveMs(MOVE_MS);
+    printer = new Printer(&thread, sim.linkPath(), this);
+    QVERIFY(printer->openConnection());
+    settle(2);
+}
+
+void TstPrinterExchange::settle(int exchanges)
+{
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), exchanges, 3000);
+    outcomes.clear();
+}
+
+void TstPrinterExchange::awaitedStepAfterUnansweredCommand_data()
+{
+    QTest::addColumn<bool>("printThread"); // the calls come from another thread, as in printing
+    QTest::newRow("GUI thread") << false;
+    QTest::newRow("print thread") << true;
+}
+
+// The LED's exchange times out while the step is pending; the step is written only then, and its
+// wait must last until the board reports the end of the movement.
+void TstPrinterExchange::awaitedStepAfterUnansweredCommand()
+{
+    QFETCH(bool, printThread);
+    const int before = sim.receivedLog().size();
+    const int sentBefore = sim.sentLog().size();
+    const qint32 z = sim.zPosition();
+    std::atomic<bool> ok{false};
+    std::atomic<qint64> returnedAt{-1};
+    auto run = [&] {
+        printer->changeProgBarLed(3);
+        QThread::msleep(100);
+        ok = printer->sendData(CMD_MTR_150S, true, ANS_RECV_EOS, QString(), true,
+                               Printer::MOVEMENT_TIMEOUT_MS);
+        returnedAt = sim.elapsedMs();
+    };
+    if (printThread) {
+        QScopedPointer<QThread> worker(QThread::create(run));
+        worker->start();
+        QVERIFY(QTest::qWaitFor([&] { return worker->isFinished(); }, 5000));
+    } else {
+        run();
+    }
+    QVERIFY(ok);
+    QCOMPARE(sim.receivedBytes().mid(before), CMD_LEDS_004 + CMD_MTR_150S);
+    QCOMPARE(sim.zPosition() - z, -1500);
+    const auto received = sim.receivedLog();
+    const auto sent = sim.sentLog();
+    QCOMPARE(sent.size(), sentBefore + 1); // the step's end, nothing for the LED
+    QCOMPARE(sim.sentBytes().mid(sentBefore), ANS_RECV_EOS);
+    // The step reached the board after the LED's time-out, and the wait ended after its answer.
+    const qint64 ledAt = received.at(before).ms;
+    const qint64 stepAt = received.at(before + 1).ms;
+    QVERIFY2(stepAt - ledAt >= Printer::DEFAULT_TIMEOUT_MS - 1,
+             qPrintable(QString::number(stepAt - ledAt)));
+    QVERIFY2(returnedAt >= sent.last().ms && sent.last().ms - stepAt >= MOVE_MS - 1,
+             qPrintable(QStringLiteral("step at %1, answer at %2, returned at %3")
+                            .arg(stepAt)
+                            .arg(sent.last().ms)
+                            .arg(returnedAt.load())));
+    settle(2);
+}
+
+// A waiting request replaced in the serial thread's slot before the worker took it is never
+// carried out; the wait ends on the outcome of the request that replaced it.
+void TstPrinterExchange::replacedRequestDoesNotHang()
+{
+    const int before = sim.receivedLog().size();
+    printer->changeProgBarLed(0);
+    QVERIFY(sim.waitForReceived(before + 1, 5000)); // the worker now waits out the LED's 450 ms
+    QTimer::singleShot(50, printer, [this] { printer->changeProgBarLed(1); });
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!printer->sendData(CMD_SEND_MDL, true, ANS_RECV_MDL, QString()));
+    // Two LED time-outs, with room for a loaded machine; a hang would never end.
+    QVERIFY2(clock.elapsed() < 2 * Printer::DEFAULT_TIMEOUT_MS + 1000,
+             qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(sim.receivedBytes().mid(before), CMD_LEDS_001 + CMD_LEDS_002);
+    settle(2);
+}
+
+QTEST_GUILESS_MAIN(TstPrinterExchange)
+#include "tst_printerexchange.moc"
