@@ -1,6 +1,7 @@
 // STLReader throughput: every model of the shared models folder and a generated ASCII file of
 // one million facets, each next to a plain read of the same bytes into memory (the limit).
-// Reported per file: bytes/s (MB/s) and facets/s.
+// Reported per file: bytes/s (MB/s) and facets/s, from wall-clock time (the reader uses several
+// threads for large models).
 
 #include "model/stlreader.h"
 
@@ -90,9 +91,11 @@ void registerFile(const QString& label, const QString& path)
     const qint64 facets = probe.getFacets().size();
     const std::string name = label.toStdString();
     benchmark::RegisterBenchmark(("PlainRead/" + name).c_str(), plainRead, path, facets)
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark(("STLReader/" + name).c_str(), readModel, path, bytes)
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
 }
 
 } // namespace

@@ -5,10 +5,22 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <unistd.h>
+#endif
 
 const float RESIN_DENSITY = 1.1f;
 const float COSTO_HVL_SB = 45.0f;
@@ -22,6 +34,121 @@ namespace {
 // Qt's containers hold at most 2 GB, so a facet list cannot grow beyond this many facets; a
 // larger model is refused instead of failing the allocation.
 constexpr int kMaxFacets = (std::numeric_limits<int>::max() - 64) / int(sizeof(STLReader::Facet));
+
+// Large models are read and centred in contiguous chunks of facets, one thread per chunk. Below
+// kSequentialBelow facets starting threads costs more than it saves.
+constexpr int kChunkFacets = 8192;
+constexpr int kSequentialBelow = 20000;
+
+std::atomic<int> g_maxThreads{0}; // 0: one per core
+
+// Number of chunks (and threads) for `count` facets: 1 for small models, otherwise one per
+// kChunkFacets facets, at most one per core (or the limit set by STLReader::setMaxThreads).
+int chunkCount(int count)
+{
+    if (count < kSequentialBelow)
+        return 1;
+    int threads = g_maxThreads.load(std::memory_order_relaxed);
+    if (threads <= 0)
+        threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return static_cast<int>(
+        std::min<qint64>(threads, (qint64(count) + kChunkFacets - 1) / kChunkFacets));
+}
+
+// First facet index of chunk k of `chunks` over `count` facets.
+inline int chunkBegin(int count, int chunks, int k)
+{
+    return static_cast<int>(qint64(count) * k / chunks);
+}
+
+// The reader's own worker threads, started on first use and kept, since starting threads for each
+// model would cost more than the work for mid-sized models. A job is a number of chunks that the
+// workers and the calling thread claim one by one; the caller runs every chunk no worker has
+// claimed, so a job finishes even when no worker could be started or all are busy with another
+// reader's job. The pool is never deleted: its idle workers end with the program.
+class WorkerPool
+{
+public:
+    static WorkerPool& instance()
+    {
+        static WorkerPool* pool = new WorkerPool;
+        return *pool;
+    }
+
+    // Calls body(k) for k in [0, chunks) on several threads; returns when all calls are done.
+    void run(int chunks, const std::function<void(int)>& body)
+    {
+        Job job{&body, chunks};
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_jobs.push_back(&job);
+        m_wake.notify_all();
+        while (job.next < job.chunks)
+            runOne(lock, job);
+        m_done.wait(lock, [&job] { return job.finished == job.chunks; });
+    }
+
+private:
+    struct Job
+    {
+        const std::function<void(int)>* body;
+        int chunks;
+        int next = 0;     // first chunk nobody has claimed
+        int finished = 0; // chunks done
+    };
+
+    WorkerPool()
+    {
+        const int workers = static_cast<int>(std::thread::hardware_concurrency()) - 1;
+        for (int i = 0; i < workers; ++i) {
+            try {
+                std::thread([this] { work(); }).detach();
+            } catch (const std::system_error&) {
+                break; // fewer workers: the callers do the rest
+            }
+        }
+    }
+
+    // Claims the next chunk of job and runs it without the lock. The job stays alive until its
+    // last chunk is counted as finished, which happens under the lock.
+    void runOne(std::unique_lock<std::mutex>& lock, Job& job)
+    {
+        const int k = job.next++;
+        if (job.next == job.chunks)
+            m_jobs.erase(std::find(m_jobs.begin(), m_jobs.end(), &job));
+        lock.unlock();
+        (*job.body)(k);
+        lock.lock();
+        if (++job.finished == job.chunks)
+            m_done.notify_all();
+    }
+
+    void work()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return !m_jobs.empty(); });
+            runOne(lock, *m_jobs.front());
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake; // a job was queued
+    std::condition_variable m_done; // a job's last chunk finished
+    std::vector<Job*> m_jobs;       // jobs with unclaimed chunks, oldest first
+};
+
+// Runs work(k, begin, end) for each chunk k of `chunks` contiguous ranges of [0, count), on the
+// worker threads and the calling thread. Returns when all are done. No chunk waits for another.
+template <typename Work> void forEachChunk(int count, int chunks, const Work& work)
+{
+    if (chunks <= 1) {
+        work(0, 0, count);
+        return;
+    }
+    WorkerPool::instance().run(chunks, [&](int k) {
+        work(k, chunkBegin(count, chunks, k), chunkBegin(count, chunks, k + 1));
+    });
+}
 
 // The whole file in memory: mapped when the file system allows it, read in one go otherwise
 // (Qt resources that are compressed, special files). Valid while the object lives.
@@ -385,6 +512,118 @@ inline void widen(float* b, const STLStruct& s)
     }
 }
 
+// Joins the bounds c of later facets into b, with the rule of widen (ties keep the earlier):
+// joining chunk by chunk in file order gives the bounds of one pass over all facets.
+inline void join(float* b, const float* c)
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        b[2 * axis] = c[2 * axis] < b[2 * axis] ? c[2 * axis] : b[2 * axis];
+        b[2 * axis + 1] = b[2 * axis + 1] < c[2 * axis + 1] ? c[2 * axis + 1] : b[2 * axis + 1];
+    }
+}
+
+// Seeds b from the corners of s as the parsers do for their first facet (std::min / std::max:
+// ties keep the earlier corner).
+inline void seed(float* b, const STLStruct& s)
+{
+    b[0] = std::min({s.v[3], s.v[6], s.v[9]});
+    b[1] = std::max({s.v[3], s.v[6], s.v[9]});
+    b[2] = std::min({s.v[4], s.v[7], s.v[10]});
+    b[3] = std::max({s.v[4], s.v[7], s.v[10]});
+    b[4] = std::min({s.v[5], s.v[8], s.v[11]});
+    b[5] = std::max({s.v[5], s.v[8], s.v[11]});
+}
+
+// What one chunk of binary records gave: how many records were read before the end of the chunk
+// or the first record with a non-finite corner (failed) or a failed read (readError), and the
+// bounds of those records.
+struct RecordChunk
+{
+    int read = 0;
+    bool failed = false;
+    bool readError = false;
+    float bounds[6] = {0, 0, 0, 0, 0, 0};
+};
+
+// Where the binary records come from: the file itself (fd, read with pread by each chunk into a
+// small buffer, so the bytes are copied from the page cache by the thread that parses them) or
+// the file's bytes in memory (bytes, for files without a descriptor such as Qt resources).
+struct RecordSource
+{
+    int fd = -1;
+    const char* bytes = nullptr;
+};
+
+// Reads `size` bytes at `offset` of the file into buf; false on an error or an early end.
+bool readAt(int fd, char* buf, qint64 size, qint64 offset)
+{
+#ifdef Q_OS_UNIX
+    while (size > 0) {
+        const ssize_t got = ::pread(fd, buf, static_cast<size_t>(size), static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        buf += got, offset += got, size -= got;
+    }
+    return true;
+#else
+    Q_UNUSED(fd)
+    Q_UNUSED(buf)
+    Q_UNUSED(size)
+    Q_UNUSED(offset)
+    return false;
+#endif
+}
+
+// Parses the 50-byte records [begin, end) of `records` (record `begin` first) into
+// out[begin, end), the normals unchanged; b holds the bounds so far (seeded from record `begin`).
+// Returns false at the first record with a non-finite corner.
+bool parseRecords(const char* records, STLReader::Facet* out, int begin, int end, RecordChunk& part,
+                  float* b)
+{
+    using Vertex = STLReader::Vertex;
+    STLStruct s;
+    for (int i = begin; i < end; ++i, records += 50) {
+        for (int k = 0; k < 12; ++k)
+            s.v[k] = qFromLittleEndian<float>(records + 4 * k);
+        if (!cornersFinite(s))
+            return false;
+        if (part.read == 0)
+            seed(b, s);
+        const float* v = s.v;
+        out[i] = STLReader::Facet(Vertex(v[0], v[1], v[2]), Vertex(v[3], v[4], v[5]),
+                                  Vertex(v[6], v[7], v[8]), Vertex(v[9], v[10], v[11]));
+        widen(b, s);
+        ++part.read;
+    }
+    return true;
+}
+
+// Reads the binary records [begin, end) of the file into out[begin, end).
+RecordChunk readRecords(const RecordSource& source, STLReader::Facet* out, int begin, int end)
+{
+    constexpr int kBlock = 1024; // records per pread: 50 KB, stays in the core's cache
+    RecordChunk part;
+    float b[6] = {0, 0, 0, 0, 0, 0};
+    if (source.bytes) {
+        part.failed =
+            !parseRecords(source.bytes + 84 + qint64(begin) * 50, out, begin, end, part, b);
+    } else {
+        std::vector<char> buf(size_t(kBlock) * 50);
+        for (int i = begin; i < end && !part.failed; i += kBlock) {
+            const int stop = std::min(end, i + kBlock);
+            if (!readAt(source.fd, buf.data(), qint64(stop - i) * 50, 84 + qint64(i) * 50)) {
+                part.failed = part.readError = true;
+                break;
+            }
+            part.failed = !parseRecords(buf.data(), out, i, stop, part, b);
+        }
+    }
+    std::copy(b, b + 6, part.bounds);
+    return part;
+}
+
 } // namespace
 
 // ---- Facet ------------------------------------------------------------------------------------
@@ -520,19 +759,13 @@ STLReader::STLReader(QString path) : m_filePath(path)
         m_valid = false;
         return;
     }
-    normalizeAxes();
     // Coordinates near the float limit overflow while centring or in the normals' cross
     // products: such a model cannot be measured or drawn.
+    if (!centre())
+        m_valid = false;
     for (float b : {m_xMin, m_xMax, m_yMin, m_yMax, m_zMin, m_zMax})
         if (!std::isfinite(b))
             m_valid = false;
-    for (const Facet& f : qAsConst(m_facets)) {
-        const Vertex n = f.n();
-        if (!std::isfinite(n.x + n.y + n.z)) {
-            m_valid = false;
-            break;
-        }
-    }
 }
 
 STLReader::~STLReader() = default;
@@ -684,12 +917,9 @@ int STLReader::whichFileType()
 
 void STLReader::seedBounds(const STLStruct& s)
 {
-    m_xMin = std::min({s.v[3], s.v[6], s.v[9]});
-    m_xMax = std::max({s.v[3], s.v[6], s.v[9]});
-    m_yMin = std::min({s.v[4], s.v[7], s.v[10]});
-    m_yMax = std::max({s.v[4], s.v[7], s.v[10]});
-    m_zMin = std::min({s.v[5], s.v[8], s.v[11]});
-    m_zMax = std::max({s.v[5], s.v[8], s.v[11]});
+    float b[6];
+    seed(b, s);
+    m_xMin = b[0], m_xMax = b[1], m_yMin = b[2], m_yMax = b[3], m_zMin = b[4], m_zMax = b[5];
 }
 
 bool STLReader::parseASCIIFile(QString& error)
@@ -758,21 +988,39 @@ bool STLReader::parseASCIIFile(QString& error)
 bool STLReader::parseBinaryFile(QString& error)
 {
     error.clear();
+    // A plain file is read with pread by the chunks themselves (mapping it would cost a page
+    // fault per 4 KB, more than the copy); anything else is taken into memory whole.
+    RecordSource source;
+    QFile plain(m_filePath);
     FileBytes file;
-    if (!file.open(m_filePath)) {
-        error = QString::fromLatin1(Q_FUNC_INFO) + QStringLiteral(" ERRORE apertura file.") +
-                file.errorString();
-        return false;
+    QByteArray head;
+    qint64 size = 0;
+#ifdef Q_OS_UNIX
+    if (plain.open(QIODevice::ReadOnly | QIODevice::Unbuffered) && !plain.isSequential() &&
+        plain.handle() >= 0) {
+        source.fd = plain.handle();
+        size = plain.size();
+        head = plain.read(84);
     }
-    if (file.size() < 84) {
+#endif
+    if (source.fd < 0) {
+        if (!file.open(m_filePath)) {
+            error = QString::fromLatin1(Q_FUNC_INFO) + QStringLiteral(" ERRORE apertura file.") +
+                    file.errorString();
+            return false;
+        }
+        source.bytes = file.data();
+        size = file.size();
+        head = QByteArray::fromRawData(file.data(), int(qMin<qint64>(size, 84)));
+    }
+    if (size < 84 || head.size() < 84) {
         error = QString::fromLatin1(Q_FUNC_INFO) +
                 QStringLiteral(" ERRORE lettura numero di triangoli");
         return false;
     }
-    const char* data = file.data();
-    const quint32 count = qFromLittleEndian<quint32>(data + 80);
+    const quint32 count = qFromLittleEndian<quint32>(head.constData() + 80);
     // The count is checked against the file size before anything is reserved for it.
-    if (static_cast<quint64>(file.size() - 84) / 50 < count) {
+    if (static_cast<quint64>(size - 84) / 50 < count) {
         error = QString::fromLatin1(Q_FUNC_INFO) + QStringLiteral(" ERRORE file troncato");
         return false;
     }
@@ -780,32 +1028,37 @@ bool STLReader::parseBinaryFile(QString& error)
         error = QString::fromLatin1(Q_FUNC_INFO) + QStringLiteral(" ERRORE troppi triangoli");
         return false;
     }
-    // What addFacetFromStruct does for each record, with the list sized once and the bounds
-    // kept in locals (stores into the list could otherwise alias the members).
+    // What addFacetFromStruct does for each record, with the list sized once and the records
+    // parsed in chunks (see readRecords); the chunks' bounds are then joined in file order.
     m_facets.resize(static_cast<int>(count));
+    const int n = static_cast<int>(count);
+    const int chunks = chunkCount(n);
+    std::vector<RecordChunk> parts(static_cast<size_t>(chunks));
     Facet* out = m_facets.data();
-    STLStruct s;
-    std::memset(&s, 0, sizeof s);
-    const char* record = data + 84;
-    for (quint32 i = 0; i < count; ++i, record += 50) {
-        for (int k = 0; k < 12; ++k)
-            s.v[k] = qFromLittleEndian<float>(record + 4 * k);
-        if (!cornersFinite(s)) {
-            error =
-                QString::fromLatin1(Q_FUNC_INFO) + QStringLiteral(" ERRORE coordinata non valida");
-            m_facets.resize(static_cast<int>(i));
-            return false;
+    forEachChunk(n, chunks, [&](int k, int begin, int end) {
+        parts[size_t(k)] = readRecords(source, out, begin, end);
+    });
+    bool seeded = false;
+    float b[6] = {m_xMin, m_xMax, m_yMin, m_yMax, m_zMin, m_zMax};
+    for (int k = 0; k < chunks; ++k) {
+        const RecordChunk& part = parts[size_t(k)];
+        if (part.read > 0) {
+            if (seeded)
+                join(b, part.bounds);
+            else
+                std::copy(part.bounds, part.bounds + 6, b);
+            seeded = true;
         }
-        if (i == 0)
-            seedBounds(s);
-        const float* v = s.v;
-        out[i] = Facet(Vertex(v[0], v[1], v[2]), Vertex(v[3], v[4], v[5]), Vertex(v[6], v[7], v[8]),
-                       Vertex(v[9], v[10], v[11]));
-        float b[6] = {m_xMin, m_xMax, m_yMin, m_yMax, m_zMin, m_zMax};
-        widen(b, s);
-        m_xMin = b[0], m_xMax = b[1], m_yMin = b[2], m_yMax = b[3], m_zMin = b[4], m_zMax = b[5];
+        if (part.failed) { // the facets before the first bad record stay, as read one by one
+            error = QString::fromLatin1(Q_FUNC_INFO) +
+                    (part.readError ? QStringLiteral(" ERRORE lettura file.") + plain.errorString()
+                                    : QStringLiteral(" ERRORE coordinata non valida"));
+            m_facets.resize(chunkBegin(n, chunks, k) + part.read);
+            break;
+        }
     }
-    return true;
+    m_xMin = b[0], m_xMax = b[1], m_yMin = b[2], m_yMax = b[3], m_zMin = b[4], m_zMax = b[5];
+    return error.isEmpty();
 }
 
 void STLReader::addFacetFromStruct(STLStruct& s)
@@ -825,6 +1078,11 @@ inline void STLReader::appendFacet(const STLStruct& s)
 
 void STLReader::normalizeAxes()
 {
+    centre();
+}
+
+bool STLReader::centre()
+{
     const float cx = (m_xMin + m_xMax) * 0.5f;
     const float cy = (m_yMin + m_yMax) * 0.5f;
     const float z0 = m_zMin;
@@ -835,15 +1093,31 @@ void STLReader::normalizeAxes()
     m_zMin -= z0;
     m_zMax -= z0;
     // The same as setXValues(-cx), setYValues(-cy), setZValues(-z0) and recalculateNormals()
-    // on every facet (adding -d is subtracting d), written out to stay inline.
+    // on every facet (adding -d is subtracting d), written out to stay inline; each facet on its
+    // own, so large models are centred in chunks on several threads.
     Facet* f = m_facets.data();
-    for (int i = 0, n = m_facets.size(); i < n; ++i) {
-        Vertex a = f[i].a(), b = f[i].b(), c = f[i].c();
-        a = Vertex(a.x - cx, a.y - cy, a.z - z0);
-        b = Vertex(b.x - cx, b.y - cy, b.z - z0);
-        c = Vertex(c.x - cx, c.y - cy, c.z - z0);
-        f[i] = Facet(windingNormal(a, b, c), a, b, c);
-    }
+    const int n = m_facets.size();
+    const int chunks = chunkCount(n);
+    std::vector<char> finite(static_cast<size_t>(chunks), 1);
+    forEachChunk(n, chunks, [&finite, f, cx, cy, z0](int k, int begin, int end) {
+        bool allFinite = true;
+        for (int i = begin; i < end; ++i) {
+            Vertex a = f[i].a(), b = f[i].b(), c = f[i].c();
+            a = Vertex(a.x - cx, a.y - cy, a.z - z0);
+            b = Vertex(b.x - cx, b.y - cy, b.z - z0);
+            c = Vertex(c.x - cx, c.y - cy, c.z - z0);
+            const Vertex normal = windingNormal(a, b, c);
+            allFinite = allFinite && std::isfinite(normal.x + normal.y + normal.z);
+            f[i] = Facet(normal, a, b, c);
+        }
+        finite[size_t(k)] = allFinite;
+    });
+    return std::all_of(finite.begin(), finite.end(), [](char ok) { return ok != 0; });
+}
+
+void STLReader::setMaxThreads(int count)
+{
+    g_maxThreads.store(std::max(0, count), std::memory_order_relaxed);
 }
 
 // The meta-object code in this file, so that a program using only the reader links only it.

@@ -69,6 +69,11 @@ public:
     };
 
     explicit STLReader(QString path);
+
+    // Most threads that reading a large binary model and centring a model may use, for every
+    // reader from now on; 0 (the default) is one per core, 1 keeps all work on the constructing
+    // thread. The results are the same bit for bit whatever the number.
+    static void setMaxThreads(int count);
     ~STLReader() override;
 
     bool isValid() const;
@@ -109,6 +114,7 @@ public:
 private:
     void seedBounds(const STLStruct& s);  // bounds of the first facet's corners
     void appendFacet(const STLStruct& s); // what addFacetFromStruct does
+    bool centre();                        // normalizeAxes; false when a new normal is not finite
 
     QString m_filePath;
     bool m_valid = true;

@@ -19,6 +19,8 @@
 #include <sys/resource.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 
 using Facet = STLReader::Facet;
@@ -241,6 +243,9 @@ private slots:
     void sharedModelsMatchAdmesh_data();
     void sharedModelsMatchAdmesh();
     void gearMatchesTextStream();
+    void threadedReadMatchesSequential_data();
+    void threadedReadMatchesSequential();
+    void cleanup() { STLReader::setMaxThreads(0); }
 };
 
 void TstStlReader::edgeCases_data()
@@ -769,6 +774,73 @@ void TstStlReader::gearMatchesTextStream()
     QCOMPARE(ref.type, 0);
     QCOMPARE(ref.facets.size(), 2444);
     compareWithReference(reader, ref);
+}
+
+// Facets with many equal coordinates, so that the bounds have ties for the chunks to resolve as
+// one pass over the file would. The lowest Z is zero, written as +0 and as -0: which of them
+// becomes z min decides the sign of every -0 corner after centring (-0 - +0 is -0, -0 - -0 is +0).
+QVector<Facet> tiedFacets(int count)
+{
+    QRandomGenerator rng(7);
+    const float picks[] = {0.0f, -0.0f, 1.5f, -1.5f, 250.0f, -250.0f};
+    auto coordinate = [&]() -> float {
+        if (rng.bounded(4) == 0)
+            return picks[rng.bounded(6)];
+        return float(rng.generateDouble() * 500.0 - 250.0);
+    };
+    auto height = [&]() -> float {
+        if (rng.bounded(4) == 0)
+            return rng.bounded(2) ? 0.0f : -0.0f;
+        return float(rng.generateDouble() * 250.0 + 1.0);
+    };
+    auto vertex = [&] { return Vertex(coordinate(), coordinate(), height()); };
+    QVector<Facet> facets;
+    facets.reserve(count);
+    for (int i = 0; i < count; ++i)
+        facets.append(Facet(vertex(), vertex(), vertex(), vertex()));
+    return facets;
+}
+
+void TstStlReader::threadedReadMatchesSequential_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("threads");
+    // 131072 facets are 16 chunks of 8192; 100003 facets split unevenly into any chunk count.
+    const QByteArray whole = binaryFile(tiedFacets(131072));
+    const QByteArray uneven = binaryFile(tiedFacets(100003));
+    QByteArray late = uneven; // a corner of facet 90001 (in the last chunk) not finite
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    late.replace(84 + 90001 * 50 + 16, 4, reinterpret_cast<const char*>(&nan), 4);
+    for (int threads : {2, 3, 7, 0}) {
+        QTest::addRow("131072 facets, %d threads", threads) << whole << threads;
+        QTest::addRow("100003 facets, %d threads", threads) << uneven << threads;
+        QTest::addRow("nan at 90001, %d threads", threads) << late << threads;
+    }
+    QTest::newRow("ascii, 30001 facets") << asciiSolid(tiedFacets(30001)) << 0;
+}
+
+void TstStlReader::threadedReadMatchesSequential()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, threads);
+    Files files;
+    const QString path = files.write(bytes);
+    STLReader::setMaxThreads(1);
+    STLReader sequential(path);
+    STLReader::setMaxThreads(threads);
+    STLReader threaded(path);
+    QCOMPARE(threaded.isValid(), sequential.isValid());
+    auto bits = [](const STLReader& r) {
+        const float b[6] = {r.getXMin(), r.getXMax(), r.getYMin(),
+                            r.getYMax(), r.getZMin(), r.getZMax()};
+        return QByteArray(reinterpret_cast<const char*>(b), sizeof b);
+    };
+    QCOMPARE(bits(threaded).toHex(), bits(sequential).toHex());
+    const QVector<Facet> a = threaded.getFacets(), b = sequential.getFacets();
+    QCOMPARE(a.size(), b.size());
+    QVERIFY(std::memcmp(a.constData(), b.constData(), size_t(a.size()) * sizeof(Facet)) == 0);
+    if (sequential.isValid())
+        QVERIFY(a.size() > 30000);
 }
 
 QTEST_GUILESS_MAIN(TstStlReader)
