@@ -59,53 +59,69 @@ void Printer::sendWithoutWaiting(const QByteArray& cmd)
 bool Printer::sendData(const QByteArray& cmd, bool waitAnswer, const QByteArray& expected,
                        const QString& mode, bool customTimeout, int timeout)
 {
-    beginExchange();
-    const quint64 number =
-        serialThread->transaction(portName, customTimeout ? timeout : defaultTimeout, cmd, mode);
-    if (!waitAnswer)
+    const int waitTimeout = customTimeout ? timeout : defaultTimeout;
+    if (!waitAnswer) {
+        beginExchange();
+        serialThread->transaction(portName, waitTimeout, cmd, mode);
         return true;
-    waitForOutcome(number);
+    }
+    const QByteArray answer = waitForOutcome(beginAwaitedExchange(cmd, waitTimeout, mode));
     QMutexLocker lock(&exchangeMutex);
     responded = timedOut = errorOccurred = false;
-    if (lastResponse != expected)
+    if (answer != expected)
         return false;
     lastResponse.clear();
     return true;
 }
 
+quint64 Printer::beginAwaitedExchange(const QByteArray& cmd, int waitTimeout, const QString& mode)
+{
+    QMutexLocker lock(&exchangeMutex);
+    responded = timedOut = errorOccurred = false;
+    lastResponse.clear();
+    awaitedEnded = false;
+    awaitedAnswer.clear();
+    // Handed over under the lock, so the outcome slots (GUI thread) cannot look at the outcome
+    // before its number is recorded, however fast the exchange is.
+    awaitedExchange = serialThread->transaction(portName, waitTimeout, cmd, mode);
+    return awaitedExchange;
+}
+
 // The wait has no bound of its own: the serial thread always ends an exchange with an answer, a
 // time-out or an error, and a request replaced in its slot is followed by the outcome of the one
-// that replaced it, which has a higher number. Outcomes of earlier exchanges (a command sent
-// without waiting, still waiting for its answer when this request was handed over) set the flags
-// too but carry a lower number. Their order is the serial thread's, so the flags always belong
-// to outcomeExchange. The outcome may already be recorded when the wait begins (print thread).
-// In this object's own (GUI) thread the outcome comes as a queued slot call, so events are
-// processed meanwhile; the timer makes each wait for events last POLL_MS at most. Any other
-// thread (the print thread) sleeps on the condition, which the slots signal.
-void Printer::waitForOutcome(quint64 number)
+// that replaced it, which has a higher number. The outcome slots capture the answer of the first
+// outcome numbered `number` or later; outcomes of earlier exchanges (a command sent without
+// waiting, still in the serial thread when this request was handed over) and later ones (a
+// command sent meanwhile by the other thread) do not touch it. In this object's own (GUI) thread
+// the outcome comes as a queued slot call, so events are processed meanwhile; the timer makes
+// each wait for events last POLL_MS at most. Any other thread (the print thread) sleeps on the
+// condition, which the slots signal. A second waiting sendData from the other thread takes the
+// awaited slot over (callers keep one awaited request in flight); this wait then ends at once
+// with no answer rather than hang.
+QByteArray Printer::waitForOutcome(quint64 number)
 {
-    auto done = [this, number] {
-        return (responded || timedOut || errorOccurred) && outcomeExchange >= number;
-    };
+    auto done = [this, number] { return awaitedEnded || awaitedExchange != number; };
+    QMutexLocker lock(&exchangeMutex);
     if (QThread::currentThread() == thread()) {
         QTimer tick;
         tick.start(POLL_MS);
-        for (;;) {
-            {
-                QMutexLocker lock(&exchangeMutex);
-                if (done())
-                    return;
-            }
+        while (!done()) {
+            lock.unlock();
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+            lock.relock();
+        }
+    } else {
+        while (!done()) {
+            outcomeArrived.wait(&exchangeMutex, POLL_MS);
+            lock.unlock();
+            QCoreApplication::processEvents(); // the calling thread's own events
+            lock.relock();
         }
     }
-    QMutexLocker lock(&exchangeMutex);
-    while (!done()) {
-        outcomeArrived.wait(&exchangeMutex, POLL_MS);
-        lock.unlock();
-        QCoreApplication::processEvents(); // the calling thread's own events
-        lock.relock();
-    }
+    if (awaitedExchange != number)
+        return QByteArray();
+    awaitedExchange = 0;
+    return awaitedAnswer;
 }
 
 void Printer::serialPortExchangeEnded(quint64 number)
@@ -116,7 +132,10 @@ void Printer::serialPortExchangeEnded(quint64 number)
 
 void Printer::recordOutcome()
 {
-    outcomeExchange = endingExchange;
+    if (awaitedExchange != 0 && !awaitedEnded && endingExchange >= awaitedExchange) {
+        awaitedEnded = true;
+        awaitedAnswer = lastResponse; // after the state table has consumed what it takes
+    }
     outcomeArrived.wakeAll();
 }
 

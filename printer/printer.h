@@ -99,8 +99,9 @@ public slots:
 private:
     void beginExchange(); // clears the flags and lastResponse
     void sendWithoutWaiting(const QByteArray& cmd);
-    void waitForOutcome(quint64 number); // until an outcome of exchange `number` or later
-    void recordOutcome();                // under exchangeMutex: the outcome is endingExchange's
+    quint64 beginAwaitedExchange(const QByteArray& cmd, int waitTimeout, const QString& mode);
+    QByteArray waitForOutcome(quint64 number); // the awaited exchange's answer
+    void recordOutcome(); // under exchangeMutex: the outcome of exchange endingExchange
     bool handshake();
 
     QString portName;
@@ -115,7 +116,9 @@ private:
     bool timedOut = false;
     bool errorOccurred = false;
     quint64 endingExchange = 0;  // the number announced by the latest exchangeEnded
-    quint64 outcomeExchange = 0; // the exchange the flags above were last set for
+    quint64 awaitedExchange = 0; // the exchange a sendData waits for; 0: none
+    bool awaitedEnded = false;   // an outcome numbered awaitedExchange or later has come
+    QByteArray awaitedAnswer;    // its answer (empty on a time-out, "0x00" on an error)
 
     int defaultTimeout = DEFAULT_TIMEOUT_MS;
     std::atomic<bool> connected{false};

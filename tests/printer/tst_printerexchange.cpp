@@ -23,6 +23,7 @@ private slots:
     void awaitedStepAfterUnansweredCommand_data();
     void awaitedStepAfterUnansweredCommand();
     void replacedRequestDoesNotHang();
+    void answerKeptWhenTheGuiSendsMeanwhile();
 
 private:
     // Waits until the serial thread has reported every exchange handed to it.
@@ -122,6 +123,30 @@ void TstPrinterExchange::replacedRequestDoesNotHang()
     QVERIFY2(clock.elapsed() < 2 * Printer::DEFAULT_TIMEOUT_MS + 1000,
              qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(sim.receivedBytes().mid(before), CMD_LEDS_001 + CMD_LEDS_002);
+    settle(2);
+}
+
+// The print thread waits for a step; the moment the step's answer comes, the GUI thread sends a
+// command nobody waits for (a jog, a level). That must not take the answer away from the waiter,
+// however late the print thread gets round to looking at it.
+void TstPrinterExchange::answerKeptWhenTheGuiSendsMeanwhile()
+{
+    const int before = sim.receivedLog().size();
+    QObject receiver;
+    connect(&thread, &SerialPortMasterThread::response, &receiver, [this](const QByteArray& s) {
+        if (s == ANS_RECV_EOS)
+            printer->changeProgBarLed(2); // queued after the Printer's own slot: runs right after
+    });
+    std::atomic<bool> ok{false};
+    QScopedPointer<QThread> worker(QThread::create([&] {
+        ok = printer->sendData(CMD_MTR_150U, true, ANS_RECV_EOS, QString(), true,
+                               Printer::MOVEMENT_TIMEOUT_MS);
+    }));
+    worker->start();
+    QVERIFY(QTest::qWaitFor([&] { return worker->isFinished(); }, 5000));
+    QVERIFY(ok);
+    QVERIFY(sim.waitForReceived(before + 2, 5000));
+    QCOMPARE(sim.receivedBytes().mid(before), CMD_MTR_150U + CMD_LEDS_003);
     settle(2);
 }
 
