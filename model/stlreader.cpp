@@ -542,6 +542,7 @@ struct RecordChunk
     int read = 0;
     bool failed = false;
     bool readError = false;
+    bool normalsFinite = true; // Centred only
     float bounds[6] = {0, 0, 0, 0, 0, 0};
 };
 
@@ -574,79 +575,6 @@ bool readAt(int fd, char* buf, qint64 size, qint64 offset)
     Q_UNUSED(offset)
     return false;
 #endif
-}
-
-// Parses the 50-byte records [begin, end) of `records` (record `begin` first) into
-// out[begin, end), the normals unchanged; b holds the bounds so far (seeded from record `begin`).
-// Returns false at the first record with a non-finite corner.
-bool parseRecords(const char* records, STLReader::Facet* out, int begin, int end, RecordChunk& part,
-                  float* b)
-{
-    using Vertex = STLReader::Vertex;
-    STLStruct s;
-    for (int i = begin; i < end; ++i, records += 50) {
-        for (int k = 0; k < 12; ++k)
-            s.v[k] = qFromLittleEndian<float>(records + 4 * k);
-        if (!cornersFinite(s))
-            return false;
-        if (part.read == 0)
-            seed(b, s);
-        const float* v = s.v;
-        out[i] = STLReader::Facet(Vertex(v[0], v[1], v[2]), Vertex(v[3], v[4], v[5]),
-                                  Vertex(v[6], v[7], v[8]), Vertex(v[9], v[10], v[11]));
-        widen(b, s);
-        ++part.read;
-    }
-    return true;
-}
-
-// Reads the binary records [begin, end) of the file into out[begin, end).
-RecordChunk readRecords(const RecordSource& source, STLReader::Facet* out, int begin, int end)
-{
-    constexpr int kBlock = 1024; // records per pread: 50 KB, stays in the core's cache
-    RecordChunk part;
-    float b[6] = {0, 0, 0, 0, 0, 0};
-    if (source.bytes) {
-        part.failed =
-            !parseRecords(source.bytes + 84 + qint64(begin) * 50, out, begin, end, part, b);
-    } else {
-        std::vector<char> buf(size_t(kBlock) * 50);
-        for (int i = begin; i < end && !part.failed; i += kBlock) {
-            const int stop = std::min(end, i + kBlock);
-            if (!readAt(source.fd, buf.data(), qint64(stop - i) * 50, 84 + qint64(i) * 50)) {
-                part.failed = part.readError = true;
-                break;
-            }
-            part.failed = !parseRecords(buf.data(), out, i, stop, part, b);
-        }
-    }
-    std::copy(b, b + 6, part.bounds);
-    return part;
-}
-
-} // namespace
-
-// ---- Facet ------------------------------------------------------------------------------------
-
-void STLReader::Facet::setXValues(float d)
-{
-    m_a.x += d;
-    m_b.x += d;
-    m_c.x += d;
-}
-
-void STLReader::Facet::setYValues(float d)
-{
-    m_a.y += d;
-    m_b.y += d;
-    m_c.y += d;
-}
-
-void STLReader::Facet::setZValues(float d)
-{
-    m_a.z += d;
-    m_b.z += d;
-    m_c.z += d;
 }
 
 // The vector arithmetic of QVector3D (crossProduct, dotProduct, lengthSquared, normalized),
@@ -687,6 +615,155 @@ static inline STLReader::Vertex
 windingNormal(const STLReader::Vertex& a, const STLReader::Vertex& b, const STLReader::Vertex& c)
 {
     return normalized(cross(sub(b, a), sub(c, a)));
+}
+
+// The centre that normalizeAxes subtracts from every corner.
+struct Centre
+{
+    float cx, cy, z0;
+};
+
+// What parseRecords does with each record.
+enum RecordMode
+{
+    Bounds, // bounds only; nothing stored
+    Store,  // stored as read, bounds too
+    Centred // stored centred with its new normal (what normalizeAxes makes of it); no bounds
+};
+
+// Parses the 50-byte records [begin, end) of `records` (record `begin` first) into
+// out[begin, end); b holds the bounds so far (seeded from the chunk's first record).
+// Returns false at the first record with a non-finite corner.
+template <RecordMode mode>
+bool parseRecords(const char* records, STLReader::Facet* out, int begin, int end, RecordChunk& part,
+                  float* b, const Centre& centre)
+{
+    using Vertex = STLReader::Vertex;
+    STLStruct s;
+    for (int i = begin; i < end; ++i, records += 50) {
+        for (int k = 0; k < 12; ++k)
+            s.v[k] = qFromLittleEndian<float>(records + 4 * k);
+        if (!cornersFinite(s))
+            return false;
+        const float* v = s.v;
+        if (mode == Centred) {
+            const float cx = centre.cx, cy = centre.cy, z0 = centre.z0;
+            const Vertex a(v[3] - cx, v[4] - cy, v[5] - z0), bb(v[6] - cx, v[7] - cy, v[8] - z0),
+                c(v[9] - cx, v[10] - cy, v[11] - z0);
+            const Vertex normal = windingNormal(a, bb, c);
+            part.normalsFinite =
+                part.normalsFinite && std::isfinite(normal.x + normal.y + normal.z);
+            out[i] = STLReader::Facet(normal, a, bb, c);
+        } else {
+            if (part.read == 0)
+                seed(b, s);
+            if (mode == Store)
+                out[i] = STLReader::Facet(Vertex(v[0], v[1], v[2]), Vertex(v[3], v[4], v[5]),
+                                          Vertex(v[6], v[7], v[8]), Vertex(v[9], v[10], v[11]));
+            widen(b, s);
+        }
+        ++part.read;
+    }
+    return true;
+}
+
+// Reads the binary records [begin, end) of the file into out[begin, end) as parseRecords<mode>.
+template <RecordMode mode>
+RecordChunk readRecords(const RecordSource& source, STLReader::Facet* out, int begin, int end,
+                        const Centre& centre)
+{
+    constexpr int kBlock = 1024; // records per pread: 50 KB, stays in the core's cache
+    RecordChunk part;
+    float b[6] = {0, 0, 0, 0, 0, 0};
+    if (source.bytes) {
+        part.failed = !parseRecords<mode>(source.bytes + 84 + qint64(begin) * 50, out, begin, end,
+                                          part, b, centre);
+    } else {
+        std::vector<char> buf(size_t(kBlock) * 50);
+        for (int i = begin; i < end && !part.failed; i += kBlock) {
+            const int stop = std::min(end, i + kBlock);
+            if (!readAt(source.fd, buf.data(), qint64(stop - i) * 50, 84 + qint64(i) * 50)) {
+                part.failed = part.readError = true;
+                break;
+            }
+            part.failed = !parseRecords<mode>(buf.data(), out, i, stop, part, b, centre);
+        }
+    }
+    std::copy(b, b + 6, part.bounds);
+    return part;
+}
+
+// Joins the chunks' bounds in file order into b (x min, x max, y min, y max, z min, z max), up
+// to and including the first chunk that failed; returns that chunk's index or -1.
+int joinBounds(const std::vector<RecordChunk>& parts, float* b)
+{
+    bool seeded = false;
+    int failed = -1;
+    for (size_t k = 0; k < parts.size() && failed < 0; ++k) {
+        const RecordChunk& part = parts[k];
+        if (part.read > 0) {
+            if (seeded)
+                join(b, part.bounds);
+            else
+                std::copy(part.bounds, part.bounds + 6, b);
+            seeded = true;
+        }
+        if (part.failed)
+            failed = static_cast<int>(k);
+    }
+    return failed;
+}
+
+// Moves the bounds b as normalizeAxes does and returns what it subtracts from the corners.
+Centre centreBounds(float* b)
+{
+    const Centre centre{(b[0] + b[1]) * 0.5f, (b[2] + b[3]) * 0.5f, b[4]};
+    b[0] -= centre.cx;
+    b[1] -= centre.cx;
+    b[2] -= centre.cy;
+    b[3] -= centre.cy;
+    b[4] -= centre.z0;
+    b[5] -= centre.z0;
+    return centre;
+}
+
+// A list of `count` facets left for the caller to fill (QVector::resize would first zero them
+// all on one thread); empty when the memory cannot be had.
+QVector<STLReader::Facet> unfilledFacets(int count)
+{
+    using Data = QTypedArrayData<STLReader::Facet>;
+    if (count == 0)
+        return {};
+    Data* d = Data::allocate(size_t(count));
+    if (!d)
+        return {};
+    d->size = count;
+    return QVector<STLReader::Facet>(QArrayDataPointerRef<STLReader::Facet>{d});
+}
+
+} // namespace
+
+// ---- Facet ------------------------------------------------------------------------------------
+
+void STLReader::Facet::setXValues(float d)
+{
+    m_a.x += d;
+    m_b.x += d;
+    m_c.x += d;
+}
+
+void STLReader::Facet::setYValues(float d)
+{
+    m_a.y += d;
+    m_b.y += d;
+    m_c.y += d;
+}
+
+void STLReader::Facet::setZValues(float d)
+{
+    m_a.z += d;
+    m_b.z += d;
+    m_c.z += d;
 }
 
 static inline float facetArea(const STLReader::Facet& f)
@@ -745,12 +822,15 @@ STLReader::STLReader(QString path) : m_filePath(path)
     }
     QString error;
     bool ok = false;
+    bool centred = false; // the binary reading centres the model itself
+    bool normalsFinite = true;
     switch (whichFileType()) {
     case 0:
         ok = parseASCIIFile(error);
         break;
     case 1:
-        ok = parseBinaryFile(error);
+        ok = readBinary(error, Q_FUNC_INFO, true, &normalsFinite);
+        centred = true;
         break;
     default:
         break;
@@ -761,7 +841,9 @@ STLReader::STLReader(QString path) : m_filePath(path)
     }
     // Coordinates near the float limit overflow while centring or in the normals' cross
     // products: such a model cannot be measured or drawn.
-    if (!centre())
+    if (!centred)
+        normalsFinite = centre();
+    if (!normalsFinite)
         m_valid = false;
     for (float b : {m_xMin, m_xMax, m_yMin, m_yMax, m_zMin, m_zMax})
         if (!std::isfinite(b))
@@ -987,6 +1069,15 @@ bool STLReader::parseASCIIFile(QString& error)
 
 bool STLReader::parseBinaryFile(QString& error)
 {
+    return readBinary(error, Q_FUNC_INFO, false, nullptr);
+}
+
+// parseBinaryFile (errors start with `signature`); with `centred`, followed by what normalizeAxes
+// does, in two passes over the file (bounds, then the centred facets), so that every facet is
+// written once, by the thread that reads it. *normalsFinite then tells whether every new normal is
+// finite.
+bool STLReader::readBinary(QString& error, const char* signature, bool centred, bool* normalsFinite)
+{
     error.clear();
     // A plain file is read with pread by the chunks themselves (mapping it would cost a page
     // fault per 4 KB, more than the copy); anything else is taken into memory whole.
@@ -1005,7 +1096,7 @@ bool STLReader::parseBinaryFile(QString& error)
 #endif
     if (source.fd < 0) {
         if (!file.open(m_filePath)) {
-            error = QString::fromLatin1(Q_FUNC_INFO) + QStringLiteral(" ERRORE apertura file.") +
+            error = QString::fromLatin1(signature) + QStringLiteral(" ERRORE apertura file.") +
                     file.errorString();
             return false;
         }
@@ -1014,51 +1105,79 @@ bool STLReader::parseBinaryFile(QString& error)
         head = QByteArray::fromRawData(file.data(), int(qMin<qint64>(size, 84)));
     }
     if (size < 84 || head.size() < 84) {
-        error = QString::fromLatin1(Q_FUNC_INFO) +
-                QStringLiteral(" ERRORE lettura numero di triangoli");
+        error =
+            QString::fromLatin1(signature) + QStringLiteral(" ERRORE lettura numero di triangoli");
         return false;
     }
     const quint32 count = qFromLittleEndian<quint32>(head.constData() + 80);
     // The count is checked against the file size before anything is reserved for it.
     if (static_cast<quint64>(size - 84) / 50 < count) {
-        error = QString::fromLatin1(Q_FUNC_INFO) + QStringLiteral(" ERRORE file troncato");
+        error = QString::fromLatin1(signature) + QStringLiteral(" ERRORE file troncato");
         return false;
     }
     if (count > quint32(kMaxFacets)) {
-        error = QString::fromLatin1(Q_FUNC_INFO) + QStringLiteral(" ERRORE troppi triangoli");
+        error = QString::fromLatin1(signature) + QStringLiteral(" ERRORE troppi triangoli");
         return false;
     }
     // What addFacetFromStruct does for each record, with the list sized once and the records
     // parsed in chunks (see readRecords); the chunks' bounds are then joined in file order.
-    m_facets.resize(static_cast<int>(count));
     const int n = static_cast<int>(count);
     const int chunks = chunkCount(n);
     std::vector<RecordChunk> parts(static_cast<size_t>(chunks));
+    const Centre none{0, 0, 0};
+    if (centred) {
+        forEachChunk(n, chunks, [&](int k, int begin, int end) {
+            parts[size_t(k)] = readRecords<Bounds>(source, nullptr, begin, end, none);
+        });
+        if (std::none_of(parts.begin(), parts.end(),
+                         [](const RecordChunk& part) { return part.failed; })) {
+            float b[6] = {m_xMin, m_xMax, m_yMin, m_yMax, m_zMin, m_zMax};
+            joinBounds(parts, b);
+            const Centre centre = centreBounds(b);
+            setBounds(b);
+            m_facets = unfilledFacets(n);
+            if (m_facets.size() != n) {
+                error = QString::fromLatin1(signature) + QStringLiteral(" ERRORE troppi triangoli");
+                return false;
+            }
+            Facet* out = m_facets.data();
+            forEachChunk(n, chunks, [&](int k, int begin, int end) {
+                parts[size_t(k)] = readRecords<Centred>(source, out, begin, end, centre);
+            });
+            *normalsFinite = std::all_of(parts.begin(), parts.end(), [](const RecordChunk& part) {
+                return part.normalsFinite && !part.failed;
+            });
+            if (std::any_of(parts.begin(), parts.end(),
+                            [](const RecordChunk& part) { return part.readError; })) {
+                error = QString::fromLatin1(signature) + QStringLiteral(" ERRORE lettura file.") +
+                        plain.errorString();
+                return false;
+            }
+            return true;
+        }
+        // A bad record: read again as parseBinaryFile, which keeps the facets before it.
+    }
+    m_facets = unfilledFacets(n);
+    if (m_facets.size() != n) {
+        error = QString::fromLatin1(signature) + QStringLiteral(" ERRORE troppi triangoli");
+        return false;
+    }
     Facet* out = m_facets.data();
     forEachChunk(n, chunks, [&](int k, int begin, int end) {
-        parts[size_t(k)] = readRecords(source, out, begin, end);
+        parts[size_t(k)] = readRecords<Store>(source, out, begin, end, none);
     });
-    bool seeded = false;
     float b[6] = {m_xMin, m_xMax, m_yMin, m_yMax, m_zMin, m_zMax};
-    for (int k = 0; k < chunks; ++k) {
-        const RecordChunk& part = parts[size_t(k)];
-        if (part.read > 0) {
-            if (seeded)
-                join(b, part.bounds);
-            else
-                std::copy(part.bounds, part.bounds + 6, b);
-            seeded = true;
-        }
-        if (part.failed) { // the facets before the first bad record stay, as read one by one
-            error = QString::fromLatin1(Q_FUNC_INFO) +
-                    (part.readError ? QStringLiteral(" ERRORE lettura file.") + plain.errorString()
-                                    : QStringLiteral(" ERRORE coordinata non valida"));
-            m_facets.resize(chunkBegin(n, chunks, k) + part.read);
-            break;
-        }
+    const int failed = joinBounds(parts, b);
+    setBounds(b);
+    if (failed >= 0) { // the facets before the first bad record stay, as read one by one
+        const RecordChunk& part = parts[size_t(failed)];
+        error = QString::fromLatin1(signature) +
+                (part.readError ? QStringLiteral(" ERRORE lettura file.") + plain.errorString()
+                                : QStringLiteral(" ERRORE coordinata non valida"));
+        m_facets.resize(chunkBegin(n, chunks, failed) + part.read);
+        return false;
     }
-    m_xMin = b[0], m_xMax = b[1], m_yMin = b[2], m_yMax = b[3], m_zMin = b[4], m_zMax = b[5];
-    return error.isEmpty();
+    return true;
 }
 
 void STLReader::addFacetFromStruct(STLStruct& s)
@@ -1081,17 +1200,17 @@ void STLReader::normalizeAxes()
     centre();
 }
 
+void STLReader::setBounds(const float* b)
+{
+    m_xMin = b[0], m_xMax = b[1], m_yMin = b[2], m_yMax = b[3], m_zMin = b[4], m_zMax = b[5];
+}
+
 bool STLReader::centre()
 {
-    const float cx = (m_xMin + m_xMax) * 0.5f;
-    const float cy = (m_yMin + m_yMax) * 0.5f;
-    const float z0 = m_zMin;
-    m_xMin -= cx;
-    m_xMax -= cx;
-    m_yMin -= cy;
-    m_yMax -= cy;
-    m_zMin -= z0;
-    m_zMax -= z0;
+    float bounds[6] = {m_xMin, m_xMax, m_yMin, m_yMax, m_zMin, m_zMax};
+    const Centre centre = centreBounds(bounds);
+    setBounds(bounds);
+    const float cx = centre.cx, cy = centre.cy, z0 = centre.z0;
     // The same as setXValues(-cx), setYValues(-cy), setZValues(-z0) and recalculateNormals()
     // on every facet (adding -d is subtracting d), written out to stay inline; each facet on its
     // own, so large models are centred in chunks on several threads.

@@ -115,6 +115,8 @@ private:
     void seedBounds(const STLStruct& s);  // bounds of the first facet's corners
     void appendFacet(const STLStruct& s); // what addFacetFromStruct does
     bool centre();                        // normalizeAxes; false when a new normal is not finite
+    bool readBinary(QString& error, const char* signature, bool centred, bool* normalsFinite);
+    void setBounds(const float* b); // x min, x max, y min, y max, z min, z max
 
     QString m_filePath;
     bool m_valid = true;

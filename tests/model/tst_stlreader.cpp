@@ -839,8 +839,18 @@ void TstStlReader::threadedReadMatchesSequential()
     const QVector<Facet> a = threaded.getFacets(), b = sequential.getFacets();
     QCOMPARE(a.size(), b.size());
     QVERIFY(std::memcmp(a.constData(), b.constData(), size_t(a.size()) * sizeof(Facet)) == 0);
-    if (sequential.isValid())
-        QVERIFY(a.size() > 30000);
+    if (!sequential.isValid() || bytes.startsWith("solid"))
+        return;
+    QVERIFY(a.size() > 30000);
+    // The binary reading centres the model itself: the same as the two steps one after the other.
+    STLReader steps(path);
+    QString error;
+    QVERIFY(steps.parseBinaryFile(error));
+    steps.normalizeAxes();
+    QCOMPARE(bits(steps).toHex(), bits(sequential).toHex());
+    const QVector<Facet> c = steps.getFacets();
+    QCOMPARE(c.size(), b.size());
+    QVERIFY(std::memcmp(c.constData(), b.constData(), size_t(c.size()) * sizeof(Facet)) == 0);
 }
 
 QTEST_GUILESS_MAIN(TstStlReader)
