@@ -1144,15 +1144,21 @@ bool STLReader::readBinary(QString& error, const char* signature, bool centred, 
             forEachChunk(n, chunks, [&](int k, int begin, int end) {
                 parts[size_t(k)] = readRecords<Centred>(source, out, begin, end, centre);
             });
-            *normalsFinite = std::all_of(parts.begin(), parts.end(), [](const RecordChunk& part) {
-                return part.normalsFinite && !part.failed;
-            });
-            if (std::any_of(parts.begin(), parts.end(),
-                            [](const RecordChunk& part) { return part.readError; })) {
-                error = QString::fromLatin1(signature) + QStringLiteral(" ERRORE lettura file.") +
-                        plain.errorString();
+            // The first pass found every corner finite, so a failure here means the file could
+            // not be read again (or changed meanwhile): no facet list is kept half written.
+            const auto failed = std::find_if(parts.begin(), parts.end(),
+                                             [](const RecordChunk& part) { return part.failed; });
+            if (failed != parts.end()) {
+                error = QString::fromLatin1(signature) +
+                        (failed->readError
+                             ? QStringLiteral(" ERRORE lettura file.") + plain.errorString()
+                             : QStringLiteral(" ERRORE coordinata non valida"));
+                m_facets.clear();
                 return false;
             }
+            *normalsFinite = std::all_of(parts.begin(), parts.end(), [](const RecordChunk& part) {
+                return part.normalsFinite;
+            });
             return true;
         }
         // A bad record: read again as parseBinaryFile, which keeps the facets before it.
