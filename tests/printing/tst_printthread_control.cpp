@@ -127,8 +127,18 @@ void TstPrintThreadControl::pauseInThirdQuarter()
                             .arg(third)
                             .arg(pausedAt)
                             .arg(resumedAt)));
-    QVERIFY2(third - second >= quarter - 1 && third - second <= quarter + SLACK_MS,
-             qPrintable(QString::number(third - second)));
+    // Quarters run on a fixed schedule from the moment the frame was shown, so the third is
+    // measured from there: a late second quarter must not make the third look short.
+    qint64 frameShown = -1;
+    for (const PrintRig::Event& e : visibility) {
+        if (e.value == 1 && e.frame == 2 && e.ms < pausedAt) {
+            frameShown = e.ms;
+            break;
+        }
+    }
+    QVERIFY(frameShown >= 0);
+    QVERIFY2(third - frameShown >= 3 * quarter - 1 && third - frameShown <= 3 * quarter + SLACK_MS,
+             qPrintable(QString::number(third - frameShown)));
     QVERIFY2(fourth - resumedAt >= quarter - 2 && fourth - resumedAt <= quarter + SLACK_MS,
              qPrintable(QString::number(fourth - resumedAt)));
 }

@@ -73,7 +73,7 @@ void TstPrintThreadSequence::wholePrint_data()
 
     QTest::newRow("150 um, no base") << 150.0f << false << false << 0;
     QTest::newRow("150 um, up/down, base") << 150.0f << true << true << 0;
-    QTest::newRow("75 um, base, frame 2 at 123 ms") << 75.0f << false << true << 123;
+    QTest::newRow("75 um, base, frame 2 at 323 ms") << 75.0f << false << true << 323;
     QTest::newRow("75 um, up/down, no base") << 75.0f << true << false << 0;
     QTest::newRow("37.5 um, no base, frame 2 at 203 ms") << 37.5f << false << false << 203;
     QTest::newRow("37.5 um, up/down, base") << 37.5f << true << true << 0;
