@@ -1,6 +1,7 @@
 #include "cli/cmd_slice.h"
 
 #include "app/constants.h"
+#include "settings/settingsfile.h"
 #include "settings/settingsglobals.h"
 #include "slicer/layerpackage.h"
 #include "slicer/sliceprogress.h"
@@ -9,7 +10,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 #include <QTextStream>
 
 #include <csignal>
@@ -135,13 +135,9 @@ static void chooseOutputFolder(const SliceOptions& o)
         SLICER_WORKING_DIR = toUnixFormat(QDir(o.out).absolutePath()) + DIR_SEP;
         return;
     }
-    if (!QFileInfo::exists(SETTINGS_PATH))
-        return;
-    const QSettings settings(SETTINGS_PATH, QSettings::IniFormat);
     const QString stored =
-        settings
-            .value(SETTINGS_PRINTER_SECTION + QLatin1Char('/') + SETTINGS_PARAMETER_PATH_SLICED,
-                   ZYL_UNDEF_STR)
+        SettingsFile::readParameter(SETTINGS_PATH, SETTINGS_PARAMETER_PATH_SLICED,
+                                    SETTINGS_PRINTER_SECTION, ZYL_UNDEF_STR)
             .toString();
     if (stored != ZYL_UNDEF_STR && !stored.isEmpty())
         SLICER_WORKING_DIR = stored;

@@ -1,5 +1,6 @@
 #include "printer/printerports.h"
 
+#include "settings/settingsfile.h"
 #include "settings/settingsglobals.h"
 
 #include <QDir>
@@ -7,7 +8,6 @@
 #include <QRegularExpression>
 #include <QSerialPortInfo>
 #include <QSet>
-#include <QSettings>
 
 namespace PrinterPorts {
 
@@ -33,11 +33,8 @@ QStringList portEntries(const QVariant& value)
 
 QStringList additionalPortEntries(const QString& settingsPath)
 {
-    if (settingsPath.isEmpty() || !QFileInfo::exists(settingsPath))
-        return {};
-    QSettings settings(settingsPath, QSettings::IniFormat);
-    settings.beginGroup(SETTINGS_PRINTER_SECTION);
-    return portEntries(settings.value(SETTINGS_PARAMETER_ADDITIONAL_PORTS));
+    return portEntries(SettingsFile::readParameter(
+        settingsPath, SETTINGS_PARAMETER_ADDITIONAL_PORTS, SETTINGS_PRINTER_SECTION));
 }
 
 static bool hasWildcard(const QString& s)
