@@ -1,6 +1,5 @@
 list(APPEND STRATIVA_CORE_SOURCES
     app/constants.h app/constants.cpp
-    app/mainwindow.h app/mainwindow.cpp
     app/logger.h app/logger.cpp
     app/keepalive.h app/keepalive.cpp
     app/updatechecker.h app/updatechecker.cpp

@@ -2,7 +2,7 @@
 // per process, so the cases that need a fresh process run this program again in a helper mode.
 
 #include "app/constants.h"
-#include "app/mainwindow.h"
+#include "gui/mainwindow.h"
 
 #include <QDir>
 #include <QProcess>
