@@ -233,8 +233,8 @@ void TstSerialPortMasterThread::requestsHandedOverMeanwhileAllArriveInOrder()
         thread.transaction(link, 450, QByteArray(1, c), QString());
     QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 5, 5000);
     QCOMPARE(outcomes.timeouts, 1);
-    QCOMPARE(outcomes.responses, (QList<QByteArray>{ANS_RECV_ACK, ANS_OK, ANS_RECV_MDL,
-                                                    ANS_RECV_ACK}));
+    QCOMPARE(outcomes.responses,
+             (QList<QByteArray>{ANS_RECV_ACK, ANS_OK, ANS_RECV_MDL, ANS_RECV_ACK}));
     QCOMPARE(sim.receivedBytes().mid(before), CMD_LEDS_002 + four);
     reported += 4;
 }

@@ -79,7 +79,8 @@ void TstPrintThreadSequence::wholePrint_data()
 
     QTest::newRow("150 um, no base, LEDs acknowledged, 200 ms exposure")
         << 150.0f << false << false << 0 << 3 << 200 << 50 << true;
-    QTest::newRow("150 um, no base") << 150.0f << false << false << 0 << 3 << 400 << 50 << false;
+    QTest::newRow("150 um, no base, 20 ms per movement")
+        << 150.0f << false << false << 0 << 3 << 400 << 20 << false;
     QTest::newRow("150 um, up/down, base")
         << 150.0f << true << true << 0 << 3 << 400 << 50 << false;
     QTest::newRow("75 um, base, frame 2 at 523 ms")
