@@ -68,3 +68,52 @@ int calcMinAreaFitObject(const STLReader& model)
 {
     return calcMinAreaFitObject(model.getObjectWidth(), model.getObjectLength());
 }
+
+QVector3D positionForAxe(int axe, QVector3D current, QVector3D typed)
+{
+    switch (axe) {
+    case 0:
+        return {typed.x(), current.y(), current.z()};
+    case 1:
+        return {current.x(), typed.y(), current.z()};
+    case 2:
+        return {current.x(), current.y(), typed.z()};
+    case 3:
+        return typed;
+    default:
+        return {0, 0, 0};
+    }
+}
+
+QVector3D rotationForAxe(int axe, QVector3D current, QVector3D typed)
+{
+    switch (axe) {
+    case 0:
+        return {typed.x(), current.y(), current.z()};
+    case 1:
+        return {current.x(), typed.y(), current.z()};
+    case 2:
+        return {current.x(), current.y(), typed.z()};
+    case 3:
+        return typed;
+    case 4:
+        return {typed.x(), typed.y(), current.z()};
+    case 5:
+        return {typed.x(), current.y(), typed.z()};
+    case 6:
+        return {current.x(), typed.y(), typed.z()};
+    default:
+        return {0, 0, 0};
+    }
+}
+
+int wrapSpinAngle(int degrees)
+{
+    // Whole turns at once instead of one turn per step: the same result for any typed integer.
+    qint64 v = degrees;
+    if (v < 0)
+        v += 360 * ((-v + 359) / 360);
+    if (v > 360)
+        v -= 360 * ((v - 1) / 360);
+    return int(v);
+}

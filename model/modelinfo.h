@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVector3D>
 
 class STLReader;
 
@@ -44,3 +45,17 @@ int calcMinAreaFitObject(float width, float length);
 
 // The same for a model: its width (Y extent) and length (X extent).
 int calcMinAreaFitObject(const STLReader& model);
+
+// The hidden placement editors of the model page.
+
+// The new position for editor code axe: 0, 1, 2 take x, y or z of `typed` into `current`, 3 takes
+// all three; any other code gives (0, 0, 0). mm.
+QVector3D positionForAxe(int axe, QVector3D current, QVector3D typed);
+
+// The new rotation for editor code axe (degrees): 0, 1, 2 take one typed angle, 3 all three,
+// 4 X and Y, 5 X and Z, 6 Y and Z; any other code gives (0, 0, 0).
+QVector3D rotationForAxe(int axe, QVector3D current, QVector3D typed);
+
+// The spin angle typed into the Z editor brought into 0..360 (degrees): 360 is added while it is
+// below 0 and subtracted while it is above 360, so 360 itself stays.
+int wrapSpinAngle(int degrees);

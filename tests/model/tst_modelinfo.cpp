@@ -164,6 +164,56 @@ private slots:
         QCOMPARE(calcMinAreaFitObject(*box), index);
     }
 
+    // Current placement (1, 2, 3) and typed values (10, 20, 30).
+    void editorCodes_data()
+    {
+        QTest::addColumn<int>("axe");
+        QTest::addColumn<QVector3D>("position");
+        QTest::addColumn<QVector3D>("rotation");
+        QTest::newRow("0: X") << 0 << QVector3D(10, 2, 3) << QVector3D(10, 2, 3);
+        QTest::newRow("1: Y") << 1 << QVector3D(1, 20, 3) << QVector3D(1, 20, 3);
+        QTest::newRow("2: Z") << 2 << QVector3D(1, 2, 30) << QVector3D(1, 2, 30);
+        QTest::newRow("3: all") << 3 << QVector3D(10, 20, 30) << QVector3D(10, 20, 30);
+        QTest::newRow("4: X and Y") << 4 << QVector3D(0, 0, 0) << QVector3D(10, 20, 3);
+        QTest::newRow("5: X and Z") << 5 << QVector3D(0, 0, 0) << QVector3D(10, 2, 30);
+        QTest::newRow("6: Y and Z") << 6 << QVector3D(0, 0, 0) << QVector3D(1, 20, 30);
+        QTest::newRow("7: other") << 7 << QVector3D(0, 0, 0) << QVector3D(0, 0, 0);
+        QTest::newRow("-1: other") << -1 << QVector3D(0, 0, 0) << QVector3D(0, 0, 0);
+    }
+    void editorCodes()
+    {
+        QFETCH(int, axe);
+        QFETCH(QVector3D, position);
+        QFETCH(QVector3D, rotation);
+        const QVector3D current(1, 2, 3);
+        const QVector3D typed(10, 20, 30);
+        QCOMPARE(positionForAxe(axe, current, typed), position);
+        QCOMPARE(rotationForAxe(axe, current, typed), rotation);
+    }
+
+    void spinAngle_data()
+    {
+        QTest::addColumn<int>("typed");
+        QTest::addColumn<int>("wrapped");
+        QTest::newRow("0") << 0 << 0;
+        QTest::newRow("90") << 90 << 90;
+        QTest::newRow("360 stays") << 360 << 360;
+        QTest::newRow("361") << 361 << 1;
+        QTest::newRow("720") << 720 << 360;
+        QTest::newRow("721") << 721 << 1;
+        QTest::newRow("-1") << -1 << 359;
+        QTest::newRow("-360") << -360 << 0;
+        QTest::newRow("-361") << -361 << 359;
+        QTest::newRow("largest int") << 2147483647 << 2147483647 % 360;
+        QTest::newRow("smallest int") << (-2147483647 - 1) << 232;
+    }
+    void spinAngle()
+    {
+        QFETCH(int, typed);
+        QFETCH(int, wrapped);
+        QCOMPARE(wrapSpinAngle(typed), wrapped);
+    }
+
     // Calibration changes zoom and offsets, never the sizes the fit reads.
     void fitIgnoresCalibration()
     {
