@@ -10,14 +10,14 @@
 
 namespace SliceGeometry {
 
-static inline QPointF cut(const STLReader::Vertex& u, const STLReader::Vertex& v, float zf)
+static inline QPointF cut(const Mesh::Vertex& u, const Mesh::Vertex& v, float zf)
 {
     return intersectingPoint(u, v, zf);
 }
 
 void cutFacet(const Facet& facet, double z, std::vector<Segment>& out)
 {
-    const STLReader::Vertex a = facet.a(), b = facet.b(), c = facet.c();
+    const Mesh::Vertex a = facet.a(), b = facet.b(), c = facet.c();
     const bool aAbove = double(a.z) > z;
     const bool bAbove = double(b.z) > z;
     const bool cAbove = double(c.z) > z;
@@ -41,7 +41,7 @@ void cutFacet(const Facet& facet, double z, std::vector<Segment>& out)
     } else {
         return;
     }
-    const STLReader::Vertex n = facet.n();
+    const Mesh::Vertex n = facet.n();
     out.emplace_back(p, q, QPointF(n.x, n.y));
 }
 
