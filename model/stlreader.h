@@ -23,8 +23,8 @@ public:
     explicit STLReader(QString path);
 
     // The most threads that reading a large binary model and centring a model may use, for every
-    // reader from now on; 0 (the default) is one per core, 1 keeps all work on the constructing
-    // thread. The results are the same bit for bit whatever the number.
+    // reader made after the call; 0 (the default) is one per core, 1 keeps all work on the
+    // constructing thread. The results are the same bit for bit whatever the number.
     static void setMaxThreads(int count);
     ~STLReader() override;
 

@@ -29,8 +29,8 @@ private:
 
 namespace ReaderChunks {
 
-// Most threads a reader may use from now on; 0 is one per core, 1 keeps all work on the calling
-// thread (STLReader::setMaxThreads).
+// Most threads a reader made after the call may use; 0 is one per core, 1 keeps all work on the
+// calling thread (STLReader::setMaxThreads).
 void setMaxThreads(int count);
 
 // Number of chunks (and threads) for `count` facets: 1 below 20000 facets (starting threads

@@ -153,3 +153,5 @@ void SerialPortMasterThread::exchange(QSerialPort& serial, const Request& r,
     else
         emit timeout();
 }
+
+#include "moc_serialportmasterthread.cpp"

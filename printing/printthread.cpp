@@ -311,3 +311,5 @@ void PrintThread::moveResin(bool out)
         QThread::msleep(LIFT_SLEEP_MS);
     }
 }
+
+#include "moc_printthread.cpp"

@@ -8,7 +8,7 @@
 #include <QTextStream>
 #include <QtTest>
 
-class TestTextScanner : public QObject
+class TstTextScanner : public QObject
 {
     Q_OBJECT
 private slots:
@@ -28,7 +28,7 @@ static QByteArray wordText(const TextWord& w)
     return out;
 }
 
-void TestTextScanner::words_data()
+void TstTextScanner::words_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::newRow("plain") << QByteArray("solid cube\nfacet normal 0 0 1\n");
@@ -45,7 +45,7 @@ void TestTextScanner::words_data()
     QTest::newRow("only space") << QByteArray(" \n\t ");
 }
 
-void TestTextScanner::words()
+void TstTextScanner::words()
 {
     QFETCH(QByteArray, text);
     QByteArray copy = text;
@@ -59,7 +59,7 @@ void TestTextScanner::words()
     }
 }
 
-void TestTextScanner::numbers_data()
+void TstTextScanner::numbers_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::newRow("integers") << QByteArray("0 1 -2 +3");
@@ -73,7 +73,7 @@ void TestTextScanner::numbers_data()
     QTest::newRow("overlong") << QByteArray(200, '7') + QByteArray(" 4");
 }
 
-void TestTextScanner::numbers()
+void TstTextScanner::numbers()
 {
     QFETCH(QByteArray, text);
     QByteArray copy = text;
@@ -91,7 +91,7 @@ void TestTextScanner::numbers()
     }
 }
 
-void TestTextScanner::keywords()
+void TstTextScanner::keywords()
 {
     const QByteArray text("FACET\r endsolid EndSolid");
     TextScanner scanner(text.constData(), text.size());
@@ -104,5 +104,5 @@ void TestTextScanner::keywords()
     QVERIFY(scanner.atEnd());
 }
 
-QTEST_APPLESS_MAIN(TestTextScanner)
+QTEST_APPLESS_MAIN(TstTextScanner)
 #include "tst_textscanner.moc"

@@ -1,7 +1,7 @@
 // Whole prints against the board simulator: the exact bytes the board receives, the light being
 // off whenever the carriage moves, the exposure quarters, the engine time and the final Z.
 #include "printer/commands.h"
-#include "tests/printing/tst_printthread_rig.h"
+#include "tests/support/printrig.h"
 #include "tests/support/testsupport.h"
 
 #include <QSignalSpy>

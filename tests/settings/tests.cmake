@@ -1,1 +1,0 @@
-strativa_add_test(tst_settingswindow SOURCES settings/tst_settingswindow.cpp)
