@@ -1,0 +1,1 @@
+strativa_add_test(tst_settingsstore SOURCES settings/tst_settingsstore.cpp)
