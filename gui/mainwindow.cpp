@@ -17,3 +17,5 @@ void MainWindow::fixPaths()
 {
     Constants::applyWorkingFolders(QCoreApplication::applicationDirPath(), GEN_PATH);
 }
+
+#include "moc_mainwindow.cpp"

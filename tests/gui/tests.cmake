@@ -1,0 +1,1 @@
+strativa_add_test(tst_settingswindow SOURCES gui/tst_settingswindow.cpp)
