@@ -18,7 +18,7 @@
 #include "projector/printareas.h"
 #include "projector/projector.h"
 #include "settings/settingsglobals.h"
-#include "settings/settingswindow.h"
+#include "gui/settingswindow.h"
 #include "slicer/slicer.h"
 
 #include <QApplication>
