@@ -2,3 +2,6 @@
 list(APPEND STRATIVA_CORE_SOURCES
     gui/mainwindow.h gui/mainwindow.cpp
 )
+list(APPEND STRATIVA_CORE_SOURCES
+    gui/stlviewer.h gui/stlviewer.cpp
+)
