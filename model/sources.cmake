@@ -2,4 +2,5 @@ list(APPEND STRATIVA_ENGINE_SOURCES
     model/stlreader.h model/stlreader.cpp
     model/stlmodelinstance.h model/stlmodelinstance.cpp
     model/numberformat.h model/numberformat.cpp
+    model/scenerenderer.h model/scenerenderer.cpp
 )
