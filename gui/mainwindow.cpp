@@ -10,6 +10,8 @@
 #include "app/keepalive.h"
 #include "app/logger.h"
 #include "app/updatechecker.h"
+#include "gui/settingswindow.h"
+#include "gui/stlviewer.h"
 #include "model/stlmodelinstance.h"
 #include "printer/commands.h"
 #include "printer/printer.h"
@@ -18,7 +20,6 @@
 #include "projector/printareas.h"
 #include "projector/projector.h"
 #include "settings/settingsglobals.h"
-#include "gui/settingswindow.h"
 #include "slicer/slicer.h"
 
 #include <QApplication>
@@ -476,4 +477,8 @@ void MainWindow::storeCurrentValues()
 }
 
 // The scene viewer's background, RGB 236, 239, 241 like the rest of the window.
-void MainWindow::paintSceneBackground() {}
+void MainWindow::paintSceneBackground()
+{
+    ui->viewer->setBackgroundColor(QColor(236, 239, 241));
+    ui->viewer->update();
+}

@@ -13,7 +13,5 @@ list(APPEND STRATIVA_GUI_SOURCES
     gui/settingswindow_databases.cpp
     gui/dialogsliceprogress.h gui/dialogsliceprogress.cpp
     forms/settingswindow.ui
-)
-list(APPEND STRATIVA_CORE_SOURCES
     gui/stlviewer.h gui/stlviewer.cpp
 )
