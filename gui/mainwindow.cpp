@@ -441,7 +441,10 @@ void MainWindow::quitEvent()
          {m_timerCheckPrinter, m_timerWaitPrinter, m_timerFrequency, m_timerCountdown})
         timer->stop();
     if (m_printer) {
-        m_printer->sendData(CMD_PRJ_HIDE, false, QByteArray(1, '\0'), QString());
+        // Awaited (the board does not answer it, so this ends with the 450 ms time-out): a request
+        // not yet taken by the serial thread would be overwritten by the close below and the
+        // projector would stay lit.
+        m_printer->sendData(CMD_PRJ_HIDE, true, QByteArray(1, '\0'), QString());
         m_printer->closeConnection();
         m_printThread->addPrinter(nullptr);
         delete m_printer;

@@ -100,11 +100,22 @@ def logo():
     save(img, "logo.png", 64, 64)
 
 
+# The page pictures fill frames about 5:3 wide; the 600 x 600 drawing sits in the middle of a
+# rounded panel of that shape.
+PAGE_W, PAGE_H = 1000, 600
+
+
+def on_panel(drawing):
+    img, d = canvas(PAGE_W, PAGE_H, BG + (255,))
+    d.rounded_rectangle([s(20), s(20), s(PAGE_W - 20), s(PAGE_H - 20)], radius=s(24), fill=PANEL)
+    img.alpha_composite(drawing, (s((PAGE_W - 600) / 2), 0))
+    return img
+
+
 def connect_picture():
     """The printer on the left, a USB cable to a laptop on the right."""
     w, h = 600, 600
-    img, d = canvas(w, h, BG + (255,))
-    d.rounded_rectangle([s(40), s(40), s(560), s(560)], radius=s(24), fill=PANEL)
+    img, d = canvas(w, h)
     # printer body: base, column, carriage with bed, resin vat, lid
     d.rounded_rectangle([s(90), s(430), s(330), s(480)], radius=s(8), fill=INK)
     d.rectangle([s(270), s(140), s(300), s(430)], fill=DARK)
@@ -127,14 +138,13 @@ def connect_picture():
         d.arc([s(295 - r), s(110 - r), s(295 + r), s(110 + r)], 210, 330, fill=BUTTON, width=s(6))
     f = font(s(30), bold=True)
     d.text((s(300), s(520)), "USB", font=f, fill=INK, anchor="mm")
-    save(img, "ImgConnectPrinter.jpg", w, h, jpg=True)
+    save(on_panel(img), "ImgConnectPrinter.jpg", PAGE_W, PAGE_H, jpg=True)
 
 
 def calibration_picture():
     """The projected grid matched to the bed's engraved grid, seen from below."""
     w, h = 600, 600
-    img, d = canvas(w, h, BG + (255,))
-    d.rounded_rectangle([s(40), s(40), s(560), s(560)], radius=s(24), fill=PANEL)
+    img, d = canvas(w, h)
     # the bed with its engraved 10 mm grid
     x0, y0, x1, y1 = 120, 120, 480, 480
     d.rounded_rectangle([s(x0 - 14), s(y0 - 14), s(x1 + 14), s(y1 + 14)], radius=s(10), fill=DARK)
@@ -155,7 +165,7 @@ def calibration_picture():
     d.ellipse([s(cx - 16), s(cy - 16), s(cx + 16), s(cy + 16)], outline="white", width=s(5))
     f = font(s(26), bold=True)
     d.text((s(300), s(520)), "10 mm grid", font=f, fill=INK, anchor="mm")
-    save(img, "ImgCalibration.jpg", w, h, jpg=True)
+    save(on_panel(img), "ImgCalibration.jpg", PAGE_W, PAGE_H, jpg=True)
 
 
 def main():
