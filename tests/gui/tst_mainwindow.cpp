@@ -7,10 +7,12 @@
 #include "printer/printer.h"
 #include "projector/projector.h"
 #include "settings/settingsglobals.h"
+#include "slicer/slicer.h"
 #include "tests/gui/windowfixture.h"
 #include "tests/support/testsupport.h"
 #include "tools/boardsim/boardsimulator.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +24,8 @@
 #include <QtTest>
 
 #include <memory>
+
+Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 
 class TstMainWindow : public QObject
 {
@@ -36,8 +40,19 @@ private slots:
     void navigation_data();
     void navigation();
     void quitFromMenuWhileIdle();
+    void quitWhileBusy_data();
+    void quitWhileBusy();
 
 private:
+    struct Box
+    {
+        QString title;
+        QString text;
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    };
+    // Answers the next modal boxes in turn with `answers`, recording each box.
+    void answerBoxes(const QList<QMessageBox::StandardButton>& answers);
+
     template <typename T> T* widget(const char* name) const
     {
         T* w = window->findChild<T*>(QString::fromLatin1(name));
@@ -48,7 +63,31 @@ private:
 
     QTemporaryDir dir;
     std::unique_ptr<MainWindow> window;
+    QList<Box> boxes;
+    QTimer answerer;
+    QList<QMessageBox::StandardButton> pending;
 };
+
+void TstMainWindow::answerBoxes(const QList<QMessageBox::StandardButton>& answers)
+{
+    boxes.clear();
+    pending = answers;
+    answerer.disconnect();
+    answerer.setInterval(10);
+    connect(&answerer, &QTimer::timeout, this, [this]() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || pending.isEmpty())
+            return;
+        QAbstractButton* def = box->defaultButton();
+        boxes.append({box->windowTitle(), box->text(),
+                      def ? box->standardButton(def) : QMessageBox::NoButton});
+        const QMessageBox::StandardButton answer = pending.takeFirst();
+        if (pending.isEmpty())
+            answerer.stop();
+        box->button(answer)->click();
+    });
+    answerer.start();
+}
 
 void TstMainWindow::initTestCase()
 {
@@ -70,6 +109,11 @@ void TstMainWindow::init()
 void TstMainWindow::cleanup()
 {
     window.reset();
+    // The quit sequence ends with QCoreApplication::quit(), which leaves every later event loop
+    // (a modal box's among them) returning at once; a short run of the application loop clears
+    // that for the next test.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
 }
 
 void TstMainWindow::startState()
@@ -173,24 +217,12 @@ void TstMainWindow::quitFromMenuWhileIdle()
     window->projector()->setOffset(12, -5);
     window->projector()->setRotation(1.5f);
 
-    // The projector warning is answered by a timer; its title and text are kept.
-    QString title, text;
-    QTimer answer;
-    answer.setInterval(10);
-    connect(&answer, &QTimer::timeout, [&]() {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            title = box->windowTitle();
-            text = box->text();
-            answer.stop();
-            box->button(QMessageBox::Ok)->click();
-        }
-    });
-    answer.start();
-    QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
+    answerBoxes({QMessageBox::Ok});
     widget<QAction>("actionQuit")->trigger();
 
-    QCOMPARE(title, MSGBOX_HEADER);
-    QCOMPARE(text,
+    QCOMPARE(boxes.size(), 1); // no question while idle, only the projector warning
+    QCOMPARE(boxes[0].title, MSGBOX_HEADER);
+    QCOMPARE(boxes[0].text,
              QStringLiteral("Remember to SHUTDOWN videoprojector or it will destroy the resin"));
     QTRY_VERIFY(sim.receivedBytes().contains(CMD_PRJ_HIDE));
     QCOMPARE(window->printer(), nullptr);
@@ -205,6 +237,44 @@ void TstMainWindow::quitFromMenuWhileIdle()
     ini.beginGroup(SETTINGS_PROGRAM_SECTION);
     QCOMPARE(ini.value(SETTINGS_PARAMETER_ADD_BASE).toBool(), true);
     QCOMPARE(ini.value(SETTINGS_PARAMETER_WAIT_TIME).toInt(), 7300);
+}
+
+void TstMainWindow::quitWhileBusy_data()
+{
+    QTest::addColumn<bool>("fromMenu");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<QMessageBox::StandardButton>("expectedDefault");
+    QTest::addColumn<bool>("quits");
+    QTest::newRow("menu, No") << true << QMessageBox::No << QMessageBox::Yes << false;
+    QTest::newRow("menu, Yes") << true << QMessageBox::Yes << QMessageBox::Yes << true;
+    QTest::newRow("close, No") << false << QMessageBox::No << QMessageBox::No << false;
+    QTest::newRow("close, Yes") << false << QMessageBox::Yes << QMessageBox::No << true;
+}
+
+// A slicing run counts as busy like a print: quitting asks first, and No leaves everything going.
+void TstMainWindow::quitWhileBusy()
+{
+    QFETCH(bool, fromMenu);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(QMessageBox::StandardButton, expectedDefault);
+    QFETCH(bool, quits);
+    window->slicer()->turnOnSlicing();
+    QVERIFY(window->isBusy());
+    answerBoxes({answer, QMessageBox::Ok});
+    if (fromMenu)
+        widget<QAction>("actionQuit")->trigger();
+    else
+        window->close();
+    window->slicer()->turnOffSlicing();
+
+    QVERIFY(!boxes.isEmpty());
+    QCOMPARE(boxes[0].title, MSGBOX_ALERT);
+    QCOMPARE(boxes[0].text, QStringLiteral("Are you sure you want to quit?"));
+    QCOMPARE(boxes[0].defaultButton, expectedDefault);
+    QCOMPARE(boxes.size(), quits ? 2 : 1); // the projector warning only when quitting
+    if (!fromMenu)
+        QCOMPARE(window->isVisible(), !quits);
+    answerer.stop();
 }
 
 QTEST_MAIN(TstMainWindow)
