@@ -41,9 +41,6 @@ constexpr int WAIT_PRINTER_MS = 1100;
 constexpr int PRINT_FREQUENCY_MS = 500;
 constexpr int PRINT_COUNTDOWN_MS = 1100;
 constexpr int LAST_SCAN_HEADSTART_S = 7; // the first scan is never refused as too early
-constexpr int TABLE_ROWS = 3;
-constexpr int TABLE_COLUMNS = 3;
-constexpr int TABLE_ROW_HEIGHT = 20;
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWindow)
@@ -122,7 +119,7 @@ void MainWindow::initMembers()
     m_printer = nullptr;
 }
 
-// Step 8 of the construction: the model page's start state and the hidden controls.
+// The start state of the pages' controls, and the controls the program does not offer hidden.
 void MainWindow::prepareModelPage()
 {
     ui->stackedWidget->setCurrentIndex(0);
@@ -143,7 +140,8 @@ void MainWindow::prepareModelPage()
     ui->listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
-// Steps 10 to 13: the settings dialog first, so that everything after it sees the stored values.
+// The settings dialog comes first: it reads settings.ini, so everything after it sees the stored
+// values.
 void MainWindow::createComponents()
 {
     m_settingsWindow = new SettingsWindow(this);
@@ -223,35 +221,7 @@ void MainWindow::createShortcuts()
     add(QKeySequence(Qt::Key_Down), &MainWindow::on_btnDown_clicked);
 }
 
-void MainWindow::loadGridPicture()
-{
-    m_gridRenderer = new QSvgRenderer(m_gridPictureName);
-    m_gridItem = new QGraphicsSvgItem();
-    m_gridItem->setSharedRenderer(m_gridRenderer);
-    m_gridItem->setElementId(QStringLiteral("0"));
-    m_gridItem->setPos(0, 0);
-}
-
-void MainWindow::fillPrintAreaChooser()
-{
-    for (int id = 0; id < PrintAreas::COUNT; ++id)
-        ui->comboPrintArea->addItem(PrintAreas::byId(id)->name);
-}
-
-void MainWindow::prepareFramesTimeTable()
-{
-    QTableWidget* table = ui->framesTimeTable;
-    table->setRowCount(TABLE_ROWS);
-    table->setColumnCount(TABLE_COLUMNS);
-    table->setAutoScroll(true);
-    table->setHorizontalHeaderLabels(
-        {tr("Start Layer (Incl.)"), tr("End Layer (Incl.)"), tr("Frame Time (ms)")});
-    table->verticalHeader()->setVisible(true);
-    table->verticalHeader()->setDefaultSectionSize(TABLE_ROW_HEIGHT);
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-}
-
-// Steps 23 to 25: what the user chose last time, and the controls that wait for the printer.
+// What the user chose last time, and the controls that wait for a printer.
 void MainWindow::restoreStoredChoices()
 {
     ui->checkBoxAddBase->setChecked(
@@ -299,19 +269,6 @@ void MainWindow::hideContents()
         w->hide();
     ui->actionLoad_Scene->setVisible(false);
     ui->actionSave_Scene->setVisible(false);
-}
-
-void MainWindow::togglePrintingControls(bool enable)
-{
-    for (QLayout* row : {static_cast<QLayout*>(ui->horizontalLayoutProgress),
-                         static_cast<QLayout*>(ui->horizontalLayoutRemaining),
-                         static_cast<QLayout*>(ui->horizontalLayoutETA),
-                         static_cast<QLayout*>(ui->horizontalLayoutPrintButtons)})
-        toggleEnableWidgetChildOfLayout(row, enable);
-    ui->progBarFrame->setEnabled(enable);
-    ui->progBarPrint->setEnabled(enable);
-    ui->btnStartPrinting->setEnabled(!enable);
-    ui->btnTestLayers->setEnabled(!enable);
 }
 
 void MainWindow::toggleEnableWidgetChildOfLayout(QLayout* layout, bool enable)

@@ -174,28 +174,30 @@ private:
     void createComponents();
     void initActionsConnections();
     void createShortcuts();
-    void loadGridPicture();
-    void fillPrintAreaChooser();
-    void prepareFramesTimeTable();
     void restoreStoredChoices();
     void hideContents();
     void refreshPageSizes();
     QMessageBox::StandardButton askQuitConfirm(QMessageBox::StandardButton defaultButton);
     void quitEvent();
     void storeCurrentValues();
+    void paintSceneBackground();
 
     // ---- model page and resins (mainwindow_model.cpp)
     void loadResinsFromFile();
     void fillResinsComboBox();
-
-    // ---- viewer background, set once the scene viewer exists (mainwindow_model.cpp)
-    void paintSceneBackground();
 
     // ---- layer package state (mainwindow_slicing.cpp)
     void resetLayerPackageState();
 
     // ---- printer connection (mainwindow_connection.cpp)
     void scanPrinters(bool silent);
+
+    // ---- calibration (mainwindow_calibration.cpp)
+    void loadGridPicture();
+    void fillPrintAreaChooser();
+
+    // ---- printing page (mainwindow_printing.cpp)
+    void prepareFramesTimeTable();
 
     // ---- languages (mainwindow_languages.cpp)
     void createLanguageMenu();

@@ -3,6 +3,28 @@
 
 #include "ui_mainwindow.h"
 
+#include "projector/printareas.h"
+
+#include <QGraphicsSvgItem>
+#include <QSvgRenderer>
+
+// ---- preparation at start-up
+
+void MainWindow::loadGridPicture()
+{
+    m_gridRenderer = new QSvgRenderer(m_gridPictureName);
+    m_gridItem = new QGraphicsSvgItem();
+    m_gridItem->setSharedRenderer(m_gridRenderer);
+    m_gridItem->setElementId(QStringLiteral("0"));
+    m_gridItem->setPos(0, 0);
+}
+
+void MainWindow::fillPrintAreaChooser()
+{
+    for (int id = 0; id < PrintAreas::COUNT; ++id)
+        ui->comboPrintArea->addItem(PrintAreas::byId(id)->name);
+}
+
 // ---- grid (filled in with the calibration page)
 
 void MainWindow::on_btnShowGrid_clicked() {}
