@@ -1,0 +1,1 @@
+strativa_add_test(tst_stlviewer SOURCES gui/tst_stlviewer.cpp DISPLAY)
