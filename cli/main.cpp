@@ -6,6 +6,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
 
 static void initCoreResources()
 {
@@ -17,7 +18,8 @@ static const char* const USAGE =
     "Usage: strativa-cli COMMAND [OPTIONS] FILE\n"
     "\n"
     "Commands:\n"
-    "  info [--json] FILE     size, area, volume, mass, resin costs and triangle count of an STL model\n"
+    "  info [--json] FILE     size, area, volume, mass, resin costs and triangle count of an STL "
+    "model\n"
     "  slice FILE [--layer 150|75|37.5] [--hollow] [--out FOLDER]\n"
     "                         slice an STL model into a layer package\n"
     "\n"
@@ -26,7 +28,7 @@ static const char* const USAGE =
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app(Cli::createApplication(argc, argv));
     QCoreApplication::setApplicationName(QStringLiteral("strativa-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(STRATIVA_VERSION));
     initCoreResources();

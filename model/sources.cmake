@@ -3,4 +3,5 @@ list(APPEND STRATIVA_CORE_SOURCES
     model/stlmodelinstance.h model/stlmodelinstance.cpp
     model/numberformat.h model/numberformat.cpp
     model/scenerenderer.h model/scenerenderer.cpp
+    model/offscreenscene.h model/offscreenscene.cpp
 )
