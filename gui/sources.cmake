@@ -6,6 +6,6 @@ list(APPEND STRATIVA_GUI_SOURCES
     gui/dialogsliceprogress.h gui/dialogsliceprogress.cpp
     forms/settingswindow.ui
 )
-list(APPEND STRATIVA_CORE_SOURCES
+list(APPEND STRATIVA_GUI_SOURCES
     gui/stlviewer.h gui/stlviewer.cpp
 )

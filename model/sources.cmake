@@ -4,4 +4,5 @@ list(APPEND STRATIVA_ENGINE_SOURCES
     model/numberformat.h model/numberformat.cpp
     model/scenerenderer.h model/scenerenderer.cpp
     model/offscreenscene.h model/offscreenscene.cpp
+    resources/scene.qrc
 )
