@@ -92,6 +92,9 @@ QImage OffscreenScene::render(const QList<STLModelInstance*>& instances, const S
     if (!m_renderer || !makeCurrent())
         return QImage();
     m_fbo->bind();
+    // The viewport again: a platform may reset it to its surface's size when the context is
+    // made current (the offscreen platform's surface is 1 × 1).
+    m_renderer->resize(m_fbo->width(), m_fbo->height());
     m_renderer->paint(camera, instances);
     m_fbo->release();
     // The window's grab has no alpha channel either.
