@@ -21,7 +21,10 @@ STLViewer::STLViewer(QWidget* parent)
 
 STLViewer::~STLViewer()
 {
-    // The GL resources go while the context still exists; the instances are the window's.
+    // The GL resources go while the context still exists; the instances are the window's. The
+    // context outlives this part of the object, so its end must not call back in here.
+    if (context())
+        disconnect(context(), nullptr, this, nullptr);
     releaseGL();
     delete m_renderer;
 }

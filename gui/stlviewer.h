@@ -63,10 +63,9 @@ protected:
 
 private slots:
     void repaint();
-
-private:
     void releaseGL();
 
+private:
     int viewportWidth = 0;
     int viewportHeight = 0;
     QColor backgroundColor;

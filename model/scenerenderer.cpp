@@ -6,6 +6,16 @@
 #include <QOpenGLShaderProgram>
 #include <QVector>
 
+#include <mutex>
+
+// The bed plate and the shaders live in the engine's own resource collection, which a static
+// library does not register by itself.
+static void initSceneResources()
+{
+    static std::once_flag once;
+    std::call_once(once, []() { Q_INIT_RESOURCE(scene); });
+}
+
 const float SceneRenderer::FIELD_OF_VIEW = 60.0f;
 const float SceneRenderer::NEAR_PLANE = 0.001f;
 const float SceneRenderer::FAR_PLANE = 1000.0f;
@@ -88,6 +98,7 @@ bool SceneRenderer::initialize(const QColor& background, int viewportWidth, int 
                                QString* error)
 {
     releaseResources();
+    initSceneResources();
     backgroundColor = background;
     initializeOpenGLFunctions();
     glEnable(GL_DEPTH_TEST);

@@ -3,4 +3,6 @@ list(APPEND STRATIVA_ENGINE_SOURCES
     model/stlmodelinstance.h model/stlmodelinstance.cpp
     model/numberformat.h model/numberformat.cpp
     model/scenerenderer.h model/scenerenderer.cpp
+    model/offscreenscene.h model/offscreenscene.cpp
+    resources/scene.qrc
 )
