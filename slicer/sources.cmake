@@ -1,6 +1,7 @@
 list(APPEND STRATIVA_CORE_SOURCES
     slicer/layerpackage.h slicer/layerpackage.cpp
     slicer/utils.h slicer/utils.cpp
+    slicer/gradient.h slicer/gradient.cpp
     slicer/slicer.h slicer/slicer.cpp
     slicer/sliceprogress.h
     slicer/dialogsliceprogress.h slicer/dialogsliceprogress.cpp

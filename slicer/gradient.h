@@ -1,0 +1,45 @@
+#pragma once
+// Shading of layer images for the PNG layer series: lit (grey) pixels are darkened by a number of
+// grey levels that grows with their distance to the nearest pixel of a given colour (black: the
+// unlit area), and a red twin is made for the preview. QtGui only; the QImage forms are safe on
+// any thread, the QPixmap forms belong to the GUI thread.
+
+#include <QImage>
+#include <QPixmap>
+
+namespace Utils {
+
+// Whether a pixel of exactly `color` lies in the window of offsets i, j = -distance ...
+// distance - 1 around (x, y) (r pixels to the left and above, r - 1 to the right and below) of
+// the image `pixel` (height x width, rows without gaps). `found` receives the distance to the
+// nearest one, rounded to the nearest integer, at most 15. The scan stops as soon as a pixel at
+// a rounded distance below 2 is seen. distance <= 0: nothing is found, `found` is
+// min(2 * distance + 1, 15).
+bool isNear(unsigned* pixel, int x, int y, int height, int width, int distance, unsigned color,
+            int& found);
+
+// The opaque grey of level 255 - distance * step (0xFFLLLLLL). A product above 255 gives level 0
+// (opaque black), a negative product level 255: the result is always a grey.
+unsigned calcNewColor(int distance, int step);
+
+// The shading. Every pixel that is grey (red = green = blue) with a level of at least 21 is
+// visited row by row from the top, each row from the left, and changed in place: with no pixel of
+// `color` in its window it becomes calcNewColor(distance, stepPower); at a distance of 1 it stays
+// as it is, or becomes opaque white with `thicken`; at a distance d >= 2 it becomes
+// calcNewColor(d, stepPower). Other pixels stay as they are. The image is converted to
+// Format_RGB32 first.
+//
+// Cost: O(width x height x min(distance, 15)) at most, one pass for each row's nearest pixels of
+// `color` and a short vertical search per lit pixel. Where a changed pixel can itself take the
+// value `color` (a level that reaches the colour, or a colour that is itself a lit grey), later
+// pixels see the change: those settings are shaded with the plain window scan of isNear, up to
+// (2 x distance)^2 tests per lit pixel.
+QImage gradientImage(QImage image, int distance, int stepPower, unsigned color, bool thicken);
+QPixmap gradientFromImage(QImage image, int distance, int stepPower, unsigned color, bool thicken);
+
+// The red preview: every pixel other than opaque black (0xFF000000) keeps its alpha and red and
+// gets green and blue 0. The image is converted to Format_RGB32 first.
+QImage redImage(QImage image);
+QPixmap transformImageToRed(QImage image);
+
+} // namespace Utils
