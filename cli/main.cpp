@@ -1,4 +1,5 @@
 // strativa-cli: the Strativa core from a terminal.
+#include "cli/cmd_gradient.h"
 #include "cli/cmd_info.h"
 #include "cli/cmd_slice.h"
 
@@ -17,9 +18,12 @@ static const char* const USAGE =
     "Usage: strativa-cli COMMAND [OPTIONS] FILE\n"
     "\n"
     "Commands:\n"
-    "  info [--json] FILE     size, area, volume, mass, resin costs and triangle count of an STL model\n"
+    "  info [--json] FILE     size, area, volume, mass, resin costs and triangle count of an STL "
+    "model\n"
     "  slice FILE [--layer 150|75|37.5] [--hollow] [--out FOLDER]\n"
     "                         slice an STL model into a layer package\n"
+    "  gradient IN.png OUT.png [--distance N] [--power N] [--thicken]\n"
+    "                         shade a layer image and write it with its red twin\n"
     "\n"
     "  --help                 show this help (also: strativa-cli COMMAND --help)\n"
     "  --version              show the version\n";
@@ -51,6 +55,8 @@ int main(int argc, char* argv[])
         return Cli::runInfo(args);
     if (command == QLatin1String("slice"))
         return Cli::runSlice(args);
+    if (command == QLatin1String("gradient"))
+        return Cli::runGradient(args);
     err << "strativa-cli: unknown command '" << command << "'\n\n" << USAGE;
     return 2;
 }
