@@ -1,5 +1,10 @@
 #include "slicer/gradient.h"
 
+#include "slicer/layerpackage.h"
+
+#include <QImageWriter>
+#include <QSaveFile>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -179,6 +184,26 @@ void shadeWithoutWindow(unsigned* px, size_t count, int distance, int stepPower)
     }
 }
 
+bool savePng(const QImage& image, const QString& path, QString& error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return false;
+    }
+    QImageWriter writer(&file, "png");
+    if (!writer.write(image)) {
+        error = QStringLiteral("%1: %2").arg(path, writer.errorString());
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 namespace Utils {
@@ -259,6 +284,18 @@ QImage redImage(QImage image)
 QPixmap transformImageToRed(QImage image)
 {
     return QPixmap::fromImage(redImage(std::move(image)));
+}
+
+bool saveShadedFrame(const QImage& frame, const QString& path, int distance, int power,
+                     bool thicken, QString& error)
+{
+    const QString preview = LayerPackage::previewImageFileName(path);
+    if (preview == path) { // the red twin would replace the image
+        error = QStringLiteral("%1: not a layer image name (_n_.png or _base_.png)").arg(path);
+        return false;
+    }
+    const QImage shaded = gradientImage(frame, distance, power, OPAQUE_BLACK, thicken);
+    return savePng(shaded, path, error) && savePng(redImage(shaded), preview, error);
 }
 
 } // namespace Utils

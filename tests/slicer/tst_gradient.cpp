@@ -6,8 +6,10 @@
 #include "tests/slicer/gradientreference.h"
 #include "tests/support/testsupport.h"
 
+#include <QDir>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -168,6 +170,7 @@ private slots:
     void documentedExamples();
     void emptyAndOtherFormats();
     void redTwin();
+    void saveShadedFrame();
     void randomImagesMatchReference_data();
     void randomImagesMatchReference();
     void modelLayersMatchReference_data();
@@ -384,6 +387,36 @@ void TestGradient::redTwin()
     QCOMPARE(Utils::redImage(random), GradientReference::red(random));
     const QImage indexed = random.convertToFormat(QImage::Format_Indexed8);
     QCOMPARE(Utils::redImage(indexed), GradientReference::red(indexed));
+}
+
+void TestGradient::saveShadedFrame()
+{
+    QTemporaryDir dir;
+    const QImage frame = randomImage(5, QSize(200, 120));
+    const QImage expected = GradientReference::shade(frame, 15, 2, BLACK, true);
+    QString error;
+    for (const QString& name : {QStringLiteral("boat_base_.png"), QStringLiteral("boat_12_.png")}) {
+        QVERIFY2(Utils::saveShadedFrame(frame, dir.filePath(name), 15, 2, true, error),
+                 qPrintable(error));
+        QCOMPARE(QImage(dir.filePath(name)).convertToFormat(QImage::Format_RGB32), expected);
+    }
+    QCOMPARE(QImage(dir.filePath(QStringLiteral("boat_preview_base_.png")))
+                 .convertToFormat(QImage::Format_RGB32),
+             GradientReference::red(expected));
+    QCOMPARE(QImage(dir.filePath(QStringLiteral("boat_preview_12_.png")))
+                 .convertToFormat(QImage::Format_RGB32),
+             GradientReference::red(expected));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 4);
+
+    // A name without a layer suffix would have its red twin written over it: refused.
+    QVERIFY(!Utils::saveShadedFrame(frame, dir.filePath(QStringLiteral("boat.png")), 15, 1, false,
+                                    error));
+    QVERIFY(error.contains(QStringLiteral("boat.png")));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("boat.png"))));
+
+    const QString missing = dir.filePath(QStringLiteral("no/folder/boat_1_.png"));
+    QVERIFY(!Utils::saveShadedFrame(frame, missing, 15, 1, false, error));
+    QVERIFY(error.startsWith(missing));
 }
 
 void TestGradient::randomImagesMatchReference_data()
