@@ -1,6 +1,7 @@
 #include "projector/projector.h"
 
 #include "settings/settingsglobals.h"
+#include "slicer/gradient.h"
 #include "slicer/layerpackage.h"
 #include "slicer/utils.h"
 
@@ -174,6 +175,18 @@ void Projector::blackImage()
 {
     view->hide();
     repaint();
+}
+
+QImage Projector::grabCurrentFrame() const
+{
+    return view->grab().toImage();
+}
+
+bool Projector::saveCurrentFrameAsPNG(const QString& path, int distance, int power,
+                                      bool thicken) const
+{
+    QString error;
+    return Utils::saveShadedFrame(grabCurrentFrame(), path, distance, power, thicken, error);
 }
 
 void Projector::zoomIn(float v)

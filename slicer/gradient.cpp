@@ -2,6 +2,7 @@
 
 #include "slicer/layerpackage.h"
 
+#include <QElapsedTimer>
 #include <QImageWriter>
 #include <QSaveFile>
 
@@ -287,15 +288,24 @@ QPixmap transformImageToRed(QImage image)
 }
 
 bool saveShadedFrame(const QImage& frame, const QString& path, int distance, int power,
-                     bool thicken, QString& error)
+                     bool thicken, QString& error, ShadeTimes* times)
 {
     const QString preview = LayerPackage::previewImageFileName(path);
     if (preview == path) { // the red twin would replace the image
         error = QStringLiteral("%1: not a layer image name (_n_.png or _base_.png)").arg(path);
         return false;
     }
+    QElapsedTimer clock;
+    clock.start();
     const QImage shaded = gradientImage(frame, distance, power, OPAQUE_BLACK, thicken);
-    return savePng(shaded, path, error) && savePng(redImage(shaded), preview, error);
+    const QImage red = redImage(shaded);
+    const qint64 shading = clock.nsecsElapsed();
+    const bool saved = savePng(shaded, path, error) && savePng(red, preview, error);
+    if (times) {
+        times->shading = shading;
+        times->saving = clock.nsecsElapsed() - shading;
+    }
+    return saved;
 }
 
 } // namespace Utils

@@ -42,11 +42,20 @@ QPixmap gradientFromImage(QImage image, int distance, int stepPower, unsigned co
 QImage redImage(QImage image);
 QPixmap transformImageToRed(QImage image);
 
+// Time spent in saveShadedFrame, in nanoseconds: shading both images, and encoding and writing
+// both files.
+struct ShadeTimes
+{
+    qint64 shading = 0;
+    qint64 saving = 0;
+};
+
 // One layer image of the PNG series from a grabbed frame: the frame shaded with black as the
 // unlit colour, saved as PNG at `path`, and its red twin saved at the preview name of `path`
 // (LayerPackage::previewImageFileName). Each file is written whole or not at all. Any thread.
-// Returns false (with the failing file in `error`) when a file cannot be written.
+// Returns false (with the failing file in `error`) when a file cannot be written. `times`, when
+// given, receives the time of each half.
 bool saveShadedFrame(const QImage& frame, const QString& path, int distance, int power,
-                     bool thicken, QString& error);
+                     bool thicken, QString& error, ShadeTimes* times = nullptr);
 
 } // namespace Utils
