@@ -1,9 +1,9 @@
 #include "projector/projector.h"
 
+#include "projector/utils.h"
 #include "settings/settingsglobals.h"
 #include "slicer/gradient.h"
 #include "slicer/layerpackage.h"
-#include "slicer/utils.h"
 
 #include <QGraphicsItem>
 #include <QGraphicsScene>
