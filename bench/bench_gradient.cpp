@@ -10,7 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QBuffer>
 #include <QGuiApplication>
+#include <QImageWriter>
 
 #include <cstdio>
 #include <memory>
@@ -86,6 +88,23 @@ void BM_RedTwin(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RedTwin)->Unit(benchmark::kMillisecond);
+
+// Encoding the shaded layer as PNG at a writer quality (-1: the default zlib level).
+void BM_EncodePng(benchmark::State& state)
+{
+    const QImage shaded = Utils::gradientImage(layer(), 15, 1, BLACK, false);
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "png");
+        writer.setQuality(int(state.range(0)));
+        writer.write(shaded);
+        bytes = buffer.size();
+    }
+    state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_EncodePng)->Arg(-1)->Arg(80)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
