@@ -79,6 +79,18 @@ void BM_ShadeFastThicken(benchmark::State& state)
 }
 BENCHMARK(BM_ShadeFastThicken)->Unit(benchmark::kMillisecond);
 
+// Settings whose levels reach black (distance x power of 255 or more, or a step of 17 or more):
+// later pixels see the pixels already turned black, and the plain scan is used.
+void BM_ShadeReachingBlack(benchmark::State& state)
+{
+    const QImage& image = layer();
+    for (auto _ : state) {
+        QImage out = Utils::gradientImage(image, 15, int(state.range(0)), BLACK, false);
+        benchmark::DoNotOptimize(out.constBits());
+    }
+}
+BENCHMARK(BM_ShadeReachingBlack)->Arg(17)->Arg(20)->Unit(benchmark::kMillisecond);
+
 void BM_RedTwin(benchmark::State& state)
 {
     const QImage shaded = Utils::gradientImage(layer(), 15, 1, BLACK, false);

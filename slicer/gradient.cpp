@@ -46,26 +46,6 @@ QImage asRgb32(QImage image)
     return image;
 }
 
-// Whether some value the shading writes can equal `color`, or a pixel that is shaded can have
-// been `color` before: then the in-place order matters and only the plain scan gives the result.
-bool inPlaceOrderMatters(unsigned color, int distance, int stepPower, bool thicken)
-{
-    if (isLitGrey(color))
-        return true;
-    if (thicken && color == OPAQUE_WHITE)
-        return true;
-    if (Utils::calcNewColor(distance, stepPower) == color)
-        return true;
-    // The largest rounded distance inside the window is round(sqrt(2) * distance).
-    const int r = std::min(distance, MAX_FOUND + 1);
-    const int largest = std::min(MAX_FOUND, roundedRoot(2LL * r * r));
-    for (int d = 2; d <= largest; ++d) {
-        if (Utils::calcNewColor(d, stepPower) == color)
-            return true;
-    }
-    return false;
-}
-
 // The shading as written: each lit pixel scans its window with isNear, seeing the pixels already
 // changed before it.
 void shadeByWindowScan(unsigned* px, int width, int height, int distance, int stepPower,
@@ -88,52 +68,57 @@ void shadeByWindowScan(unsigned* px, int width, int height, int distance, int st
     }
 }
 
-// Squared horizontal distance (capped at CAPPED_SQUARE) from each pixel to the nearest pixel of
-// `color` of its row within offsets -distance ... distance - 1, or NONE. O(width x height).
-std::vector<std::uint8_t> rowNearest(const unsigned* px, int width, int height, int distance,
-                                     unsigned color)
+inline std::uint8_t cappedSquare(long long offset)
 {
-    std::vector<std::uint8_t> g(size_t(width) * size_t(height), NONE);
-    auto capped = [](long long offset) {
-        return std::uint8_t(std::min<long long>(offset * offset, CAPPED_SQUARE));
-    };
-    for (int y = 0; y < height; ++y) {
-        const unsigned* row = px + size_t(y) * size_t(width);
-        std::uint8_t* out = g.data() + size_t(y) * size_t(width);
-        int last = INT_MIN;
-        for (int x = 0; x < width; ++x) {
-            if (row[x] == color)
-                last = x;
-            if (last != INT_MIN && x - last <= distance)
-                out[x] = capped(x - last);
-        }
-        int next = INT_MIN;
-        for (int x = width - 1; x >= 0; --x) {
-            if (row[x] == color)
-                next = x;
-            if (next != INT_MIN && next - x <= distance - 1)
-                out[x] = std::min(out[x], capped(next - x));
-        }
-    }
-    return g;
+    return std::uint8_t(std::min<long long>(offset * offset, CAPPED_SQUARE));
 }
 
-// The same result as shadeByWindowScan where the in-place order does not matter (the pixels of
-// `color` are the same before and after). The window is a product of a row and a column range,
-// so the nearest squared distance is min over rows j of j^2 + (row's nearest)^2; rows are only
-// searched while j^2 can still improve, and a column count of rows with a hit tells an empty
-// window at once. O(width x height x min(distance, 15)) at most, far less on layer images.
+// Squared horizontal distance (capped at CAPPED_SQUARE) from each pixel of a row to the nearest
+// pixel of `color` of the row within offsets -distance ... distance - 1, or NONE. O(width).
+void rowNearest(const unsigned* row, int width, int distance, unsigned color, std::uint8_t* out)
+{
+    int last = INT_MIN;
+    for (int x = 0; x < width; ++x) {
+        if (row[x] == color)
+            last = x;
+        out[x] = (last != INT_MIN && x - last <= distance) ? cappedSquare(x - last) : NONE;
+    }
+    int next = INT_MIN;
+    for (int x = width - 1; x >= 0; --x) {
+        if (row[x] == color)
+            next = x;
+        if (next != INT_MIN && next - x <= distance - 1)
+            out[x] = std::min(out[x], cappedSquare(next - x));
+    }
+}
+
+// The same pixels as shadeByWindowScan for a `color` that is not itself a lit grey (so a pixel of
+// `color` is never shaded, and a shaded pixel was never `color` before).
+//
+// The window is a product of a row range and a column range, so the nearest squared distance is
+// the minimum over rows j of j^2 + (the row's nearest)^2. Rows are searched outwards only while
+// j^2 can still improve, and reported distances stop at 15, so at most 29 rows are read per
+// pixel; a count per column of the window's rows with a hit tells an empty window at once.
+// The in-place order: a shaded pixel may take the value `color` (a level reaching black), and
+// the pixels after it must see it. Rows above are finished, so their nearest values are redone
+// from the finished row once it is done; in the current row the nearest one to the left is
+// tracked as the row is shaded, and to the right (not yet visited) it is the original one.
+// O(width x height) plus O(min(distance, 15)) per lit pixel near an unlit one.
 void shadeBySeparableSearch(unsigned* px, int width, int height, int distance, int stepPower,
                             unsigned color, bool thicken)
 {
-    const std::vector<std::uint8_t> g = rowNearest(px, width, height, distance, color);
-    std::vector<int> rowsWithHit(size_t(width), 0); // rows y - distance ... y + distance - 1
+    const size_t w = size_t(width);
+    std::vector<std::uint8_t> g(w * size_t(height));
+    for (int y = 0; y < height; ++y)
+        rowNearest(px + size_t(y) * w, width, distance, color, g.data() + size_t(y) * w);
+
+    std::vector<int> rowsWithHit(w, 0); // over rows y - distance ... y + distance - 1
     auto countRow = [&](long long row, int delta) {
         if (row < 0 || row >= height)
             return;
-        const std::uint8_t* h = g.data() + size_t(row) * size_t(width);
-        for (int x = 0; x < width; ++x)
-            rowsWithHit[size_t(x)] += (h[x] != NONE) ? delta : 0;
+        const std::uint8_t* h = g.data() + size_t(row) * w;
+        for (size_t x = 0; x < w; ++x)
+            rowsWithHit[x] += (h[x] != NONE) ? delta : 0;
     };
     for (long long row = 0; row < std::min<long long>(distance, height); ++row)
         countRow(row, 1);
@@ -147,28 +132,64 @@ void shadeBySeparableSearch(unsigned* px, int width, int height, int distance, i
     const unsigned interior = Utils::calcNewColor(distance, stepPower);
     const int reach = std::min(distance, MAX_FOUND - 1); // rows beyond 14 cannot go below 211
 
+    std::vector<int> nextRight(w); // the next pixel of `color` right of x in the original row
+    std::vector<std::uint8_t> finished(w);
     for (int y = 0; y < height; ++y) {
-        unsigned* row = px + size_t(y) * size_t(width);
+        unsigned* row = px + size_t(y) * w;
+        const std::uint8_t* original = g.data() + size_t(y) * w;
+        int lastLeft = INT_MIN; // the last pixel of `color` left of x, as the row is now
+        bool turned = false;    // a pixel of this row was shaded into `color`
         for (int x = 0; x < width; ++x) {
-            if (!isLitGrey(row[x]))
-                continue;
-            if (rowsWithHit[size_t(x)] == 0) {
-                row[x] = interior;
-                continue;
+            if (isLitGrey(row[x])) {
+                std::uint8_t here = original[x];
+                if (turned) {
+                    here = NONE;
+                    if (lastLeft != INT_MIN && x - lastLeft <= distance)
+                        here = cappedSquare(x - lastLeft);
+                    const int right = nextRight[size_t(x)];
+                    if (right != INT_MAX && right - x <= distance - 1)
+                        here = std::min(here, cappedSquare(right - x));
+                }
+                const int hits = rowsWithHit[size_t(x)] - (original[x] != NONE) + (here != NONE);
+                if (hits == 0) {
+                    row[x] = interior;
+                } else {
+                    const std::uint8_t* column = g.data() + size_t(x);
+                    int best = here;
+                    for (int k = 1; k <= reach && k * k < best; ++k) {
+                        if (y - k >= 0)
+                            best = std::min(best, k * k + column[size_t(y - k) * w]);
+                        if (k <= distance - 1 && y + k < height)
+                            best = std::min(best, k * k + column[size_t(y + k) * w]);
+                    }
+                    const int d = best >= CAPPED_SQUARE ? MAX_FOUND : roundedOf[best];
+                    if (d >= 2)
+                        row[x] = shadeOf[d];
+                    else if (thicken)
+                        row[x] = OPAQUE_WHITE;
+                }
+                if (row[x] == color && !turned) {
+                    // From here on the row's nearest values differ from the original ones; the
+                    // part right of x is still original.
+                    turned = true;
+                    int next = INT_MAX;
+                    for (int k = width - 1; k > x; --k) {
+                        nextRight[size_t(k)] = next;
+                        if (row[k] == color)
+                            next = k;
+                    }
+                }
             }
-            const std::uint8_t* column = g.data() + size_t(x);
-            int best = column[size_t(y) * size_t(width)];
-            for (int k = 1; k <= reach && k * k < best; ++k) {
-                if (y - k >= 0)
-                    best = std::min(best, k * k + column[size_t(y - k) * size_t(width)]);
-                if (k <= distance - 1 && y + k < height)
-                    best = std::min(best, k * k + column[size_t(y + k) * size_t(width)]);
+            if (row[x] == color)
+                lastLeft = x;
+        }
+        if (turned) { // the finished row replaces the original one for the rows below
+            rowNearest(row, width, distance, color, finished.data());
+            std::uint8_t* stored = g.data() + size_t(y) * w;
+            for (size_t x = 0; x < w; ++x) {
+                rowsWithHit[x] += int(finished[x] != NONE) - int(stored[x] != NONE);
+                stored[x] = finished[x];
             }
-            const int d = best >= CAPPED_SQUARE ? MAX_FOUND : roundedOf[best];
-            if (d >= 2)
-                row[x] = shadeOf[d];
-            else if (thicken)
-                row[x] = OPAQUE_WHITE;
         }
         countRow(static_cast<long long>(y) + distance, 1);
         countRow(static_cast<long long>(y) - distance, -1);
@@ -256,7 +277,7 @@ QImage gradientImage(QImage image, int distance, int stepPower, unsigned color, 
     const int h = image.height();
     if (distance <= 0)
         shadeWithoutWindow(px, size_t(w) * size_t(h), distance, stepPower);
-    else if (inPlaceOrderMatters(color, distance, stepPower, thicken))
+    else if (isLitGrey(color)) // pixels of the colour are shaded themselves
         shadeByWindowScan(px, w, h, distance, stepPower, color, thicken);
     else
         shadeBySeparableSearch(px, w, h, distance, stepPower, color, thicken);

@@ -29,10 +29,9 @@ unsigned calcNewColor(int distance, int step);
 // calcNewColor(d, stepPower). Other pixels stay as they are. The image is converted to
 // Format_RGB32 first.
 //
-// Cost: O(width x height x min(distance, 15)) at most, one pass for each row's nearest pixels of
-// `color` and a short vertical search per lit pixel. Where a changed pixel can itself take the
-// value `color` (a level that reaches the colour, or a colour that is itself a lit grey), later
-// pixels see the change: those settings are shaded with the plain window scan of isNear, up to
+// Cost: O(width x height) plus a short vertical search (at most 29 rows) per lit pixel with a
+// pixel of `color` in its window. Only for a `color` that is itself a lit grey (pixels of the
+// colour are then shaded too) is the plain window scan of isNear used, up to
 // (2 x distance)^2 tests per lit pixel.
 QImage gradientImage(QImage image, int distance, int stepPower, unsigned color, bool thicken);
 QPixmap gradientFromImage(QImage image, int distance, int stepPower, unsigned color, bool thicken);

@@ -475,6 +475,7 @@ void TestGradient::modelLayersMatchReference_data()
     QTest::newRow("14.37 px/mm, 15 / 1") << 14.37 << 15 << 1 << false;
     QTest::newRow("14.37 px/mm, 15 / 1, thicken") << 14.37 << 15 << 1 << true;
     QTest::newRow("14.37 px/mm, 8 / 4") << 14.37 << 8 << 4 << false;
+    QTest::newRow("14.37 px/mm, 15 / 20: levels reach black") << 14.37 << 15 << 20 << false;
     QTest::newRow("full screen, 15 / 1") << 0.0 << 15 << 1 << false;
     QTest::newRow("14.37 px/mm, 20 / 2, thicken") << 14.37 << 20 << 2 << true;
 }
