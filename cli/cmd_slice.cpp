@@ -185,7 +185,8 @@ int runSlice(const QStringList& args)
     sigaction(SIGINT, &action, &previous);
 
     // The line width is the model page's hidden "Line thickness" box: stored, not used.
-    Slicer slicer(nullptr, options.file, options.layer, -7.0f, options.hollow, SVG_FILE);
+    Slicer slicer(nullptr, options.file, options.layer, Slicer::LINE_THICKNESS, options.hollow,
+                  SVG_FILE);
     TerminalProgress progress(isatty(STDERR_FILENO) == 1);
     slicer.setProgressSink(&progress);
     QString packagePath;

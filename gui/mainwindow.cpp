@@ -445,3 +445,5 @@ void MainWindow::paintSceneBackground()
     ui->viewer->setBackgroundColor(QColor(236, 239, 241));
     ui->viewer->update();
 }
+
+#include "moc_mainwindow.cpp"

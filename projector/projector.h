@@ -50,19 +50,19 @@ public:
     void addOffsetY(int d);
     void subOffsetX(int d);
     void subOffsetY(int d);
-    int getOffsetX() const { return static_cast<int>(offsetX); }
-    int getOffsetY() const { return static_cast<int>(offsetY); }
+    int getOffsetX() const { return static_cast<int>(m_offsetX); }
+    int getOffsetY() const { return static_cast<int>(m_offsetY); }
 
     // Rotation in degrees about the item's centre.
     void setRotation(float r);
     void addRotation(float d);
     void subRotation(float d);
-    double getRotation() const { return rotation; }
+    double getRotation() const { return m_rotation; }
 
-    float getScaleFactor() const { return scaleFactor; }
-    float getZoomValue() const { return zoomValue; }
-    QRect getScreenGeometry() const { return screenGeometry; }
-    bool wasExtended() const { return extended; }
+    float getScaleFactor() const { return m_scaleFactor; }
+    float getZoomValue() const { return m_zoomValue; }
+    QRect getScreenGeometry() const { return m_screenGeometry; }
+    bool wasExtended() const { return m_extended; }
 
 private:
     // The current item while it is still in one of the two scenes; a deleted item removes itself
@@ -71,16 +71,16 @@ private:
     void applyPlacement();
     void applyRotation();
 
-    bool extended = false;
-    float scaleFactor;
-    float zoomValue;
-    float offsetX = 0;   // screen pixels
-    float offsetY = 0;   // screen pixels
-    double rotation = 0; // degrees
-    QRect screenGeometry;
-    QGraphicsScene* svgScene;
-    QGraphicsScene* pngScene;
-    QGraphicsView* view;
-    QGraphicsItem* currentItem = nullptr; // not owned
-    int currentImageType = 0;
+    bool m_extended = false;
+    float m_scaleFactor;
+    float m_zoomValue;
+    float m_offsetX = 0;   // screen pixels
+    float m_offsetY = 0;   // screen pixels
+    double m_rotation = 0; // degrees
+    QRect m_screenGeometry;
+    QGraphicsScene* m_svgScene;
+    QGraphicsScene* m_pngScene;
+    QGraphicsView* m_view;
+    QGraphicsItem* m_currentItem = nullptr; // not owned
+    int m_currentImageType = 0;
 };

@@ -1,3 +1,4 @@
+strativa_add_test(tst_settingswindow SOURCES gui/tst_settingswindow.cpp)
 strativa_add_test(tst_mainwindow SOURCES gui/tst_mainwindow.cpp gui/windowfixture.h DISPLAY
     TIMEOUT 120 LIBS trellion_boardsim_lib)
 strativa_add_test(tst_screens SOURCES gui/tst_screens.cpp gui/windowfixture.h DISPLAY TIMEOUT 120)

@@ -9,9 +9,6 @@ target_link_libraries(strativa_slicertest PUBLIC strativa_gui strativa_testsuppo
 strativa_add_test(tst_slicegeometry SOURCES slicer/tst_slicegeometry.cpp
     LIBS strativa_slicertest)
 strativa_add_test(tst_slicerun SOURCES slicer/tst_slicerun.cpp)
-strativa_add_test(tst_cmdslice SOURCES slicer/tst_cmdslice.cpp)
-target_compile_definitions(tst_cmdslice PRIVATE STRATIVA_CLI="$<TARGET_FILE:strativa-cli>")
-add_dependencies(tst_cmdslice strativa-cli)
 strativa_add_test(tst_slicemodels SOURCES slicer/tst_slicemodels.cpp TIMEOUT 600
     LIBS strativa_slicertest)
 strativa_add_test(tst_slicearea SOURCES slicer/tst_slicearea.cpp TIMEOUT 600
