@@ -3,4 +3,4 @@
 add_executable(bench_gradientrun ${CMAKE_CURRENT_SOURCE_DIR}/bench_gradientrun.cpp)
 target_link_libraries(bench_gradientrun PRIVATE strativa_gui)
 target_compile_definitions(bench_gradientrun PRIVATE
-    STRATIVA_MODELS_DIR="${CMAKE_SOURCE_DIR}/../shared/models")
+    STRATIVA_MODELS_DIR="${STRATIVA_MODELS_DIR}")
