@@ -294,7 +294,7 @@ Printer* MainWindow::usePrinterPort(const QString& portName)
 
 bool MainWindow::isBusy() const
 {
-    return m_printThread->isPrinting() || m_slicer->isSlicing();
+    return m_printThread->isPrinting() || m_slicer->isSlicing() || m_makingGradients;
 }
 
 // ---- navigation: each button only switches the page, at any time
