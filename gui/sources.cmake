@@ -9,6 +9,7 @@ list(APPEND STRATIVA_GUI_SOURCES
     gui/mainwindow_languages.cpp
     forms/mainwindow.ui
     forms/about.ui
+    gui/gradientrun.h gui/gradientrun.cpp
     gui/settingswindow.h gui/settingswindow.cpp
     gui/settingswindow_databases.cpp
     gui/dialogsliceprogress.h gui/dialogsliceprogress.cpp

@@ -2,6 +2,7 @@
 
 #include "projector/utils.h"
 #include "settings/settingsglobals.h"
+#include "slicer/gradient.h"
 #include "slicer/layerpackage.h"
 
 #include <QGraphicsItem>
@@ -174,6 +175,18 @@ void Projector::blackImage()
 {
     m_view->hide();
     repaint();
+}
+
+QImage Projector::grabCurrentFrame() const
+{
+    return m_view->grab().toImage();
+}
+
+bool Projector::saveCurrentFrameAsPNG(const QString& path, int distance, int power,
+                                      bool thicken) const
+{
+    QString error;
+    return Utils::saveShadedFrame(grabCurrentFrame(), path, distance, power, thicken, error);
 }
 
 void Projector::zoomIn(float v)

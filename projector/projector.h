@@ -4,6 +4,7 @@
 // zoom, a pixel offset and a rotation about the item's centre. Hiding the view is how the light
 // is switched off between exposures. GUI thread only.
 
+#include <QImage>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -38,6 +39,14 @@ public:
     void loadImage(QGraphicsItem* item, int imageType);
     void showImage();  // light on: placement re-applied, view shown
     void blackImage(); // light off: view hidden, only the black window remains
+
+    // What the view shows now (the placed item, without the window's offset margin), as an image
+    // of the view's size: 1920 x 1080 on the projector screen.
+    QImage grabCurrentFrame() const;
+    // One image of the PNG layer series: the view grabbed, shaded with black as the unlit colour
+    // and saved at `path`, its red twin at the preview name of `path`
+    // (Utils::saveShadedFrame). False when a file could not be written.
+    bool saveCurrentFrameAsPNG(const QString& path, int distance, int power, bool thicken) const;
 
     void zoomIn(float v);  // scale factor + v / 100
     void zoomOut(float v); // scale factor - v / 100
