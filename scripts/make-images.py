@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Draws the window's own pictures into resources/img/: the logo, the round plus and minus
-buttons (white for enabled, black for disabled), the duplicate button and the two page pictures.
+buttons (white for enabled, black for disabled), the duplicate button and the two page pictures,
+and the program's icon in the desktop sizes into resources/icons/.
 
 Run from anywhere: /usr/bin/python3 scripts/make-images.py (needs python3-pil). The pictures are
 committed; run this again only to change them. Colours follow the window's style sheet:
@@ -93,11 +94,19 @@ def logo_full():
     save(img, "logo_full.png", w, h)
 
 
-def logo():
-    img, d = canvas(64, 64)
-    d.rounded_rectangle([0, 0, s(64) - 1, s(64) - 1], radius=s(12), fill=BG)
-    mark(d, 11, 14, 42)
-    save(img, "logo.png", 64, 64)
+def logo(size=64, name="logo.png"):
+    """The window icon; drawn on a 64-unit grid and scaled to size pixels."""
+    k = size / 64.0
+    img, d = canvas(size, size)
+    d.rounded_rectangle([0, 0, s(size) - 1, s(size) - 1], radius=s(12 * k), fill=BG)
+    mark(d, 11 * k, 14 * k, 42 * k)
+    save(img, name, size, size)
+
+
+def desktop_icons():
+    """The same icon in the sizes installed for the desktop (share/icons/hicolor)."""
+    for size in (128, 256):
+        logo(size, os.path.join("..", "icons", "strativa-%d.png" % size))
 
 
 # The page pictures fill frames about 5:3 wide; the 600 x 600 drawing sits in the middle of a
@@ -177,6 +186,7 @@ def main():
     duplicate()
     logo_full()
     logo()
+    desktop_icons()
     connect_picture()
     calibration_picture()
 
