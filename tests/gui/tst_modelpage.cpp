@@ -5,6 +5,7 @@
 
 #include "app/constants.h"
 #include "gui/stlviewer.h"
+#include "model/stlreader.h"
 #include "tests/gui/windowfixture.h"
 #include "tests/support/meshbuilder.h"
 #include "tests/support/testsupport.h"
