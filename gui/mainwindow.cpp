@@ -294,7 +294,7 @@ Printer* MainWindow::usePrinterPort(const QString& portName)
 
 bool MainWindow::isBusy() const
 {
-    return m_printThread->isPrinting() || m_slicer->isSlicing();
+    return m_printThread->isPrinting() || m_slicer->isSlicing() || m_makingGradients;
 }
 
 // ---- navigation: each button only switches the page, at any time
@@ -345,7 +345,10 @@ void MainWindow::about()
         link->setTextInteractionFlags(Qt::TextBrowserInteraction);
         link->setOpenExternalLinks(true);
     }
-    dialog->setObjectName(QStringLiteral("About"));
+    // The wrapped disclaimer may need more height than the dialog's starting size gives.
+    const int height = dialog->layout()->heightForWidth(dialog->width());
+    if (height > dialog->height())
+        dialog->resize(dialog->width(), height);
     dialog->show();
 }
 

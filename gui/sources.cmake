@@ -7,6 +7,7 @@ list(APPEND STRATIVA_GUI_SOURCES
     gui/mainwindow_calibration.cpp
     gui/mainwindow_printing.cpp
     gui/mainwindow_languages.cpp
+    gui/mainwindow_gradients.cpp
     forms/mainwindow.ui
     forms/about.ui
     gui/gradientrun.h gui/gradientrun.cpp
