@@ -3,8 +3,8 @@
 // stacked widget. It owns every long-lived component and creates them in a fixed order; the
 // slots of each page live in their own file beside this one (mainwindow_<page>.cpp).
 
-#include "model/resin.h"
 #include "printer/serialportmasterthread.h"
+#include "settings/resin.h"
 
 #include <QList>
 #include <QMainWindow>

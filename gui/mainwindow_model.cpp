@@ -5,13 +5,13 @@
 #include "gui/mainwindow.h"
 
 #include "app/constants.h"
+#include "gui/modelinfo.h"
 #include "gui/stlviewer.h"
-#include "model/modelinfo.h"
 #include "model/numberformat.h"
-#include "model/resin.h"
 #include "model/stlmodelinstance.h"
 #include "model/stlreader.h"
 #include "projector/printareas.h"
+#include "settings/resin.h"
 #include "ui_mainwindow.h"
 
 #include <QDir>
