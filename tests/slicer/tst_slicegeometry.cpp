@@ -15,6 +15,7 @@
 #include <QTextStream>
 #include <QtTest>
 
+#include <cmath>
 #include <random>
 
 using namespace SlicerMeshes;
@@ -31,6 +32,7 @@ class TestSliceGeometry : public QObject
     Q_OBJECT
 private slots:
     void fixedNumbers();
+    void fixedNumbersMillions();
     void streamNumbers();
     void segmentType();
     void intersectingPoint();
@@ -60,6 +62,48 @@ void TestSliceGeometry::fixedNumbers()
     }
     for (double v : values) {
         QByteArray fast;
+        SvgText::appendFixed6(fast, v);
+        const QByteArray qt = QString::number(v, 'f', 6).toLatin1();
+        if (fast != qt)
+            QFAIL(qPrintable(QString::asprintf("%.17g: ", v) + fast + " != " + qt));
+    }
+}
+
+// Ten million values: uniform ones, ones cut to 1e-9 as the plane cut makes them, exact binary
+// ties at the sixth decimal (m / 2^k) and their neighbours one unit in the last place away, and
+// both zeros. Every one gives Qt's text. (One thread: Qt's conversion contends on the heap when
+// run on several, which makes it slower.)
+void TestSliceGeometry::fixedNumbersMillions()
+{
+    constexpr int COUNT = 10000000;
+    std::mt19937_64 rng(1000);
+    std::uniform_real_distribution<double> wide(-1.2e6, 1.2e6);
+    std::uniform_real_distribution<double> plate(-400.0, 400.0);
+    std::uniform_int_distribution<qint64> mantissa(-(1LL << 40), 1LL << 40);
+    std::uniform_int_distribution<int> shift(1, 30);
+    QByteArray fast;
+    for (int i = 0; i < COUNT; ++i) {
+        double v;
+        switch (i % 6) {
+        case 0:
+            v = wide(rng);
+            break;
+        case 1:
+            v = Slicer::truncValue(plate(rng));
+            break;
+        case 2:
+            v = std::ldexp(double(mantissa(rng) | 1), -shift(rng));
+            break;
+        case 3:
+            v = std::nextafter(std::ldexp(double(mantissa(rng) | 1), -7), 0.0);
+            break;
+        case 4:
+            v = std::nextafter(std::ldexp(double(mantissa(rng) | 1), -7), 1e9);
+            break;
+        default:
+            v = (i & 8) ? -0.0 : std::ldexp(double(mantissa(rng) | 1), -7);
+        }
+        fast.resize(0);
         SvgText::appendFixed6(fast, v);
         const QByteArray qt = QString::number(v, 'f', 6).toLatin1();
         if (fast != qt)
