@@ -24,12 +24,19 @@ static inline size_t hashCell(qint64 cx, qint64 cy)
     return size_t(h);
 }
 
+// floor(v) for |v| < 2^62, as an integer, without a call into the maths library.
+static inline qint64 floorToInt(double v)
+{
+    const qint64 t = qint64(v); // toward zero
+    return t - (double(t) > v ? 1 : 0);
+}
+
 bool EndpointIndex::cellOf(double x, double y, qint64& cx, qint64& cy)
 {
     if (!(std::fabs(x) < GRID_LIMIT && std::fabs(y) < GRID_LIMIT))
         return false;
-    cx = qint64(std::floor(x * CELLS_PER_MM));
-    cy = qint64(std::floor(y * CELLS_PER_MM));
+    cx = floorToInt(x * CELLS_PER_MM);
+    cy = floorToInt(y * CELLS_PER_MM);
     return true;
 }
 
