@@ -8,6 +8,8 @@ target_link_libraries(strativa_slicertest PUBLIC strativa_core strativa_testsupp
 
 strativa_add_test(tst_slicegeometry SOURCES slicer/tst_slicegeometry.cpp
     LIBS strativa_slicertest)
+strativa_add_test(tst_layerpipeline SOURCES slicer/tst_layerpipeline.cpp TIMEOUT 600
+    LIBS strativa_slicertest)
 strativa_add_test(tst_slicerun SOURCES slicer/tst_slicerun.cpp)
 strativa_add_test(tst_cmdslice SOURCES slicer/tst_cmdslice.cpp)
 target_compile_definitions(tst_cmdslice PRIVATE STRATIVA_CLI="$<TARGET_FILE:strativa-cli>")
