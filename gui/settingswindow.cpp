@@ -1,72 +1,16 @@
-#include "settings/settingswindow.h"
+#include "gui/settingswindow.h"
 #include "ui_settingswindow.h"
 
 #include "app/constants.h"
-#include "printer/printerports.h"
 #include "projector/printareas.h"
 #include "settings/settingsglobals.h"
-#include "slicer/layerpackage.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QSettings>
-#include <QtDebug>
-
-namespace {
-
-QString at(const QString& section, const QString& key)
-{
-    return section + QLatin1Char('/') + key;
-}
-
-// Stored booleans are "true"/"false"; a number counts by its value; anything that is neither
-// (letters) reads as false.
-bool toBool(const QVariant& v)
-{
-    if (v.type() == QVariant::Bool)
-        return v.toBool();
-    const QString text = v.toString().trimmed();
-    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-        return true;
-    return text.toInt() != 0;
-}
-
-// The settings keys of one print area, in the order they are read.
-struct AreaKeys
-{
-    int id;
-    const QString& scale;
-    const QString& offsetX;
-    const QString& offsetY;
-    const QString& rotation;
-};
-
-// N = 1, 2, 3, 4, XL in table order.
-const AreaKeys& areaKeys(int id)
-{
-    static const AreaKeys keys[PrintAreas::COUNT] = {
-        {0, SETTINGS_PARAMETER_PRINT_AREA_1_SCALE, SETTINGS_PARAMETER_PRINT_AREA_1_X,
-         SETTINGS_PARAMETER_PRINT_AREA_1_Y, SETTINGS_PARAMETER_PRINT_AREA_1_ROTATION},
-        {1, SETTINGS_PARAMETER_PRINT_AREA_2_SCALE, SETTINGS_PARAMETER_PRINT_AREA_2_X,
-         SETTINGS_PARAMETER_PRINT_AREA_2_Y, SETTINGS_PARAMETER_PRINT_AREA_2_ROTATION},
-        {2, SETTINGS_PARAMETER_PRINT_AREA_3_SCALE, SETTINGS_PARAMETER_PRINT_AREA_3_X,
-         SETTINGS_PARAMETER_PRINT_AREA_3_Y, SETTINGS_PARAMETER_PRINT_AREA_3_ROTATION},
-        {3, SETTINGS_PARAMETER_PRINT_AREA_4_SCALE, SETTINGS_PARAMETER_PRINT_AREA_4_X,
-         SETTINGS_PARAMETER_PRINT_AREA_4_Y, SETTINGS_PARAMETER_PRINT_AREA_4_ROTATION},
-        {4, SETTINGS_PARAMETER_PRINT_AREA_XL_SCALE, SETTINGS_PARAMETER_PRINT_AREA_XL_X,
-         SETTINGS_PARAMETER_PRINT_AREA_XL_Y, SETTINGS_PARAMETER_PRINT_AREA_XL_ROTATION},
-    };
-    return keys[id];
-}
-
-const QString PROJECTORS_DB = QStringLiteral(":/db/projectors.cfg");
-const QString TIMES_DB = QStringLiteral(":/db/times.cfg");
-
-} // namespace
 
 SettingsWindow::SettingsWindow(QWidget* parent)
-    : QDialog(parent), ui(new Ui::SettingsWindow), m_file(SETTINGS_PATH)
+    : QDialog(parent), ui(new Ui::SettingsWindow), m_store(SETTINGS_PATH)
 {
     ui->setupUi(this);
     ui->lblResin->hide();
@@ -76,9 +20,6 @@ SettingsWindow::SettingsWindow(QWidget* parent)
     ui->lblPostMovement->hide();
     ui->spinPostMovement->hide();
 
-    m_settings = new QSettings(SETTINGS_PATH, QSettings::IniFormat, this);
-    // Every flush writes a temporary file and renames it over settings.ini.
-    m_settings->setAtomicSyncRequired(true);
     loadExternalData();
     loadSettings();
     if (SETTINGS_TOOLTIPS_ON)
@@ -94,158 +35,27 @@ SettingsWindow::~SettingsWindow()
 QVariant SettingsWindow::readParameter(const QString& key, const QString& section,
                                        const QVariant& defaultValue)
 {
-    return m_settings->value(at(section, key), defaultValue);
+    return m_store.readParameter(key, section, defaultValue);
 }
 
 void SettingsWindow::saveParameter(const QString& key, const QVariant& value,
                                    const QString& section)
 {
-    m_settings->setValue(at(section, key), value);
-    flush();
+    m_store.saveParameter(key, value, section);
 }
 
 QStringList SettingsWindow::additionalPorts()
 {
-    return PrinterPorts::portEntries(
-        readParameter(SETTINGS_PARAMETER_ADDITIONAL_PORTS, SETTINGS_PRINTER_SECTION));
+    return m_store.additionalPorts();
 }
 
-void SettingsWindow::flush()
-{
-    m_settings->sync();
-    if (m_settings->status() == QSettings::AccessError)
-        reportUnwritable(QStringLiteral("the file cannot be written"));
-}
-
-void SettingsWindow::reportUnwritable(const QString& reason)
-{
-    if (m_reportedUnwritable)
-        return;
-    m_reportedUnwritable = true;
-    qWarning().noquote() << "Settings:" << SETTINGS_PATH << "-" << reason
-                         << "- going on with the built-in settings";
-}
-
-// ---- loading ----
-
-bool SettingsWindow::createSettingsFile()
-{
-    if (m_file.exists())
-        return true;
-    if (!m_file.open(QIODevice::WriteOnly)) {
-        reportUnwritable(m_file.errorString());
-        return false;
-    }
-    m_file.close();
-    writeCreationValues();
-    flush();
-    return true;
-}
-
-// The twelve values of a new settings.ini.
-void SettingsWindow::writeCreationValues()
-{
-    const QString& p = SETTINGS_PRINTER_SECTION;
-    m_settings->setValue(at(p, SETTINGS_PARAMETER_PATH_STL), STL_PATH_LOCATION);
-    m_settings->setValue(at(p, SETTINGS_PARAMETER_PATH_SLICED), SLICER_WORKING_DIR);
-    m_settings->setValue(at(p, SETTINGS_PARAMETER_DEF_PROJECTOR), SETTINGS_DEF_PROJECTOR);
-    m_settings->setValue(at(p, SETTINGS_PARAMETER_DEF_RESIN), SETTINGS_DEF_RESIN);
-    m_settings->setValue(at(p, SETTINGS_PARAMETER_AUDIO_ENABLED), false);
-    m_settings->setValue(at(p, SETTINGS_PARAMETER_TOOLTIPS_ENABLED), true);
-    const QString& g = SETTINGS_PROGRAM_SECTION;
-    m_settings->setValue(at(g, SETTINGS_PARAMETER_LANGUAGE), SETTINGS_DEF_LANGUAGE);
-    m_settings->setValue(at(g, SETTINGS_PARAMETER_GRID_FACTOR),
-                         QVariant::fromValue(SETTINGS_GRID_FACTOR));
-    m_settings->setValue(at(g, SETTINGS_PARAMETER_PRE_TIME), SETTINGS_PRE_TIME);
-    m_settings->setValue(at(g, SETTINGS_PARAMETER_WAIT_TIME), SETTINGS_WAIT_TIME);
-    m_settings->setValue(at(g, SETTINGS_PARAMETER_POST_TIME), SETTINGS_POST_TIME);
-    m_settings->setValue(at(g, SETTINGS_PARAMETER_BASE_TIME), SETTINGS_BASE_TIME);
-}
-
+// Without a file the globals keep their built-in values; the form still shows them, so that a
+// later Save writes those values and not an empty form.
 void SettingsWindow::loadSettings()
 {
-    // Without a file the globals keep their built-in values; the form still shows them, so that
-    // a later Save writes those values and not an empty form.
-    if (!createSettingsFile()) {
-        fillFormValues();
-        return;
-    }
-    loadPrintSettings();
-    loadProgramSettings();
-    loadPngSettings();
-    loadPrintAreaSettings();
+    if (m_store.load())
+        PrintAreas::loadFrom(m_store);
     fillFormValues();
-}
-
-// A text key replaces its global only when it holds something other than "UNDEFINED".
-static void loadText(QSettings* s, const QString& key, QString& global)
-{
-    const QString v = s->value(key, ZYL_UNDEF_STR).toString();
-    if (v != ZYL_UNDEF_STR)
-        global = v;
-}
-
-// A time key replaces its global only when it holds something other than -1.
-static void loadTime(QSettings* s, const QString& key, int& global)
-{
-    const int v = s->value(key, ZYL_UNDEF_INT).toInt();
-    if (v != ZYL_UNDEF_INT)
-        global = v;
-}
-
-void SettingsWindow::loadPrintSettings()
-{
-    const QString& p = SETTINGS_PRINTER_SECTION;
-    loadText(m_settings, at(p, SETTINGS_PARAMETER_PATH_STL), STL_PATH_LOCATION);
-    loadText(m_settings, at(p, SETTINGS_PARAMETER_PATH_SLICED), SLICER_WORKING_DIR);
-    loadText(m_settings, at(p, SETTINGS_PARAMETER_DEF_PROJECTOR), SETTINGS_DEF_PROJECTOR);
-    loadText(m_settings, at(p, SETTINGS_PARAMETER_DEF_RESIN), SETTINGS_DEF_RESIN);
-    SETTINGS_SOUNDS_ON = toBool(m_settings->value(at(p, SETTINGS_PARAMETER_AUDIO_ENABLED), false));
-    SETTINGS_TOOLTIPS_ON =
-        toBool(m_settings->value(at(p, SETTINGS_PARAMETER_TOOLTIPS_ENABLED), false));
-}
-
-void SettingsWindow::loadProgramSettings()
-{
-    const QString& g = SETTINGS_PROGRAM_SECTION;
-    loadText(m_settings, at(g, SETTINGS_PARAMETER_LANGUAGE), SETTINGS_LANGUAGE);
-    const float grid =
-        m_settings->value(at(g, SETTINGS_PARAMETER_GRID_FACTOR), QVariant::fromValue(ZYL_UNDEF_FLT))
-            .toFloat();
-    if (grid != ZYL_UNDEF_FLT)
-        SETTINGS_GRID_FACTOR = grid;
-    loadTime(m_settings, at(g, SETTINGS_PARAMETER_PRE_TIME), SETTINGS_PRE_TIME);
-    loadTime(m_settings, at(g, SETTINGS_PARAMETER_WAIT_TIME), SETTINGS_WAIT_TIME);
-    loadTime(m_settings, at(g, SETTINGS_PARAMETER_POST_TIME), SETTINGS_POST_TIME);
-    loadTime(m_settings, at(g, SETTINGS_PARAMETER_BASE_TIME), SETTINGS_BASE_TIME);
-}
-
-void SettingsWindow::loadPngSettings()
-{
-    const QString& s = SETTINGS_PNG_SECTION;
-    SETTINGS_GRADIENTS_DISTANCE =
-        m_settings->value(at(s, SETTINGS_PARAMETER_GRADIENTS_DISTANCE), SETTINGS_GRADIENTS_DISTANCE)
-            .toInt();
-    SETTINGS_GRADIENTS_STEPS_POWER =
-        m_settings
-            ->value(at(s, SETTINGS_PARAMETER_GRADIENTS_STEPS_POWER), SETTINGS_GRADIENTS_STEPS_POWER)
-            .toInt();
-    SETTINGS_GRADIENTS_THICKEN_ENABLED = toBool(m_settings->value(
-        at(s, SETTINGS_PARAMETER_GRADIENTS_THICKEN_ENABLED), SETTINGS_GRADIENTS_THICKEN_ENABLED));
-}
-
-void SettingsWindow::loadPrintAreaSettings()
-{
-    const QString& s = SETTINGS_PRINT_AREA_SECTION;
-    for (int id = 0; id < PrintAreas::COUNT; ++id) {
-        const AreaKeys& k = areaKeys(id);
-        PrintArea* a = PrintAreas::byId(id);
-        a->scale = m_settings->value(at(s, k.scale), QVariant::fromValue(a->scale)).toFloat();
-        a->offsetX = m_settings->value(at(s, k.offsetX), a->offsetX).toInt();
-        a->offsetY = m_settings->value(at(s, k.offsetY), a->offsetY).toInt();
-        a->rotation =
-            m_settings->value(at(s, k.rotation), QVariant::fromValue(a->rotation)).toFloat();
-    }
 }
 
 // ---- the form ----
@@ -289,17 +99,16 @@ void SettingsWindow::printAreasToForm()
 
 void SettingsWindow::saveProgramValue(const QString& key, const QVariant& value)
 {
-    m_settings->setValue(at(SETTINGS_PROGRAM_SECTION, key), value);
-    flush();
+    m_store.saveParameter(key, value, SETTINGS_PROGRAM_SECTION);
     loadSettings();
 }
 
 void SettingsWindow::saveScaleFactor(float factor)
 {
     const QString& g = SETTINGS_PROGRAM_SECTION;
-    m_settings->setValue(at(g, SETTINGS_PARAMETER_GRID_FACTOR), QVariant::fromValue(factor));
-    m_settings->setValue(at(g, SETTINGS_PARAMETER_GRID_FACTOR_READABLE), QString::number(factor));
-    flush();
+    m_store.setParameter(SETTINGS_PARAMETER_GRID_FACTOR, QVariant::fromValue(factor), g);
+    m_store.setParameter(SETTINGS_PARAMETER_GRID_FACTOR_READABLE, QString::number(factor), g);
+    m_store.flush();
     loadSettings();
 }
 
@@ -341,40 +150,34 @@ void SettingsWindow::savePrintAreaSettings()
     const QSpinBox* ys[] = {ui->spinBoxOffsetYArea1, ui->spinBoxOffsetYArea2,
                             ui->spinBoxOffsetYArea3, ui->spinBoxOffsetYArea4,
                             ui->spinBoxOffsetYArea5};
-    const QString& s = SETTINGS_PRINT_AREA_SECTION;
     for (int id = 0; id < PrintAreas::COUNT; ++id) {
-        const AreaKeys& k = areaKeys(id);
-        m_settings->setValue(at(s, k.scale), scales[id]->value());
-        m_settings->setValue(at(s, k.offsetX), xs[id]->value());
-        m_settings->setValue(at(s, k.offsetY), ys[id]->value());
-        m_settings->setValue(at(s, k.rotation),
-                             QVariant::fromValue(PrintAreas::byId(id)->rotation));
+        m_store.setPrintArea(id, {scales[id]->value(), xs[id]->value(), ys[id]->value(),
+                                  PrintAreas::byId(id)->rotation});
     }
 }
 
 void SettingsWindow::saveAllSettings()
 {
     const QString& p = SETTINGS_PRINTER_SECTION;
-    m_settings->setValue(at(p, SETTINGS_PARAMETER_PATH_STL), ui->leStlArchive->text());
-    m_settings->setValue(at(p, SETTINGS_PARAMETER_PATH_SLICED), ui->leSlicerSubDir->text());
-    m_settings->setValue(at(p, SETTINGS_PARAMETER_DEF_PROJECTOR), ui->cboProjectors->currentText());
-    m_settings->setValue(at(p, SETTINGS_PARAMETER_DEF_RESIN), ui->cboResins->currentText());
-    m_settings->setValue(at(p, SETTINGS_PARAMETER_AUDIO_ENABLED), ui->checkBoxSounds->isChecked());
-    m_settings->setValue(at(p, SETTINGS_PARAMETER_TOOLTIPS_ENABLED),
-                         ui->checkBoxToolTips->isChecked());
-    flush();
+    m_store.setParameter(SETTINGS_PARAMETER_PATH_STL, ui->leStlArchive->text(), p);
+    m_store.setParameter(SETTINGS_PARAMETER_PATH_SLICED, ui->leSlicerSubDir->text(), p);
+    m_store.setParameter(SETTINGS_PARAMETER_DEF_PROJECTOR, ui->cboProjectors->currentText(), p);
+    m_store.setParameter(SETTINGS_PARAMETER_DEF_RESIN, ui->cboResins->currentText(), p);
+    m_store.setParameter(SETTINGS_PARAMETER_AUDIO_ENABLED, ui->checkBoxSounds->isChecked(), p);
+    m_store.setParameter(SETTINGS_PARAMETER_TOOLTIPS_ENABLED, ui->checkBoxToolTips->isChecked(), p);
+    m_store.flush();
 
     const QString& s = SETTINGS_PNG_SECTION;
-    m_settings->setValue(at(s, SETTINGS_PARAMETER_GRADIENTS_DISTANCE),
-                         ui->spinBoxDistanceGradients->value());
-    m_settings->setValue(at(s, SETTINGS_PARAMETER_GRADIENTS_STEPS_POWER),
-                         ui->spinBoxStepPowerGradients->value());
-    m_settings->setValue(at(s, SETTINGS_PARAMETER_GRADIENTS_THICKEN_ENABLED),
-                         ui->checkBoxThicken->isChecked());
-    flush();
+    m_store.setParameter(SETTINGS_PARAMETER_GRADIENTS_DISTANCE,
+                         ui->spinBoxDistanceGradients->value(), s);
+    m_store.setParameter(SETTINGS_PARAMETER_GRADIENTS_STEPS_POWER,
+                         ui->spinBoxStepPowerGradients->value(), s);
+    m_store.setParameter(SETTINGS_PARAMETER_GRADIENTS_THICKEN_ENABLED,
+                         ui->checkBoxThicken->isChecked(), s);
+    m_store.flush();
 
     savePrintAreaSettings();
-    flush();
+    m_store.flush();
 
     // Both values are taken before the first save reloads the form.
     const int pre = ui->spinPreMovement->value();
@@ -495,7 +298,7 @@ void SettingsWindow::reject()
 void SettingsWindow::on_btnSaveSettings_clicked()
 {
     saveAllSettings();
-    const bool saved = m_settings->status() == QSettings::NoError;
+    const bool saved = m_store.status() == QSettings::NoError;
     QMessageBox box(QMessageBox::Warning, MSGBOX_HEADER,
                     saved ? tr("Ok, settings saved!")
                           : tr("The settings could not be written to %1.").arg(SETTINGS_PATH),
