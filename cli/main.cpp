@@ -13,7 +13,7 @@ static const char* const USAGE =
     "Commands:\n"
     "  info [--json] FILE     size, area, volume, mass, resin costs and triangle count of an STL "
     "model\n"
-    "  slice FILE [--layer 150|75|37.5] [--hollow] [--out FOLDER]\n"
+    "  slice FILE [--layer 150|75|37.5] [--hollow] [--out FOLDER] [--threads N]\n"
     "                         slice an STL model into a layer package\n"
     "\n"
     "  --help                 show this help (also: strativa-cli COMMAND --help)\n"

@@ -1,5 +1,7 @@
 #include "model/stlreader.h"
 
+#include "model/corethreads.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
@@ -8,13 +10,9 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <limits>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #ifdef Q_OS_UNIX
@@ -40,17 +38,13 @@ constexpr int kMaxFacets = (std::numeric_limits<int>::max() - 64) / int(sizeof(S
 constexpr int kChunkFacets = 8192;
 constexpr int kSequentialBelow = 20000;
 
-std::atomic<int> g_maxThreads{0}; // 0: one per core
-
 // Number of chunks (and threads) for `count` facets: 1 for small models, otherwise one per
-// kChunkFacets facets, at most one per core (or the limit set by STLReader::setMaxThreads).
+// kChunkFacets facets, at most one per thread of the engine's pool.
 int chunkCount(int count)
 {
     if (count < kSequentialBelow)
         return 1;
-    int threads = g_maxThreads.load(std::memory_order_relaxed);
-    if (threads <= 0)
-        threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int threads = CoreThreads::threadCount();
     return static_cast<int>(
         std::min<qint64>(threads, (qint64(count) + kChunkFacets - 1) / kChunkFacets));
 }
@@ -61,82 +55,6 @@ inline int chunkBegin(int count, int chunks, int k)
     return static_cast<int>(qint64(count) * k / chunks);
 }
 
-// The reader's own worker threads, started on first use and kept, since starting threads for each
-// model would cost more than the work for mid-sized models. A job is a number of chunks that the
-// workers and the calling thread claim one by one; the caller runs every chunk no worker has
-// claimed, so a job finishes even when no worker could be started or all are busy with another
-// reader's job. The pool is never deleted: its idle workers end with the program.
-class WorkerPool
-{
-public:
-    static WorkerPool& instance()
-    {
-        static WorkerPool* pool = new WorkerPool;
-        return *pool;
-    }
-
-    // Calls body(k) for k in [0, chunks) on several threads; returns when all calls are done.
-    void run(int chunks, const std::function<void(int)>& body)
-    {
-        Job job{&body, chunks};
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_jobs.push_back(&job);
-        m_wake.notify_all();
-        while (job.next < job.chunks)
-            runOne(lock, job);
-        m_done.wait(lock, [&job] { return job.finished == job.chunks; });
-    }
-
-private:
-    struct Job
-    {
-        const std::function<void(int)>* body;
-        int chunks;
-        int next = 0;     // first chunk nobody has claimed
-        int finished = 0; // chunks done
-    };
-
-    WorkerPool()
-    {
-        const int workers = static_cast<int>(std::thread::hardware_concurrency()) - 1;
-        for (int i = 0; i < workers; ++i) {
-            try {
-                std::thread([this] { work(); }).detach();
-            } catch (const std::system_error&) {
-                break; // fewer workers: the callers do the rest
-            }
-        }
-    }
-
-    // Claims the next chunk of job and runs it without the lock. The job stays alive until its
-    // last chunk is counted as finished, which happens under the lock.
-    void runOne(std::unique_lock<std::mutex>& lock, Job& job)
-    {
-        const int k = job.next++;
-        if (job.next == job.chunks)
-            m_jobs.erase(std::find(m_jobs.begin(), m_jobs.end(), &job));
-        lock.unlock();
-        (*job.body)(k);
-        lock.lock();
-        if (++job.finished == job.chunks)
-            m_done.notify_all();
-    }
-
-    void work()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        for (;;) {
-            m_wake.wait(lock, [this] { return !m_jobs.empty(); });
-            runOne(lock, *m_jobs.front());
-        }
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_wake; // a job was queued
-    std::condition_variable m_done; // a job's last chunk finished
-    std::vector<Job*> m_jobs;       // jobs with unclaimed chunks, oldest first
-};
-
 // Runs work(k, begin, end) for each chunk k of `chunks` contiguous ranges of [0, count), on the
 // worker threads and the calling thread. Returns when all are done. No chunk waits for another.
 template <typename Work> void forEachChunk(int count, int chunks, const Work& work)
@@ -145,7 +63,7 @@ template <typename Work> void forEachChunk(int count, int chunks, const Work& wo
         work(0, 0, count);
         return;
     }
-    WorkerPool::instance().run(chunks, [&](int k) {
+    CoreThreads::forEach(chunks, [&](int k) {
         work(k, chunkBegin(count, chunks, k), chunkBegin(count, chunks, k + 1));
     });
 }
@@ -1242,7 +1160,7 @@ bool STLReader::centre()
 
 void STLReader::setMaxThreads(int count)
 {
-    g_maxThreads.store(std::max(0, count), std::memory_order_relaxed);
+    CoreThreads::setThreadCount(count);
 }
 
 // The meta-object code in this file, so that a program using only the reader links only it.

@@ -72,7 +72,8 @@ public:
 
     // Most threads that reading a large binary model and centring a model may use, for every
     // reader from now on; 0 (the default) is one per core, 1 keeps all work on the constructing
-    // thread. The results are the same bit for bit whatever the number.
+    // thread. The results are the same bit for bit whatever the number. The engine's one thread
+    // pool (CoreThreads), so the same limit holds for the slicer.
     static void setMaxThreads(int count);
     ~STLReader() override;
 

@@ -77,11 +77,13 @@ void LayerPipeline::giveSlicer(std::unique_ptr<LayerSlicer> slicer)
     m_idleSlicers.push_back(std::move(slicer));
 }
 
-bool LayerPipeline::step(int timeoutMs)
+void LayerPipeline::step(int seen, int timeoutMs)
 {
     const int layers = int(m_heights.size());
     QMutexLocker lock(&m_lock);
-    const int done = std::min(m_nextDue[MainFile], m_nextDue[PreviewFile]);
+    const auto written = [this] { return std::min(m_nextDue[MainFile], m_nextDue[PreviewFile]); };
+    if (m_threads == 1 && written() > seen)
+        return;
     while (!m_stopped && m_handedOut < layers) {
         Slot& slot = *m_slots[size_t(m_handedOut % int(m_slots.size()))];
         if (slot.layer != -1)
@@ -98,18 +100,12 @@ bool LayerPipeline::step(int timeoutMs)
         if (m_threads == 1) {
             lock.unlock();
             runLayer(layer);
-            lock.relock();
-            break;
+            return;
         }
         m_pool.start([this, layer] { runLayer(layer); });
     }
-    const auto finished = [&] {
-        return m_stopped || std::min(m_nextDue[MainFile], m_nextDue[PreviewFile]) >= layers;
-    };
-    if (!finished() && m_threads > 1 &&
-        std::min(m_nextDue[MainFile], m_nextDue[PreviewFile]) == done)
+    if (!m_stopped && written() <= seen && written() < layers)
         m_changed.wait(&m_lock, ulong(std::max(0, timeoutMs)));
-    return !finished();
 }
 
 void LayerPipeline::stop()

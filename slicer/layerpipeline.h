@@ -39,9 +39,10 @@ public:
     LayerPipeline(const LayerPipeline&) = delete;
     LayerPipeline& operator=(const LayerPipeline&) = delete;
 
-    // On the calling thread: hands out the layers that fit into the ring, then waits at most
-    // timeoutMs for a layer to be written. False once every layer is written or the run failed.
-    bool step(int timeoutMs);
+    // On the calling thread: hands out the layers that fit into the ring; then, unless more than
+    // `seen` layers are written already, waits at most timeoutMs for the next one (with one
+    // thread: cuts and writes it here). The caller counts the layers as it reports them.
+    void step(int seen, int timeoutMs);
     // Stops handing out layers and waits until no task of the run is left.
     void stop();
 

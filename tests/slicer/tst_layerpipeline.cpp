@@ -45,7 +45,11 @@ Written runPipeline(const QVector<Facet>& facets, const SvgText::Footprint& fp,
     };
     LayerPipeline pipeline(facets, heights, fp, hollow, threads, pool, sink(out.main),
                            sink(out.preview));
-    while (pipeline.step(20)) {
+    const int layers = int(heights.size());
+    for (int seen = 0; seen < layers && !pipeline.failed();) {
+        pipeline.step(seen, 20);
+        if (pipeline.layersWritten() > seen)
+            ++seen;
     }
     pipeline.stop();
     out.layers = pipeline.layersWritten();
