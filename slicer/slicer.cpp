@@ -331,7 +331,7 @@ bool Slicer::slice(QString& error)
         return false;
     NoProgress silent;
     const bool done = sliceLayers(m_progress ? *m_progress : silent, error);
-    m_facets.clear();
+    m_facets = QVector<STLReader::Facet>(); // not clear(): that would copy a shared list first
     return done;
 }
 
