@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 
 using namespace SlicerMeshes;
@@ -157,6 +158,32 @@ void TestSliceGeometry::intersectingPoint()
 {
     QCOMPARE(Slicer::truncValue(1.2345678919), 1.234567891);
     QCOMPARE(Slicer::truncValue(-1.2345678919), -1.234567891);
+    // Bit for bit std::trunc(v × 1e9) / 1e9, signed zeros, huge and non-finite values included.
+    std::mt19937_64 rng(5);
+    std::uniform_real_distribution<double> plate(-500.0, 500.0);
+    std::uniform_int_distribution<int> exponent(-40, 60);
+    QVector<double> values{0.0,
+                           -0.0,
+                           -3e-10,
+                           3e-10,
+                           4.5e6,
+                           -4.5e6,
+                           4.6e6,
+                           1e300,
+                           -1e300,
+                           qQNaN(),
+                           qInf(),
+                           -qInf(),
+                           4503599.627370496,
+                           -4503599.627370497};
+    for (int i = 0; i < 200000; ++i)
+        values << plate(rng) << std::ldexp(plate(rng), exponent(rng));
+    for (double v : values) {
+        const double expected = std::trunc(v * 1e9) / 1e9;
+        const double ours = Slicer::truncValue(v);
+        if (std::memcmp(&expected, &ours, sizeof ours) != 0)
+            QFAIL(qPrintable(QString::asprintf("%.17g: %.17g != %.17g", v, ours, expected)));
+    }
     // The edge from (0,0,0) to (3,3,3) at 0.1: the plane height is taken in single precision.
     const QPointF p =
         Slicer::intersectingPoint(STLReader::Vertex(0, 0, 0), STLReader::Vertex(3, 3, 3), 0.1f);
