@@ -22,7 +22,7 @@ std::vector<double> FacetSchedule::planeHeights(double zMin, double zMax, double
 // that is not a number is never above). Its layers are therefore those with
 // lowest ≤ h < highest, where lowest is the least corner z (-inf with a NaN corner) and highest
 // the greatest corner z that is a number.
-static void layerRange(const STLReader::Facet& f, const std::vector<double>& heights, int& first,
+static void layerRange(const Mesh::Facet& f, const std::vector<double>& heights, int& first,
                        int& last)
 {
     const float zs[3] = {f.a().z, f.b().z, f.c().z};
@@ -49,7 +49,7 @@ static void layerRange(const STLReader::Facet& f, const std::vector<double>& hei
 // Facets per chunk of the layer-range pass, which runs on the engine's threads.
 static constexpr int RANGE_CHUNK = 65536;
 
-FacetSchedule::FacetSchedule(const QVector<STLReader::Facet>& facets,
+FacetSchedule::FacetSchedule(const QVector<Mesh::Facet>& facets,
                              const std::vector<double>& heights)
     : m_heights(heights)
 {
@@ -57,7 +57,7 @@ FacetSchedule::FacetSchedule(const QVector<STLReader::Facet>& facets,
     const int count = facets.size();
     m_lastLayer.assign(size_t(count), -1);
     std::vector<int> first(size_t(count), layers);
-    const STLReader::Facet* data = facets.constData();
+    const Mesh::Facet* data = facets.constData();
     const int chunks = (count + RANGE_CHUNK - 1) / RANGE_CHUNK;
     CoreThreads::forEach(chunks, [&](int chunk) {
         const int end = std::min(count, (chunk + 1) * RANGE_CHUNK);

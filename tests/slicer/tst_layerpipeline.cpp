@@ -71,7 +71,7 @@ QByteArray groups(const FastRun::Files& files, bool preview)
 
 } // namespace
 
-class TestLayerPipeline : public QObject
+class TstLayerPipeline : public QObject
 {
     Q_OBJECT
 private slots:
@@ -82,7 +82,7 @@ private slots:
     void failedWriteStops();
 };
 
-void TestLayerPipeline::sameTextAtEveryThreadCount_data()
+void TstLayerPipeline::sameTextAtEveryThreadCount_data()
 {
     QTest::addColumn<QVector<Facet>>("mesh");
     QTest::addColumn<double>("increment");
@@ -108,7 +108,7 @@ void TestLayerPipeline::sameTextAtEveryThreadCount_data()
     }
 }
 
-void TestLayerPipeline::sameTextAtEveryThreadCount()
+void TstLayerPipeline::sameTextAtEveryThreadCount()
 {
     QFETCH(QVector<Facet>, mesh);
     QFETCH(double, increment);
@@ -135,7 +135,7 @@ void TestLayerPipeline::sameTextAtEveryThreadCount()
     }
 }
 
-void TestLayerPipeline::failedWriteStops_data()
+void TstLayerPipeline::failedWriteStops_data()
 {
     QTest::addColumn<int>("threads");
     QTest::newRow("1 thread") << 1;
@@ -143,7 +143,7 @@ void TestLayerPipeline::failedWriteStops_data()
     QTest::newRow("all threads") << std::max(4, QThread::idealThreadCount());
 }
 
-void TestLayerPipeline::failedWriteStops()
+void TstLayerPipeline::failedWriteStops()
 {
     QFETCH(int, threads);
     const QVector<Facet> mesh = sphere(12, 64, 40);
@@ -159,5 +159,5 @@ void TestLayerPipeline::failedWriteStops()
     QVERIFY(whole.preview.startsWith(w.preview));
 }
 
-QTEST_GUILESS_MAIN(TestLayerPipeline)
+QTEST_GUILESS_MAIN(TstLayerPipeline)
 #include "tst_layerpipeline.moc"

@@ -1,4 +1,4 @@
-// The real run on the shared test models at 150 µm against the literal reference, byte for
+// The real run on the shared test models at 150 µm against the plain reference slicer, byte for
 // byte: whole files for cube20, gear and benchy, a sample of layers for bunny (open), counter
 // (intersecting shells) and benchy5 (1.1 M facets); and every number written for each model
 // against Qt's own conversion.
@@ -15,7 +15,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class TestSliceModels : public QObject
+class TstSliceModels : public QObject
 {
     Q_OBJECT
 private slots:
@@ -29,13 +29,13 @@ private:
     QTemporaryDir m_tmp;
 };
 
-void TestSliceModels::initTestCase()
+void TstSliceModels::initTestCase()
 {
     TestSupport::initResources();
     QVERIFY(m_tmp.isValid());
 }
 
-void TestSliceModels::matchesReference_data()
+void TstSliceModels::matchesReference_data()
 {
     QTest::addColumn<QString>("model");
     QTest::addColumn<int>("samples"); // 0: every layer, whole files
@@ -47,7 +47,7 @@ void TestSliceModels::matchesReference_data()
     QTest::newRow("benchy5") << "benchy5.stl" << 24;
 }
 
-void TestSliceModels::matchesReference()
+void TstSliceModels::matchesReference()
 {
     QFETCH(QString, model);
     QFETCH(int, samples);
@@ -92,7 +92,7 @@ void TestSliceModels::matchesReference()
     }
 }
 
-void TestSliceModels::writtenNumbersMatchQt_data()
+void TstSliceModels::writtenNumbersMatchQt_data()
 {
     QTest::addColumn<QString>("model");
     for (const char* name :
@@ -102,7 +102,7 @@ void TestSliceModels::writtenNumbersMatchQt_data()
 
 // Every coordinate of every contour of every layer at 150 µm, written by the fast writer and by
 // Qt's conversion: the same text.
-void TestSliceModels::writtenNumbersMatchQt()
+void TstSliceModels::writtenNumbersMatchQt()
 {
     QFETCH(QString, model);
     if (!TestSupport::haveModel(model))
@@ -135,5 +135,5 @@ void TestSliceModels::writtenNumbersMatchQt()
     QVERIFY(values > 0);
 }
 
-QTEST_GUILESS_MAIN(TestSliceModels)
+QTEST_GUILESS_MAIN(TstSliceModels)
 #include "tst_slicemodels.moc"

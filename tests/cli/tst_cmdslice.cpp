@@ -15,7 +15,7 @@
 
 #include <csignal>
 
-class TestCmdSlice : public QObject
+class TstCmdSlice : public QObject
 {
     Q_OBJECT
 private slots:
@@ -43,14 +43,14 @@ private:
     QString m_model;
 };
 
-void TestCmdSlice::initTestCase()
+void TstCmdSlice::initTestCase()
 {
     QVERIFY(m_tmp.isValid());
     m_model = m_tmp.path() + QStringLiteral("/block.stl");
     QVERIFY(MeshBuilder::writeBinary(m_model, MeshBuilder::box(0, 0, 0, 20, 10, 3)));
 }
 
-TestCmdSlice::Result TestCmdSlice::run(const QStringList& args, const QString& program)
+TstCmdSlice::Result TstCmdSlice::run(const QStringList& args, const QString& program)
 {
     QProcess p;
     p.start(program, QStringList(QStringLiteral("slice")) + args);
@@ -63,16 +63,17 @@ TestCmdSlice::Result TestCmdSlice::run(const QStringList& args, const QString& p
     return r;
 }
 
-void TestCmdSlice::help()
+void TstCmdSlice::help()
 {
     const Result r = run({QStringLiteral("--help")});
     QCOMPARE(r.code, 0);
     QVERIFY(r.out.contains(QStringLiteral("--layer UM")));
-    QVERIFY(r.out.contains(QStringLiteral("No thumbnail")));
+    QVERIFY(r.out.contains(QStringLiteral("thumbnail NAME.png")));
     QVERIFY(r.out.contains(QStringLiteral("OpenGL")));
+    QVERIFY(r.out.contains(QStringLiteral("offscreen and minimal platforms")));
 }
 
-void TestCmdSlice::wrongArguments_data()
+void TstCmdSlice::wrongArguments_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::newRow("no file") << QStringList();
@@ -85,7 +86,7 @@ void TestCmdSlice::wrongArguments_data()
     QTest::newRow("threads without value") << QStringList({"x.stl", "--threads"});
 }
 
-void TestCmdSlice::wrongArguments()
+void TstCmdSlice::wrongArguments()
 {
     QFETCH(QStringList, args);
     const Result r = run(args);
@@ -93,7 +94,7 @@ void TestCmdSlice::wrongArguments()
     QVERIFY(r.err.contains(QStringLiteral("Usage: strativa-cli slice")));
 }
 
-void TestCmdSlice::sliceIntoOut()
+void TstCmdSlice::sliceIntoOut()
 {
     const QString out = m_tmp.path() + QStringLiteral("/out");
     for (const QString& suffix : {QString(), QStringLiteral("_001")}) {
@@ -103,7 +104,10 @@ void TestCmdSlice::sliceIntoOut()
         const QString folder = out + QStringLiteral("/block_Z375") + suffix;
         QCOMPARE(r.out.split('\n', Qt::SkipEmptyParts).last(),
                  folder + QStringLiteral("/block.zyl"));
-        QCOMPARE(r.err, QString()); // not a terminal: no progress bar
+        // Not a terminal: no progress bar. The offscreen platform has no OpenGL: one line says
+        // that the thumbnail was skipped.
+        QCOMPARE(r.err, QStringLiteral("strativa-cli slice: thumbnail skipped: no OpenGL context "
+                                       "can be made on the 'offscreen' platform\n"));
         QCOMPARE(QDir(folder).entryList(QDir::Files),
                  QStringList({"block.svg", "block.zyl", "block_preview.svg"}));
         QSettings package(folder + QStringLiteral("/block.zyl"), QSettings::IniFormat);
@@ -115,7 +119,7 @@ void TestCmdSlice::sliceIntoOut()
 
 // Without --out: the folder stored in settings.ini beside the program, or, with no
 // settings.ini, Documents/Strativa/SlicedModels/ of the (temporary) home.
-void TestCmdSlice::defaultFolders()
+void TstCmdSlice::defaultFolders()
 {
     const QString bin = m_tmp.path() + QStringLiteral("/bin");
     QVERIFY(QDir().mkpath(bin));
@@ -140,7 +144,7 @@ void TestCmdSlice::defaultFolders()
     QVERIFY(QFileInfo::exists(r.out.trimmed()));
 }
 
-void TestCmdSlice::unreadableModel()
+void TstCmdSlice::unreadableModel()
 {
     const QString out = m_tmp.path() + QStringLiteral("/none");
     const Result r =
@@ -153,7 +157,7 @@ void TestCmdSlice::unreadableModel()
     QVERIFY(!QFileInfo::exists(out));
 }
 
-void TestCmdSlice::interrupt_data()
+void TstCmdSlice::interrupt_data()
 {
     QTest::addColumn<QString>("threads");
     QTest::newRow("1 thread") << "1";
@@ -162,7 +166,7 @@ void TestCmdSlice::interrupt_data()
 
 // Ctrl-C while layers are being cut stops the run like Abort: the folder goes away. (On one and
 // two threads, so that the run surely lasts beyond the signal.)
-void TestCmdSlice::interrupt()
+void TstCmdSlice::interrupt()
 {
     QFETCH(QString, threads);
     if (!TestSupport::haveModel(QStringLiteral("benchy5.stl")))
@@ -187,7 +191,9 @@ void TestCmdSlice::interrupt()
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 1);
     QCOMPARE(QString::fromLocal8Bit(p.readAllStandardError()).trimmed(),
-             QStringLiteral("The user decided to prematurely interrupt the slicing process."));
+             QStringLiteral("strativa-cli slice: thumbnail skipped: no OpenGL context can be made "
+                            "on the 'offscreen' platform\n"
+                            "The user decided to prematurely interrupt the slicing process."));
     QVERIFY(!QFileInfo::exists(folder));
 }
 
@@ -199,7 +205,7 @@ static QByteArray fileBytes(const QString& path)
 
 // The same layer files (and the same package but for its path) on 1, 2, 3 threads and one per
 // core.
-void TestCmdSlice::sameAtEveryThreadCount()
+void TstCmdSlice::sameAtEveryThreadCount()
 {
     const QString model = TestSupport::haveModel(QStringLiteral("benchy.stl"))
                               ? TestSupport::modelPath(QStringLiteral("benchy.stl"))
@@ -234,7 +240,7 @@ void TestCmdSlice::sameAtEveryThreadCount()
 
 // A file-size limit (as `ulimit -f` sets it) that the layer files reach midway: exit 1 with the
 // system's reason, and no folder left behind.
-void TestCmdSlice::fileSizeLimit()
+void TstCmdSlice::fileSizeLimit()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("bash")).isEmpty())
         QSKIP("no bash for ulimit");
@@ -265,7 +271,7 @@ void TestCmdSlice::fileSizeLimit()
 }
 
 // A run killed outright leaves layer files but never a package, so nothing opens as complete.
-void TestCmdSlice::killedRunLeavesNoPackage()
+void TstCmdSlice::killedRunLeavesNoPackage()
 {
     if (!TestSupport::haveModel(QStringLiteral("benchy5.stl")))
         QSKIP("benchy5.stl is not in the shared models folder");
@@ -290,5 +296,5 @@ void TestCmdSlice::killedRunLeavesNoPackage()
     QCOMPARE(QDir(folder).entryList({QStringLiteral("*.zyl")}, QDir::Files), QStringList());
 }
 
-QTEST_GUILESS_MAIN(TestCmdSlice)
+QTEST_GUILESS_MAIN(TstCmdSlice)
 #include "tst_cmdslice.moc"
