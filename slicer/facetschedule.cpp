@@ -49,8 +49,7 @@ static void layerRange(const Mesh::Facet& f, const std::vector<double>& heights,
 // Facets per chunk of the layer-range pass, which runs on the engine's threads.
 static constexpr int RANGE_CHUNK = 65536;
 
-FacetSchedule::FacetSchedule(const QVector<Mesh::Facet>& facets,
-                             const std::vector<double>& heights)
+FacetSchedule::FacetSchedule(const QVector<Mesh::Facet>& facets, const std::vector<double>& heights)
     : m_heights(heights)
 {
     const int layers = int(m_heights.size());
