@@ -345,7 +345,10 @@ void MainWindow::about()
         link->setTextInteractionFlags(Qt::TextBrowserInteraction);
         link->setOpenExternalLinks(true);
     }
-    dialog->setObjectName(QStringLiteral("About"));
+    // The wrapped disclaimer may need more height than the dialog's starting size gives.
+    const int height = dialog->layout()->heightForWidth(dialog->width());
+    if (height > dialog->height())
+        dialog->resize(dialog->width(), height);
     dialog->show();
 }
 
