@@ -89,8 +89,11 @@ void MainWindow::refreshPageSizes()
 
 MainWindow::~MainWindow()
 {
-    qDeleteAll(models);
-    models.clear();
+    // The viewer only points at the instances: it lets go of each before it is destroyed.
+    while (!models.isEmpty()) {
+        ui->viewer->removeModel(models.size() - 1);
+        delete models.takeLast();
+    }
     // The print thread holds the projector and the print model: it goes first.
     delete m_printThread;
     delete m_printModel;
