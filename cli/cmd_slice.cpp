@@ -1,6 +1,7 @@
 #include "cli/cmd_slice.h"
 
 #include "app/constants.h"
+#include "app/fileaccess.h"
 #include "settings/settingsfile.h"
 #include "settings/settingsglobals.h"
 #include "slicer/layerpackage.h"
@@ -14,6 +15,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <iterator>
 #include <unistd.h>
 
 namespace Cli {
@@ -32,9 +34,11 @@ static const char* const SLICE_USAGE =
     "\n"
     "No thumbnail (NAME.png) is made: it is a picture of the 3D view, which needs an OpenGL\n"
     "context that the command line does not have.\n"
-    "Progress is shown on stderr when it is a terminal. Ctrl-C stops the run like Abort and\n"
-    "removes the package folder. On success the package path is the last line on stdout; on\n"
-    "failure the error is printed on stderr and the exit code is 1.\n";
+    "Progress is shown on stderr when it is a terminal. Ctrl-C (SIGINT), SIGTERM and SIGHUP (the\n"
+    "terminal closed) stop the run like Abort and remove the package folder. \"--\" ends the\n"
+    "options: what follows is the model file, even if it begins with \"-\". On success the\n"
+    "package path is the last line on stdout; on failure the error is printed on stderr and the\n"
+    "exit code is 1.\n";
 
 static volatile std::sig_atomic_t g_interrupted = 0;
 
@@ -43,8 +47,35 @@ extern "C" void onInterrupt(int)
     g_interrupted = 1;
 }
 
+// The signals that end a run like the Abort button: Ctrl-C, kill's default, the terminal closed.
+static const int STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Installs onInterrupt for the stop signals while it lives, then puts the previous actions back.
+class StopSignals
+{
+public:
+    StopSignals()
+    {
+        struct sigaction action = {};
+        action.sa_handler = onInterrupt;
+        sigemptyset(&action.sa_mask);
+        for (size_t i = 0; i < std::size(STOP_SIGNALS); ++i)
+            sigaction(STOP_SIGNALS[i], &action, &m_previous[i]);
+    }
+    ~StopSignals()
+    {
+        for (size_t i = 0; i < std::size(STOP_SIGNALS); ++i)
+            sigaction(STOP_SIGNALS[i], &m_previous[i], nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    struct sigaction m_previous[std::size(STOP_SIGNALS)] = {};
+};
+
 // A one-line bar on stderr: "[#####...............]  120/320 layers  37%". Nothing unless
-// stderr is a terminal. Ctrl-C (SIGINT) is the Abort button.
+// stderr is a terminal. A stop signal is the Abort button.
 class TerminalProgress : public SliceProgress
 {
 public:
@@ -97,9 +128,16 @@ struct SliceOptions
 // Returns an empty text when the arguments are good, else what is wrong.
 static QString parseArguments(const QStringList& args, SliceOptions& o)
 {
+    bool onlyFiles = false; // after "--"
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        if (a == QLatin1String("--hollow")) {
+        if (onlyFiles) {
+            if (!o.file.isEmpty())
+                return QStringLiteral("only one model file can be sliced at a time");
+            o.file = a;
+        } else if (a == QLatin1String("--")) {
+            onlyFiles = true;
+        } else if (a == QLatin1String("--hollow")) {
             o.hollow = true;
         } else if (a == QLatin1String("--layer") || a == QLatin1String("--out")) {
             if (i + 1 >= args.size())
@@ -140,14 +178,15 @@ static void chooseOutputFolder(const SliceOptions& o)
                                     SETTINGS_PRINTER_SECTION, ZYL_UNDEF_STR)
             .toString();
     if (stored != ZYL_UNDEF_STR && !stored.isEmpty())
-        SLICER_WORKING_DIR = stored;
+        SLICER_WORKING_DIR = folderWithSeparator(stored); // a hand-edited value may lack the "/"
 }
 
 int runSlice(const QStringList& args)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+    const QStringList flags = args.mid(0, args.indexOf(QLatin1String("--")));
+    if (flags.contains(QLatin1String("--help")) || flags.contains(QLatin1String("-h"))) {
         out << SLICE_USAGE;
         return 0;
     }
@@ -159,11 +198,7 @@ int runSlice(const QStringList& args)
     }
     chooseOutputFolder(options);
 
-    struct sigaction action = {}, previous = {};
-    action.sa_handler = onInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &previous);
-
+    StopSignals stopSignals;
     // The line width is the model page's hidden "Line thickness" box: stored, not used.
     Slicer slicer(nullptr, options.file, options.layer, -7.0f, options.hollow, SVG_FILE);
     TerminalProgress progress(isatty(STDERR_FILENO) == 1);
@@ -174,7 +209,6 @@ int runSlice(const QStringList& args)
     QString error;
     const bool done = slicer.engage(error);
     progress.clearLine();
-    sigaction(SIGINT, &previous, nullptr);
     err.flush();
     if (!done) {
         err << error << "\n";

@@ -1,5 +1,6 @@
 list(APPEND STRATIVA_CORE_SOURCES
     model/stlreader.h model/stlreader.cpp
+    model/modelchecks.h model/modelchecks.cpp
     model/stlmodelinstance.h model/stlmodelinstance.cpp
     model/numberformat.h model/numberformat.cpp
 )

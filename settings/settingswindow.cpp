@@ -2,6 +2,7 @@
 #include "ui_settingswindow.h"
 
 #include "app/constants.h"
+#include "app/fileaccess.h"
 #include "printer/printerports.h"
 #include "projector/printareas.h"
 #include "settings/settingsglobals.h"
@@ -10,6 +11,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QSettings>
 #include <QtDebug>
 
@@ -76,7 +78,7 @@ SettingsWindow::SettingsWindow(QWidget* parent)
     ui->lblPostMovement->hide();
     ui->spinPostMovement->hide();
 
-    m_settings = new QSettings(SETTINGS_PATH, QSettings::IniFormat, this);
+    m_settings = new QSettings(usableSettingsPath(), QSettings::IniFormat, this);
     // Every flush writes a temporary file and renames it over settings.ini.
     m_settings->setAtomicSyncRequired(true);
     loadExternalData();
@@ -127,6 +129,17 @@ void SettingsWindow::reportUnwritable(const QString& reason)
 }
 
 // ---- loading ----
+
+// SETTINGS_PATH, or an empty path (no file: the built-in values, saves go nowhere) when something
+// that is not a regular file stands there: reading a named pipe or a device would block for ever.
+QString SettingsWindow::usableSettingsPath()
+{
+    QString reason;
+    if (!QFileInfo::exists(SETTINGS_PATH) || isRegularFileForReading(SETTINGS_PATH, reason))
+        return SETTINGS_PATH;
+    reportUnwritable(reason);
+    return QString();
+}
 
 bool SettingsWindow::createSettingsFile()
 {
@@ -198,6 +211,9 @@ void SettingsWindow::loadPrintSettings()
     const QString& p = SETTINGS_PRINTER_SECTION;
     loadText(m_settings, at(p, SETTINGS_PARAMETER_PATH_STL), STL_PATH_LOCATION);
     loadText(m_settings, at(p, SETTINGS_PARAMETER_PATH_SLICED), SLICER_WORKING_DIR);
+    // A folder stored without its trailing "/" (edited by hand) must not put files beside it.
+    STL_PATH_LOCATION = folderWithSeparator(STL_PATH_LOCATION);
+    SLICER_WORKING_DIR = folderWithSeparator(SLICER_WORKING_DIR);
     loadText(m_settings, at(p, SETTINGS_PARAMETER_DEF_PROJECTOR), SETTINGS_DEF_PROJECTOR);
     loadText(m_settings, at(p, SETTINGS_PARAMETER_DEF_RESIN), SETTINGS_DEF_RESIN);
     SETTINGS_SOUNDS_ON = toBool(m_settings->value(at(p, SETTINGS_PARAMETER_AUDIO_ENABLED), false));

@@ -87,6 +87,7 @@ private slots:
     void on_btnRestorePrintAreas_clicked();
 
 private:
+    QString usableSettingsPath();
     bool createSettingsFile();
     void writeCreationValues();
     void loadPrintSettings();

@@ -1,5 +1,6 @@
 list(APPEND STRATIVA_CORE_SOURCES
     slicer/layerpackage.h slicer/layerpackage.cpp
+    slicer/layercount.h slicer/layercount.cpp
     slicer/utils.h slicer/utils.cpp
     slicer/slicer.h slicer/slicer.cpp
     slicer/sliceprogress.h
