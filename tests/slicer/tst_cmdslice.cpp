@@ -140,7 +140,8 @@ void TestCmdSlice::unreadableModel()
     QCOMPARE(r.out, QString());
     QCOMPARE(
         r.err.trimmed(),
-        QStringLiteral("bool Slicer::engage(QString &) ERROR: the model file cannot be read."));
+        QStringLiteral("bool Slicer::engage(QString &) ERROR: the model file cannot be read. ") +
+            m_tmp.path() + QStringLiteral("/missing.stl: not found"));
     QVERIFY(!QFileInfo::exists(out));
 }
 
