@@ -45,8 +45,11 @@ cmake --build "$build" --target "fuzz_$name" -j"${FUZZ_BUILD_JOBS:-6}"
 corpus="$build/corpus/$name"
 artifacts="$build/artifacts/$name"
 mkdir -p "$corpus" "$artifacts"
+rm -f "$artifacts"/* # the findings of an earlier run are regression rows by now
 log="$build/fuzz_$name.log"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}"
+# Leaks of system libraries that live as long as the process (fontconfig's cache) are not ours.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/bench/fuzz/lsan.supp:print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export QT_QPA_PLATFORM=offscreen
 status=0
