@@ -60,7 +60,7 @@ BENCHMARK(BM_Schedule)->Unit(benchmark::kMillisecond);
 void BM_CutChain(benchmark::State& state)
 {
     const Model& m = model();
-    std::vector<Slicer::Segment> segments;
+    std::vector<SliceGeometry::Segment> segments;
     EndpointIndex index;
     size_t total = 0;
     for (auto _ : state) {

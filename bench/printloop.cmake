@@ -4,4 +4,4 @@ add_executable(bench_printloop
     bench_printloop.cpp
     ${CMAKE_SOURCE_DIR}/tests/printing/tst_printthread_rig.h
     ${CMAKE_SOURCE_DIR}/tests/printing/tst_printthread_rig.cpp)
-target_link_libraries(bench_printloop PRIVATE strativa_core trellion_boardsim_lib benchmark::benchmark)
+target_link_libraries(bench_printloop PRIVATE strativa_gui trellion_boardsim_lib benchmark::benchmark)

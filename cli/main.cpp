@@ -1,4 +1,4 @@
-// strativa-cli: the Strativa core from a terminal.
+// strativa-cli: the Strativa engine from a terminal (no widget library).
 #include "cli/cmd_info.h"
 #include "cli/cmd_slice.h"
 
@@ -6,12 +6,6 @@
 #include <QTextStream>
 
 #include <cstdio>
-
-static void initCoreResources()
-{
-    Q_INIT_RESOURCE(gui);
-    Q_INIT_RESOURCE(db);
-}
 
 static const char* const USAGE =
     "Usage: strativa-cli COMMAND [OPTIONS] FILE\n"
@@ -30,7 +24,6 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("strativa-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(STRATIVA_VERSION));
-    initCoreResources();
 
     QStringList args = QCoreApplication::arguments().mid(1);
     QTextStream out(stdout);

@@ -3,6 +3,6 @@ add_executable(strativa-cli
     cli/cmd_info.h cli/cmd_info.cpp
     cli/cmd_slice.h cli/cmd_slice.cpp
 )
-target_link_libraries(strativa-cli PRIVATE strativa_core)
+target_link_libraries(strativa-cli PRIVATE strativa_engine)
 # Only the libraries the commands use are loaded at start (start-up time of short commands).
 target_link_options(strativa-cli PRIVATE -Wl,--as-needed)

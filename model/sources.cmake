@@ -1,4 +1,4 @@
-list(APPEND STRATIVA_CORE_SOURCES
+list(APPEND STRATIVA_ENGINE_SOURCES
     model/stlreader.h model/stlreader.cpp
     model/modelchecks.h model/modelchecks.cpp
     model/stlmodelinstance.h model/stlmodelinstance.cpp

@@ -21,14 +21,7 @@ QStringList systemPorts()
 
 QStringList portEntries(const QVariant& value)
 {
-    // The INI reader gives an unquoted "a, b" back as a list and a single path as a string.
-    const QStringList raw = value.toStringList().join(QLatin1Char(',')).split(QLatin1Char(','));
-    QStringList out;
-    for (const QString& entry : raw) {
-        if (!entry.trimmed().isEmpty())
-            out.append(entry.trimmed());
-    }
-    return out;
+    return SettingsFile::listEntries(value);
 }
 
 QStringList additionalPortEntries(const QString& settingsPath)

@@ -1,4 +1,4 @@
-list(APPEND STRATIVA_CORE_SOURCES
+list(APPEND STRATIVA_ENGINE_SOURCES
     printer/commands.h printer/commands.cpp
     printer/serialportmasterthread.h printer/serialportmasterthread.cpp
     printer/printer.h printer/printer.cpp

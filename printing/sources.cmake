@@ -1,4 +1,4 @@
-list(APPEND STRATIVA_CORE_SOURCES
+list(APPEND STRATIVA_GUI_SOURCES
     printing/printmodel.h printing/printmodel.cpp
     printing/printthread.h printing/printthread.cpp
 )

@@ -1,6 +1,7 @@
 #include "projector/printareas.h"
 
 #include "printer/commands.h"
+#include "settings/settingsstore.h"
 
 bool operator==(const PrintArea& a, const PrintArea& b)
 {
@@ -64,4 +65,17 @@ void PrintAreas::restoreDefaults()
 {
     for (int id = 0; id < COUNT; ++id)
         *byId(id) = builtIn(id);
+}
+
+void PrintAreas::loadFrom(const SettingsStore& store)
+{
+    for (int id = 0; id < COUNT; ++id) {
+        PrintArea* a = byId(id);
+        const SettingsStore::PrintAreaValues v =
+            store.printArea(id, {double(a->scale), a->offsetX, a->offsetY, a->rotation});
+        a->scale = float(v.scale);
+        a->offsetX = v.offsetX;
+        a->offsetY = v.offsetY;
+        a->rotation = v.rotation;
+    }
 }

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+class SettingsStore;
+
 // One print area. A plain value record; fields in table order.
 struct PrintArea
 {
@@ -46,4 +48,8 @@ public:
 
     // Sets every field of every record back to its built-in value.
     static void restoreDefaults();
+
+    // Replaces scale, offsets and rotation of every record by the values stored in settings.ini;
+    // a key that is absent keeps the record's value.
+    static void loadFrom(const SettingsStore& store);
 };

@@ -1,8 +1,8 @@
 #include "projector/projector.h"
 
+#include "projector/utils.h"
 #include "settings/settingsglobals.h"
 #include "slicer/layerpackage.h"
-#include "slicer/utils.h"
 
 #include <QGraphicsItem>
 #include <QGraphicsScene>

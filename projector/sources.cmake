@@ -1,4 +1,7 @@
-list(APPEND STRATIVA_CORE_SOURCES
+list(APPEND STRATIVA_ENGINE_SOURCES
     projector/printareas.h projector/printareas.cpp
+)
+list(APPEND STRATIVA_GUI_SOURCES
     projector/projector.h projector/projector.cpp
+    projector/utils.h projector/utils.cpp
 )

@@ -23,4 +23,16 @@ QVariant readParameter(const QString& path, const QString& key, const QString& s
     return settings.value(section + QLatin1Char('/') + key, defaultValue);
 }
 
+QStringList listEntries(const QVariant& value)
+{
+    // The INI reader gives an unquoted "a, b" back as a list and a single path as a string.
+    const QStringList raw = value.toStringList().join(QLatin1Char(',')).split(QLatin1Char(','));
+    QStringList out;
+    for (const QString& entry : raw) {
+        if (!entry.trimmed().isEmpty())
+            out.append(entry.trimmed());
+    }
+    return out;
+}
+
 } // namespace SettingsFile

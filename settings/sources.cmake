@@ -1,7 +1,6 @@
-list(APPEND STRATIVA_CORE_SOURCES
+list(APPEND STRATIVA_ENGINE_SOURCES
     settings/settingsglobals.h settings/settingsglobals.cpp
     settings/settingsfile.h settings/settingsfile.cpp
-    settings/settingswindow.h settings/settingswindow.cpp
-    settings/settingswindow_databases.cpp
-    forms/settingswindow.ui
+    settings/settingsstore.h settings/settingsstore.cpp
+    settings/devicedatabase.h settings/devicedatabase.cpp
 )

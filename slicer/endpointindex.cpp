@@ -33,7 +33,7 @@ bool EndpointIndex::cellOf(double x, double y, qint64& cx, qint64& cy)
     return true;
 }
 
-void EndpointIndex::build(const std::vector<Slicer::Segment>& segments)
+void EndpointIndex::build(const std::vector<SliceGeometry::Segment>& segments)
 {
     const size_t points = 2 * segments.size();
     size_t capacity = 16;

@@ -3,7 +3,7 @@
 // segment that continues a chain in expected O(1). Built once per layer; inverting a segment
 // does not change it, and the caller keeps the current list position of every segment.
 
-#include "slicer/slicer.h"
+#include "slicer/segment.h"
 
 #include <QPointF>
 #include <QtGlobal>
@@ -14,7 +14,7 @@ class EndpointIndex
 {
 public:
     // Indexes P and Q of every segment; a segment's id is its position in this list.
-    void build(const std::vector<Slicer::Segment>& segments);
+    void build(const std::vector<SliceGeometry::Segment>& segments);
     // Among the segments whose current position (positions[id]) is greater than `after` and
     // that have an end point coinciding with q (SliceGeometry::coincide), the one with the
     // smallest position; -1 if none.

@@ -24,11 +24,11 @@ public:
     // round joins, miter limit 2, arc tolerance 0.25. Empty when the contour is too small.
     static ClipperLib::Paths hollowPaths(const QPolygonF& contour);
 
-    const std::vector<Slicer::Segment>& segments() const { return m_segments; }
+    const std::vector<SliceGeometry::Segment>& segments() const { return m_segments; }
     const SliceGeometry::Contours& contours() const { return m_contours; }
 
 private:
-    std::vector<Slicer::Segment> m_segments;
+    std::vector<SliceGeometry::Segment> m_segments;
     EndpointIndex m_index;
     SliceGeometry::Contours m_contours;
 };

@@ -12,7 +12,7 @@ namespace SliceGeometry {
 
 static inline QPointF cut(const STLReader::Vertex& u, const STLReader::Vertex& v, float zf)
 {
-    return Slicer::intersectingPoint(u, v, zf);
+    return intersectingPoint(u, v, zf);
 }
 
 void cutFacet(const Facet& facet, double z, std::vector<Segment>& out)

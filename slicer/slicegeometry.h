@@ -5,7 +5,8 @@
 // painting order (writingOrder). All coordinates in mm. No state; safe to run for different
 // layers on different threads with separate buffers.
 
-#include "slicer/slicer.h"
+#include "model/stlreader.h"
+#include "slicer/segment.h"
 
 #include <QPointF>
 #include <QPolygonF>
@@ -18,7 +19,6 @@ class EndpointIndex;
 
 namespace SliceGeometry {
 
-using Segment = Slicer::Segment;
 using Facet = STLReader::Facet;
 
 // Two points of the cut coincide when both coordinates differ by less than this (mm, strict).
@@ -30,7 +30,7 @@ inline bool coincide(const QPointF& a, const QPointF& b)
 }
 
 // Appends the segment in which the plane at z meets the facet, if any. A corner is above when
-// its z > the plane's z in double precision; the end points come from Slicer::intersectingPoint.
+// its z > the plane's z in double precision; the end points come from intersectingPoint.
 void cutFacet(const Facet& facet, double z, std::vector<Segment>& out);
 // Every facet of the list, in list order.
 void cutFacets(const QVector<Facet>& facets, double z, std::vector<Segment>& out);

@@ -14,4 +14,7 @@ public:
     virtual bool wasCancelled() const = 0;
     // After the last layer of a run that was not cancelled; layers = layers written.
     virtual void end(int layers) = 0;
+    // True from the start of a run (before the model is checked) until it stops, whatever the
+    // outcome; may be told the same state twice. The window's sink shows the wait cursor.
+    virtual void setBusy(bool busy) { static_cast<void>(busy); }
 };

@@ -1,11 +1,11 @@
 #include "slicer/slicer.h"
 
 #include "app/constants.h"
-#include "slicer/dialogsliceprogress.h"
 #include "slicer/facetschedule.h"
 #include "slicer/layercount.h"
 #include "slicer/layerpackage.h"
 #include "slicer/layerslicer.h"
+#include "slicer/sliceprogress.h"
 #include "slicer/svgtext.h"
 
 #include <QCoreApplication>
@@ -17,30 +17,6 @@
 
 #include <climits>
 #include <cmath>
-
-// ---- Segment ----------------------------------------------------------------------------------
-
-static constexpr double SEGMENT_EQUAL = 1e-12; // mm, bound included
-
-bool Slicer::Segment::isEqualByP(Segment other) const
-{
-    return std::fabs(m_p.x() - other.m_p.x()) <= SEGMENT_EQUAL &&
-           std::fabs(m_p.y() - other.m_p.y()) <= SEGMENT_EQUAL;
-}
-
-bool Slicer::Segment::isAdjacent(Segment other) const
-{
-    if (isEqualByP(other))
-        return true;
-    return std::fabs(m_q.x() - other.m_q.x()) <= SEGMENT_EQUAL &&
-           std::fabs(m_q.y() - other.m_q.y()) <= SEGMENT_EQUAL;
-}
-
-QString Slicer::Segment::printSegment() const
-{
-    return QString::asprintf("P(%+.10f, %+.10f) Q(%.10f, %.10f)", m_p.x(), m_p.y(), m_q.x(),
-                             m_q.y());
-}
 
 // ---- construction -----------------------------------------------------------------------------
 
@@ -58,11 +34,7 @@ Slicer::Slicer(QObject* parent, QString fileName, float zIncrementMicrometres, f
     initMembers(fileName, zIncrementMicrometres, lineWidth, hollow);
 }
 
-Slicer::~Slicer()
-{
-    if (m_cursorPushed)
-        QGuiApplication::restoreOverrideCursor();
-}
+Slicer::~Slicer() = default;
 
 void Slicer::initMembers(const QString& fileName, float zIncrementMicrometres, float lineWidth,
                          bool hollow)
@@ -119,21 +91,12 @@ void Slicer::turnOffSlicing()
     changeCursorStatus(false);
 }
 
-// The wait cursor is pushed once per run and popped again at its end, so that afterwards every
-// widget shows its own cursor (the arrow) rather than an override left on the stack. Without a
-// GUI application (the command line) there is no cursor.
+// The sink shows the busy state (the window's dialog with the wait cursor); the command line's
+// has none.
 void Slicer::changeCursorStatus(bool wait)
 {
-    m_cursor = QCursor(wait ? Qt::WaitCursor : Qt::ArrowCursor);
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return;
-    if (wait && !m_cursorPushed) {
-        QGuiApplication::setOverrideCursor(m_cursor);
-        m_cursorPushed = true;
-    } else if (!wait && m_cursorPushed) {
-        QGuiApplication::restoreOverrideCursor();
-        m_cursorPushed = false;
-    }
+    if (m_progress)
+        m_progress->setBusy(wait);
 }
 
 // ---- output folder and files ------------------------------------------------------------------
@@ -289,19 +252,26 @@ bool Slicer::engage(QString& error)
     return slice(error);
 }
 
+namespace {
+// The sink of a run that was given none: reports nowhere and is never cancelled.
+class NoProgress : public SliceProgress
+{
+public:
+    void begin(int) override {}
+    void setProgress(int, int, int) override {}
+    bool wasCancelled() const override { return false; }
+    void end(int) override {}
+};
+} // namespace
+
 bool Slicer::slice(QString& error)
 {
     error.clear();
     m_sliceCounter = 0;
     if (!m_reader)
         return false;
-    std::unique_ptr<DialogSliceProgress> dialog;
-    SliceProgress* progress = m_progress;
-    if (!progress) {
-        dialog = std::make_unique<DialogSliceProgress>(tr("Slicing..."), tr("Abort"));
-        progress = dialog.get();
-    }
-    const bool done = sliceLayers(*progress, error);
+    NoProgress silent;
+    const bool done = sliceLayers(m_progress ? *m_progress : silent, error);
     m_facets.clear();
     return done;
 }
@@ -358,19 +328,6 @@ void Slicer::slicePlane(double z)
                      text);
     m_mainFile.write(text.main);
     m_previewFile.write(text.preview);
-}
-
-QPointF Slicer::intersectingPoint(STLReader::Vertex u, STLReader::Vertex v, float z)
-{
-    const double t = (double(z) - double(u.z)) / (double(v.z) - double(u.z));
-    const double x = (double(v.x) - double(u.x)) * t + double(u.x);
-    const double y = (double(v.y) - double(u.y)) * t + double(u.y);
-    return QPointF(truncValue(x), truncValue(y));
-}
-
-double Slicer::truncValue(double value)
-{
-    return std::trunc(value * 1e9) / 1e9;
 }
 
 // ---- package and thumbnail --------------------------------------------------------------------

@@ -3,10 +3,11 @@
 // sliced-models folder, cuts one horizontal plane per layer and streams the layer groups into two
 // SVG files (solid white, and the red preview twin), then writes the layer package (".zyl").
 // Lives on the GUI thread; a run is synchronous and processes pending events once per layer.
+// Shows nothing itself: progress, Abort and the wait cursor go through the SliceProgress sink.
 
 #include "model/stlreader.h"
+#include "slicer/segment.h"
 
-#include <QCursor>
 #include <QFile>
 #include <QImage>
 #include <QObject>
@@ -22,30 +23,13 @@ class Slicer : public QObject
 {
     Q_OBJECT
 public:
-    // One cut of one facet: end points P and Q and the x, y of the facet's unit normal (mm).
-    class Segment
+    // The stages' segment and edge intersection, under the names the run has always offered.
+    using Segment = SliceGeometry::Segment;
+    static QPointF intersectingPoint(STLReader::Vertex u, STLReader::Vertex v, float z)
     {
-    public:
-        Segment() = default;
-        Segment(QPointF p, QPointF q) : m_p(p), m_q(q) {}
-        Segment(QPointF p, QPointF q, QPointF n) : m_p(p), m_q(q), m_n(n) {}
-
-        QPointF P() const { return m_p; }
-        QPointF Q() const { return m_q; }
-        QPointF N() const { return m_n; }
-        void setP(QPointF p) { m_p = p; }
-        void setQ(QPointF q) { m_q = q; }
-        void setN(QPointF n) { m_n = n; }
-        void invertPoints() { std::swap(m_p, m_q); }
-        // P within 1e-12 mm of other's P, each coordinate (bound included).
-        bool isEqualByP(Segment other) const;
-        // The two P points equal in that sense, or else the two Q points.
-        bool isAdjacent(Segment other) const;
-        QString printSegment() const;
-
-    private:
-        QPointF m_p, m_q, m_n;
-    };
+        return SliceGeometry::intersectingPoint(u, v, z);
+    }
+    static double truncValue(double value) { return SliceGeometry::truncValue(value); }
 
     explicit Slicer(QObject* parent);
     Slicer(QObject* parent, QString fileName);
@@ -63,9 +47,6 @@ public:
     void slicePlane(double z);
     void writeZylFile();
 
-    static QPointF intersectingPoint(STLReader::Vertex u, STLReader::Vertex v, float z);
-    static double truncValue(double value);
-
     void setFileName(QString fileName);
     void setZCut(float zIncrementMicrometres);
     void setLineWidth(float lineWidth);
@@ -75,8 +56,9 @@ public:
     void changeCursorStatus(bool wait);
     void removeStoredResources();
 
-    // Where progress goes and where Abort comes from. Not owned; nullptr (the default) makes
-    // each run show its own progress dialog.
+    // Where progress goes, where Abort comes from and who shows that a run is busy (the window
+    // gives its progress dialog, which also sets the wait cursor). Not owned; nullptr (the
+    // default) runs without progress and is never cancelled.
     void setProgressSink(SliceProgress* sink) { m_progress = sink; }
 
     bool isSlicing() const { return m_slicing; }
@@ -118,8 +100,6 @@ private:
     QFile m_previewFile;
     std::unique_ptr<STLReader> m_reader;
     QVector<STLReader::Facet> m_facets; // the reader's list, held during a run
-    QCursor m_cursor;
-    bool m_cursorPushed = false; // the wait cursor is on the override stack
     int m_type;
     SliceProgress* m_progress = nullptr;
 };

@@ -1,10 +1,9 @@
-list(APPEND STRATIVA_CORE_SOURCES
+list(APPEND STRATIVA_ENGINE_SOURCES
     slicer/layerpackage.h slicer/layerpackage.cpp
     slicer/layercount.h slicer/layercount.cpp
-    slicer/utils.h slicer/utils.cpp
     slicer/slicer.h slicer/slicer.cpp
     slicer/sliceprogress.h
-    slicer/dialogsliceprogress.h slicer/dialogsliceprogress.cpp
+    slicer/segment.h slicer/segment.cpp
     slicer/slicegeometry.h slicer/slicegeometry.cpp
     slicer/endpointindex.h slicer/endpointindex.cpp
     slicer/facetschedule.h slicer/facetschedule.cpp

@@ -1,9 +1,9 @@
 // The projector window on the two-screen display: where it lands, where the calibrated image
 // is lit, and how zoom, rotation and item changes behave.
 #include "projector/projector.h"
+#include "projector/utils.h"
 #include "settings/settingsglobals.h"
 #include "slicer/layerpackage.h"
-#include "slicer/utils.h"
 #include "tests/support/testsupport.h"
 
 #include <QGraphicsPixmapItem>

@@ -1,4 +1,4 @@
-#include "settings/settingswindow.h"
+#include "gui/settingswindow.h"
 
 #include "app/constants.h"
 #include "projector/printareas.h"

@@ -4,7 +4,7 @@ add_library(strativa_slicertest STATIC
     slicer/fastrun.h
     slicer/svglayers.h slicer/svglayers.cpp
     slicer/modelrun.h slicer/modelrun.cpp)
-target_link_libraries(strativa_slicertest PUBLIC strativa_core strativa_testsupport Qt5::Test)
+target_link_libraries(strativa_slicertest PUBLIC strativa_gui strativa_testsupport Qt5::Test)
 
 strativa_add_test(tst_slicegeometry SOURCES slicer/tst_slicegeometry.cpp
     LIBS strativa_slicertest)

@@ -3,6 +3,7 @@
 // removing the output only ever touches the run's own folder.
 
 #include "app/constants.h"
+#include "gui/dialogsliceprogress.h"
 #include "slicer/layerpackage.h"
 #include "slicer/sliceprogress.h"
 #include "slicer/slicer.h"
@@ -226,11 +227,13 @@ void TestSliceRun::package()
     QVERIFY2(text.contains("width=10\n") && text.contains("length=20\n"), text);
 }
 
-// The real progress dialog: its Abort button, pressed while the run is under way.
+// The window's progress dialog: its Abort button, pressed while the run is under way.
 void TestSliceRun::abortWithTheDialog()
 {
     Slicer slicer(nullptr, writeBox(QStringLiteral("tall.stl"), 10, 10, 40), 37.5, -7, false,
                   SVG_FILE);
+    DialogSliceProgress dialogSink;
+    slicer.setProgressSink(&dialogSink);
     Qt::CursorShape during = Qt::ArrowCursor;
     QStringList seen; // label, button, range and parent of the dialog the run showed
     connect(&slicer, &Slicer::sgnAskForScreenShot, &slicer, [&]() {

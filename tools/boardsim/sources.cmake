@@ -5,7 +5,7 @@ add_library(trellion_boardsim_lib STATIC
     tools/boardsim/boardsimulator.h tools/boardsim/boardsimulator.cpp
 )
 target_include_directories(trellion_boardsim_lib PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(trellion_boardsim_lib PUBLIC strativa_core Qt5::Core util Threads::Threads)
+target_link_libraries(trellion_boardsim_lib PUBLIC strativa_engine Qt5::Core util Threads::Threads)
 
 add_executable(trellion-boardsim tools/boardsim/main.cpp)
 target_link_libraries(trellion-boardsim PRIVATE trellion_boardsim_lib)

@@ -1,4 +1,4 @@
-#include "slicer/utils.h"
+#include "projector/utils.h"
 
 #include <QGraphicsItem>
 #include <QGraphicsScene>

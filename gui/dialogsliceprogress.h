@@ -1,6 +1,7 @@
 #pragma once
 // The slicing run's progress dialog: label "Slicing...", button "Abort", range 0 to 100, no parent.
-// GUI thread only; needs a QApplication.
+// While the run is busy it also holds the wait cursor on the override stack (pushed once, popped
+// when the run stops or the dialog goes). GUI thread only; needs a QApplication.
 
 #include "slicer/sliceprogress.h"
 
@@ -9,13 +10,17 @@
 class DialogSliceProgress : public SliceProgress
 {
 public:
+    DialogSliceProgress(); // the run's own texts, "Slicing..." and "Abort"
     DialogSliceProgress(const QString& label, const QString& cancelText);
+    ~DialogSliceProgress() override;
     void begin(int expectedLayers) override;
     void setProgress(int done, int expectedLayers, int percent) override;
     bool wasCancelled() const override;
     void end(int layers) override;
+    void setBusy(bool busy) override;
     QProgressDialog* dialog() { return &m_dialog; }
 
 private:
     QProgressDialog m_dialog;
+    bool m_cursorPushed = false; // the wait cursor is on the override stack
 };

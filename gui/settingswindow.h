@@ -1,12 +1,11 @@
 #pragma once
-// The settings dialog and the only code that touches settings.ini (SETTINGS_PATH, INI format,
-// four sections). Loading copies the stored values into the settings globals and the print-area
-// table; every save re-reads the whole file. Saves replace the file as a whole (write to a
-// temporary file, then rename), so an interrupted save leaves the previous file intact.
-// GUI thread only.
+// The settings dialog: maps its widgets to and from the settings store (settings.ini at
+// SETTINGS_PATH). Loading copies the stored values into the settings globals and the print-area
+// table; every save reloads them. GUI thread only.
+
+#include "settings/settingsstore.h"
 
 #include <QDialog>
-#include <QFile>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
@@ -87,26 +86,15 @@ private slots:
     void on_btnRestorePrintAreas_clicked();
 
 private:
-    QString usableSettingsPath();
-    bool createSettingsFile();
-    void writeCreationValues();
-    void loadPrintSettings();
-    void loadProgramSettings();
-    void loadPngSettings();
-    void loadPrintAreaSettings();
     void savePrintAreaSettings();
     void printAreasToForm();
     void saveProgramValue(const QString& key, const QVariant& value);
-    void flush();
-    void reportUnwritable(const QString& reason);
 
     Ui::SettingsWindow* ui;
-    QFile m_file;                        // SETTINGS_PATH; only to test for and create the file
-    QSettings* m_settings;               // owned (child)
+    SettingsStore m_store;               // SETTINGS_PATH as it was when the dialog was made
     QSettings* m_projectorsDb = nullptr; // ":/db/projectors.cfg", owned (child)
     QSettings* m_timesDb = nullptr;      // ":/db/times.cfg", owned (child)
     bool m_unsavedChanges = false;
     bool m_constructed = false;
     bool m_projectorsFilled = false;
-    bool m_reportedUnwritable = false; // the console diagnostic is given once
 };

@@ -1,5 +1,5 @@
 #pragma once
-// Image helpers shared by the projector and the layer-image generation.
+// Graphics-scene helper of the projector window (part of the window library).
 
 class QGraphicsScene;
 

@@ -1,0 +1,366 @@
+#include "gui/settingswindow.h"
+#include "ui_settingswindow.h"
+
+#include "app/constants.h"
+#include "projector/printareas.h"
+#include "settings/settingsglobals.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+
+SettingsWindow::SettingsWindow(QWidget* parent)
+    : QDialog(parent), ui(new Ui::SettingsWindow), m_store(SETTINGS_PATH)
+{
+    ui->setupUi(this);
+    ui->lblResin->hide();
+    ui->cboResins->hide();
+    ui->lblPreMovement->hide();
+    ui->spinPreMovement->hide();
+    ui->lblPostMovement->hide();
+    ui->spinPostMovement->hide();
+
+    loadExternalData();
+    loadSettings();
+    if (SETTINGS_TOOLTIPS_ON)
+        setupToolTips();
+    m_constructed = true;
+}
+
+SettingsWindow::~SettingsWindow()
+{
+    delete ui;
+}
+
+QVariant SettingsWindow::readParameter(const QString& key, const QString& section,
+                                       const QVariant& defaultValue)
+{
+    return m_store.readParameter(key, section, defaultValue);
+}
+
+void SettingsWindow::saveParameter(const QString& key, const QVariant& value,
+                                   const QString& section)
+{
+    m_store.saveParameter(key, value, section);
+}
+
+QStringList SettingsWindow::additionalPorts()
+{
+    return m_store.additionalPorts();
+}
+
+// Without a file the globals keep their built-in values; the form still shows them, so that a
+// later Save writes those values and not an empty form.
+void SettingsWindow::loadSettings()
+{
+    if (m_store.load())
+        PrintAreas::loadFrom(m_store);
+    fillFormValues();
+}
+
+// ---- the form ----
+
+void SettingsWindow::fillFormValues()
+{
+    ui->leStlArchive->setText(STL_PATH_LOCATION);
+    ui->leSlicerSubDir->setText(SLICER_WORKING_DIR);
+    ui->checkBoxSounds->setChecked(SETTINGS_SOUNDS_ON);
+    ui->checkBoxToolTips->setChecked(SETTINGS_TOOLTIPS_ON);
+    ui->spinPreMovement->setValue(SETTINGS_PRE_TIME);
+    ui->spinPostMovement->setValue(SETTINGS_POST_TIME);
+    if (!m_projectorsFilled) {
+        fillDbComboBox(m_projectorsDb, ui->cboProjectors);
+        m_projectorsFilled = true;
+    }
+    ui->spinBoxDistanceGradients->setValue(SETTINGS_GRADIENTS_DISTANCE);
+    ui->spinBoxStepPowerGradients->setValue(SETTINGS_GRADIENTS_STEPS_POWER);
+    ui->checkBoxThicken->setChecked(SETTINGS_GRADIENTS_THICKEN_ENABLED);
+    printAreasToForm();
+}
+
+void SettingsWindow::printAreasToForm()
+{
+    QDoubleSpinBox* scales[] = {ui->doubleSpinBoxScaleArea1, ui->doubleSpinBoxScaleArea2,
+                                ui->doubleSpinBoxScaleArea3, ui->doubleSpinBoxScaleArea4,
+                                ui->doubleSpinBoxScaleArea5};
+    QSpinBox* xs[] = {ui->spinBoxOffsetXArea1, ui->spinBoxOffsetXArea2, ui->spinBoxOffsetXArea3,
+                      ui->spinBoxOffsetXArea4, ui->spinBoxOffsetXArea5};
+    QSpinBox* ys[] = {ui->spinBoxOffsetYArea1, ui->spinBoxOffsetYArea2, ui->spinBoxOffsetYArea3,
+                      ui->spinBoxOffsetYArea4, ui->spinBoxOffsetYArea5};
+    for (int id = 0; id < PrintAreas::COUNT; ++id) {
+        const PrintArea* a = PrintAreas::byId(id);
+        scales[id]->setValue(double(a->scale));
+        xs[id]->setValue(a->offsetX);
+        ys[id]->setValue(a->offsetY);
+    }
+}
+
+// ---- saving ----
+
+void SettingsWindow::saveProgramValue(const QString& key, const QVariant& value)
+{
+    m_store.saveParameter(key, value, SETTINGS_PROGRAM_SECTION);
+    loadSettings();
+}
+
+void SettingsWindow::saveScaleFactor(float factor)
+{
+    const QString& g = SETTINGS_PROGRAM_SECTION;
+    m_store.setParameter(SETTINGS_PARAMETER_GRID_FACTOR, QVariant::fromValue(factor), g);
+    m_store.setParameter(SETTINGS_PARAMETER_GRID_FACTOR_READABLE, QString::number(factor), g);
+    m_store.flush();
+    loadSettings();
+}
+
+void SettingsWindow::savePreMovementTime(int ms)
+{
+    saveProgramValue(SETTINGS_PARAMETER_PRE_TIME, ms);
+}
+
+void SettingsWindow::saveFrameTime(int ms)
+{
+    saveProgramValue(SETTINGS_PARAMETER_WAIT_TIME, ms);
+}
+
+void SettingsWindow::savePostMovementTime(int ms)
+{
+    saveProgramValue(SETTINGS_PARAMETER_POST_TIME, ms);
+}
+
+void SettingsWindow::saveBaseWaitTime(int ms)
+{
+    saveProgramValue(SETTINGS_PARAMETER_BASE_TIME, ms);
+}
+
+void SettingsWindow::savePreferredLanguage(const QString& code)
+{
+    saveProgramValue(SETTINGS_PARAMETER_LANGUAGE, code);
+}
+
+// The form holds scales with 2 decimals and offsets 0..99, so this stores them so; the rotation
+// comes from the table.
+void SettingsWindow::savePrintAreaSettings()
+{
+    const QDoubleSpinBox* scales[] = {ui->doubleSpinBoxScaleArea1, ui->doubleSpinBoxScaleArea2,
+                                      ui->doubleSpinBoxScaleArea3, ui->doubleSpinBoxScaleArea4,
+                                      ui->doubleSpinBoxScaleArea5};
+    const QSpinBox* xs[] = {ui->spinBoxOffsetXArea1, ui->spinBoxOffsetXArea2,
+                            ui->spinBoxOffsetXArea3, ui->spinBoxOffsetXArea4,
+                            ui->spinBoxOffsetXArea5};
+    const QSpinBox* ys[] = {ui->spinBoxOffsetYArea1, ui->spinBoxOffsetYArea2,
+                            ui->spinBoxOffsetYArea3, ui->spinBoxOffsetYArea4,
+                            ui->spinBoxOffsetYArea5};
+    for (int id = 0; id < PrintAreas::COUNT; ++id) {
+        m_store.setPrintArea(id, {scales[id]->value(), xs[id]->value(), ys[id]->value(),
+                                  PrintAreas::byId(id)->rotation});
+    }
+}
+
+void SettingsWindow::saveAllSettings()
+{
+    const QString& p = SETTINGS_PRINTER_SECTION;
+    m_store.setParameter(SETTINGS_PARAMETER_PATH_STL, ui->leStlArchive->text(), p);
+    m_store.setParameter(SETTINGS_PARAMETER_PATH_SLICED, ui->leSlicerSubDir->text(), p);
+    m_store.setParameter(SETTINGS_PARAMETER_DEF_PROJECTOR, ui->cboProjectors->currentText(), p);
+    m_store.setParameter(SETTINGS_PARAMETER_DEF_RESIN, ui->cboResins->currentText(), p);
+    m_store.setParameter(SETTINGS_PARAMETER_AUDIO_ENABLED, ui->checkBoxSounds->isChecked(), p);
+    m_store.setParameter(SETTINGS_PARAMETER_TOOLTIPS_ENABLED, ui->checkBoxToolTips->isChecked(), p);
+    m_store.flush();
+
+    const QString& s = SETTINGS_PNG_SECTION;
+    m_store.setParameter(SETTINGS_PARAMETER_GRADIENTS_DISTANCE,
+                         ui->spinBoxDistanceGradients->value(), s);
+    m_store.setParameter(SETTINGS_PARAMETER_GRADIENTS_STEPS_POWER,
+                         ui->spinBoxStepPowerGradients->value(), s);
+    m_store.setParameter(SETTINGS_PARAMETER_GRADIENTS_THICKEN_ENABLED,
+                         ui->checkBoxThicken->isChecked(), s);
+    m_store.flush();
+
+    savePrintAreaSettings();
+    m_store.flush();
+
+    // Both values are taken before the first save reloads the form.
+    const int pre = ui->spinPreMovement->value();
+    const int post = ui->spinPostMovement->value();
+    savePreMovementTime(pre);
+    savePostMovementTime(post);
+
+    m_unsavedChanges = false;
+    loadSettings();
+    refreshToolTips();
+    emit updatePrintAreas();
+}
+
+// ---- tooltips ----
+
+void SettingsWindow::setupToolTips()
+{
+    ui->btnStlArchive->setToolTip(tr("Select the folder in which your .stl files are located."));
+    ui->leStlArchive->setToolTip(tr("Select the folder in which your .stl files are located."));
+    ui->btnSlicerSubDir->setToolTip(
+        tr("Select the folder in which you want your sliced files to be located."));
+    ui->leSlicerSubDir->setToolTip(
+        tr("Select the folder in which you want your sliced files to be located."));
+    ui->cboProjectors->setToolTip(tr("Specify the projector you are currently printing with."));
+    ui->cboResins->setToolTip(tr("Specify the resin you are currently printing with."));
+    ui->checkBoxSounds->setToolTip(tr("Check this box if you want to enable program sounds."));
+    ui->spinPreMovement->setToolTip(
+        tr("Specify how many milliseconds to wait before the engine movement."));
+    ui->spinPostMovement->setToolTip(
+        tr("Specify how many milliseconds to wait after the engine movement."));
+}
+
+void SettingsWindow::unsetToolTips()
+{
+    QWidget* widgets[] = {ui->btnStlArchive,  ui->leStlArchive,    ui->btnSlicerSubDir,
+                          ui->leSlicerSubDir, ui->cboProjectors,   ui->cboResins,
+                          ui->checkBoxSounds, ui->spinPreMovement, ui->spinPostMovement};
+    for (QWidget* w : widgets)
+        w->setToolTip(QString());
+}
+
+void SettingsWindow::refreshToolTips()
+{
+    if (SETTINGS_TOOLTIPS_ON) {
+        setupToolTips();
+        emit sgnShowToolTips();
+    } else {
+        unsetToolTips();
+        emit sgnHideToolTips();
+    }
+}
+
+void SettingsWindow::retranslate()
+{
+    ui->retranslateUi(this);
+}
+
+// ---- closing ----
+
+QString SettingsWindow::askForDir(const QString& caption, const QString& startFolder)
+{
+    QString dir =
+        QFileDialog::getExistingDirectory(this, caption, startFolder, QFileDialog::ShowDirsOnly);
+    if (dir.isEmpty())
+        return dir;
+    dir = toUnixFormat(dir);
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    if (dir != startFolder)
+        m_unsavedChanges = true;
+    return dir;
+}
+
+QMessageBox::StandardButton
+SettingsWindow::askForUnsavedQuit(QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(QMessageBox::Question, MSGBOX_ALERT,
+                    tr("Are you sure you want to quit without saving?"),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(defaultButton);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+bool SettingsWindow::quitSettingsDialog()
+{
+    if (!m_unsavedChanges)
+        return true;
+    return askForUnsavedQuit(QMessageBox::No) != QMessageBox::No;
+}
+
+void SettingsWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_unsavedChanges) {
+        if (askForUnsavedQuit(QMessageBox::No) == QMessageBox::No) {
+            event->ignore();
+            return;
+        }
+        // The edits are dropped: the form shows the stored values again, the projector chooser
+        // included (it is filled only once).
+        fillFormValues();
+        const int stored = ui->cboProjectors->findText(SETTINGS_DEF_PROJECTOR);
+        if (stored >= 0)
+            ui->cboProjectors->setCurrentIndex(stored);
+        m_unsavedChanges = false;
+    }
+    setResult(QDialog::Rejected);
+    event->accept();
+}
+
+// Escape and Close both go through closeEvent and its question.
+void SettingsWindow::reject()
+{
+    close();
+}
+
+// ---- form slots ----
+
+void SettingsWindow::on_btnSaveSettings_clicked()
+{
+    saveAllSettings();
+    const bool saved = m_store.status() == QSettings::NoError;
+    QMessageBox box(QMessageBox::Warning, MSGBOX_HEADER,
+                    saved ? tr("Ok, settings saved!")
+                          : tr("The settings could not be written to %1.").arg(SETTINGS_PATH),
+                    QMessageBox::Ok, this);
+    box.exec();
+}
+
+void SettingsWindow::on_btnCloseSettings_clicked()
+{
+    close();
+}
+
+void SettingsWindow::on_btnStlArchive_clicked()
+{
+    const QString dir = askForDir(tr("Select .stl archive folder"), STL_PATH_LOCATION);
+    if (!dir.isEmpty())
+        ui->leStlArchive->setText(dir);
+}
+
+void SettingsWindow::on_btnSlicerSubDir_clicked()
+{
+    const QString dir = askForDir(tr("Select sliced files folder"), SLICER_WORKING_DIR);
+    if (!dir.isEmpty())
+        ui->leSlicerSubDir->setText(dir);
+}
+
+void SettingsWindow::on_cboProjectors_currentTextChanged(const QString& text)
+{
+    if (m_constructed)
+        m_unsavedChanges = text != SETTINGS_DEF_PROJECTOR;
+}
+
+void SettingsWindow::on_checkBoxSounds_toggled(bool checked)
+{
+    m_unsavedChanges = checked != SETTINGS_SOUNDS_ON;
+}
+
+void SettingsWindow::on_checkBoxToolTips_toggled(bool checked)
+{
+    m_unsavedChanges = checked != SETTINGS_TOOLTIPS_ON;
+}
+
+void SettingsWindow::on_spinPreMovement_valueChanged(int value)
+{
+    if (m_constructed)
+        m_unsavedChanges = value != SETTINGS_PRE_TIME;
+}
+
+void SettingsWindow::on_spinPostMovement_valueChanged(int value)
+{
+    if (m_constructed)
+        m_unsavedChanges = value != SETTINGS_POST_TIME;
+}
+
+void SettingsWindow::on_btnGetPrintAreaValues_clicked()
+{
+    printAreasToForm();
+}
+
+void SettingsWindow::on_btnRestorePrintAreas_clicked()
+{
+    PrintAreas::restoreDefaults();
+    printAreasToForm();
+    emit updatePrintAreas();
+}

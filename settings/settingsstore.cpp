@@ -1,0 +1,253 @@
+#include "settings/settingsstore.h"
+
+#include "app/constants.h"
+#include "app/fileaccess.h"
+#include "settings/settingsfile.h"
+#include "settings/settingsglobals.h"
+#include "slicer/layerpackage.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtDebug>
+
+namespace {
+
+QString at(const QString& section, const QString& key)
+{
+    return section + QLatin1Char('/') + key;
+}
+
+// Stored booleans are "true"/"false"; a number counts by its value; anything that is neither
+// (letters) reads as false.
+bool toBool(const QVariant& v)
+{
+    if (v.type() == QVariant::Bool)
+        return v.toBool();
+    const QString text = v.toString().trimmed();
+    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    return text.toInt() != 0;
+}
+
+// The settings keys of one print area.
+struct AreaKeys
+{
+    const QString& scale;
+    const QString& offsetX;
+    const QString& offsetY;
+    const QString& rotation;
+};
+
+constexpr int AREA_COUNT = 5;
+
+// N = 1, 2, 3, 4, XL in table order; nullptr outside it.
+const AreaKeys* areaKeys(int id)
+{
+    static const AreaKeys keys[AREA_COUNT] = {
+        {SETTINGS_PARAMETER_PRINT_AREA_1_SCALE, SETTINGS_PARAMETER_PRINT_AREA_1_X,
+         SETTINGS_PARAMETER_PRINT_AREA_1_Y, SETTINGS_PARAMETER_PRINT_AREA_1_ROTATION},
+        {SETTINGS_PARAMETER_PRINT_AREA_2_SCALE, SETTINGS_PARAMETER_PRINT_AREA_2_X,
+         SETTINGS_PARAMETER_PRINT_AREA_2_Y, SETTINGS_PARAMETER_PRINT_AREA_2_ROTATION},
+        {SETTINGS_PARAMETER_PRINT_AREA_3_SCALE, SETTINGS_PARAMETER_PRINT_AREA_3_X,
+         SETTINGS_PARAMETER_PRINT_AREA_3_Y, SETTINGS_PARAMETER_PRINT_AREA_3_ROTATION},
+        {SETTINGS_PARAMETER_PRINT_AREA_4_SCALE, SETTINGS_PARAMETER_PRINT_AREA_4_X,
+         SETTINGS_PARAMETER_PRINT_AREA_4_Y, SETTINGS_PARAMETER_PRINT_AREA_4_ROTATION},
+        {SETTINGS_PARAMETER_PRINT_AREA_XL_SCALE, SETTINGS_PARAMETER_PRINT_AREA_XL_X,
+         SETTINGS_PARAMETER_PRINT_AREA_XL_Y, SETTINGS_PARAMETER_PRINT_AREA_XL_ROTATION},
+    };
+    return id >= 0 && id < AREA_COUNT ? &keys[id] : nullptr;
+}
+
+// A text key replaces its global only when it holds something other than "UNDEFINED".
+void loadText(const QSettings& s, const QString& key, QString& global)
+{
+    const QString v = s.value(key, ZYL_UNDEF_STR).toString();
+    if (v != ZYL_UNDEF_STR)
+        global = v;
+}
+
+// A time key replaces its global only when it holds something other than -1.
+void loadTime(const QSettings& s, const QString& key, int& global)
+{
+    const int v = s.value(key, ZYL_UNDEF_INT).toInt();
+    if (v != ZYL_UNDEF_INT)
+        global = v;
+}
+
+} // namespace
+
+// path, or an empty path (no file: the built-in values, saves go nowhere) when something that is
+// not a regular file stands there: reading a named pipe or a device would block for ever.
+static QString usablePath(const QString& path, QString& reason)
+{
+    reason.clear();
+    if (!QFileInfo::exists(path) || isRegularFileForReading(path, reason))
+        return path;
+    return QString();
+}
+
+SettingsStore::SettingsStore(const QString& path)
+    : m_path(path), m_settings(usablePath(path, m_refusal), QSettings::IniFormat)
+{
+    // Every flush writes a temporary file and renames it over settings.ini.
+    m_settings.setAtomicSyncRequired(true);
+    if (!m_refusal.isEmpty())
+        reportUnwritable(m_refusal);
+}
+
+QVariant SettingsStore::readParameter(const QString& key, const QString& section,
+                                      const QVariant& defaultValue) const
+{
+    return m_settings.value(at(section, key), defaultValue);
+}
+
+void SettingsStore::setParameter(const QString& key, const QVariant& value, const QString& section)
+{
+    m_settings.setValue(at(section, key), value);
+}
+
+void SettingsStore::saveParameter(const QString& key, const QVariant& value, const QString& section)
+{
+    setParameter(key, value, section);
+    flush();
+}
+
+QStringList SettingsStore::additionalPorts() const
+{
+    return SettingsFile::listEntries(
+        readParameter(SETTINGS_PARAMETER_ADDITIONAL_PORTS, SETTINGS_PRINTER_SECTION));
+}
+
+void SettingsStore::flush()
+{
+    m_settings.sync();
+    if (m_settings.status() == QSettings::AccessError)
+        reportUnwritable(QStringLiteral("the file cannot be written"));
+}
+
+void SettingsStore::reportUnwritable(const QString& reason)
+{
+    if (m_reportedUnwritable)
+        return;
+    m_reportedUnwritable = true;
+    qWarning().noquote() << "Settings:" << m_path << "-" << reason
+                         << "- going on with the built-in settings";
+}
+
+bool SettingsStore::createIfMissing()
+{
+    QFile file(m_path);
+    if (file.exists())
+        return true;
+    if (!file.open(QIODevice::WriteOnly)) {
+        reportUnwritable(file.errorString());
+        return false;
+    }
+    file.close();
+    writeCreationValues();
+    flush();
+    return true;
+}
+
+// The twelve values of a new settings.ini.
+void SettingsStore::writeCreationValues()
+{
+    const QString& p = SETTINGS_PRINTER_SECTION;
+    m_settings.setValue(at(p, SETTINGS_PARAMETER_PATH_STL), STL_PATH_LOCATION);
+    m_settings.setValue(at(p, SETTINGS_PARAMETER_PATH_SLICED), SLICER_WORKING_DIR);
+    m_settings.setValue(at(p, SETTINGS_PARAMETER_DEF_PROJECTOR), SETTINGS_DEF_PROJECTOR);
+    m_settings.setValue(at(p, SETTINGS_PARAMETER_DEF_RESIN), SETTINGS_DEF_RESIN);
+    m_settings.setValue(at(p, SETTINGS_PARAMETER_AUDIO_ENABLED), false);
+    m_settings.setValue(at(p, SETTINGS_PARAMETER_TOOLTIPS_ENABLED), true);
+    const QString& g = SETTINGS_PROGRAM_SECTION;
+    m_settings.setValue(at(g, SETTINGS_PARAMETER_LANGUAGE), SETTINGS_DEF_LANGUAGE);
+    m_settings.setValue(at(g, SETTINGS_PARAMETER_GRID_FACTOR),
+                        QVariant::fromValue(SETTINGS_GRID_FACTOR));
+    m_settings.setValue(at(g, SETTINGS_PARAMETER_PRE_TIME), SETTINGS_PRE_TIME);
+    m_settings.setValue(at(g, SETTINGS_PARAMETER_WAIT_TIME), SETTINGS_WAIT_TIME);
+    m_settings.setValue(at(g, SETTINGS_PARAMETER_POST_TIME), SETTINGS_POST_TIME);
+    m_settings.setValue(at(g, SETTINGS_PARAMETER_BASE_TIME), SETTINGS_BASE_TIME);
+}
+
+bool SettingsStore::load()
+{
+    if (!createIfMissing())
+        return false;
+    loadPrintSettings();
+    loadProgramSettings();
+    loadPngSettings();
+    return true;
+}
+
+void SettingsStore::loadPrintSettings()
+{
+    const QString& p = SETTINGS_PRINTER_SECTION;
+    loadText(m_settings, at(p, SETTINGS_PARAMETER_PATH_STL), STL_PATH_LOCATION);
+    loadText(m_settings, at(p, SETTINGS_PARAMETER_PATH_SLICED), SLICER_WORKING_DIR);
+    // A folder stored without its trailing "/" (edited by hand) must not put files beside it.
+    STL_PATH_LOCATION = folderWithSeparator(STL_PATH_LOCATION);
+    SLICER_WORKING_DIR = folderWithSeparator(SLICER_WORKING_DIR);
+    loadText(m_settings, at(p, SETTINGS_PARAMETER_DEF_PROJECTOR), SETTINGS_DEF_PROJECTOR);
+    loadText(m_settings, at(p, SETTINGS_PARAMETER_DEF_RESIN), SETTINGS_DEF_RESIN);
+    SETTINGS_SOUNDS_ON = toBool(m_settings.value(at(p, SETTINGS_PARAMETER_AUDIO_ENABLED), false));
+    SETTINGS_TOOLTIPS_ON =
+        toBool(m_settings.value(at(p, SETTINGS_PARAMETER_TOOLTIPS_ENABLED), false));
+}
+
+void SettingsStore::loadProgramSettings()
+{
+    const QString& g = SETTINGS_PROGRAM_SECTION;
+    loadText(m_settings, at(g, SETTINGS_PARAMETER_LANGUAGE), SETTINGS_LANGUAGE);
+    const float grid =
+        m_settings.value(at(g, SETTINGS_PARAMETER_GRID_FACTOR), QVariant::fromValue(ZYL_UNDEF_FLT))
+            .toFloat();
+    if (grid != ZYL_UNDEF_FLT)
+        SETTINGS_GRID_FACTOR = grid;
+    loadTime(m_settings, at(g, SETTINGS_PARAMETER_PRE_TIME), SETTINGS_PRE_TIME);
+    loadTime(m_settings, at(g, SETTINGS_PARAMETER_WAIT_TIME), SETTINGS_WAIT_TIME);
+    loadTime(m_settings, at(g, SETTINGS_PARAMETER_POST_TIME), SETTINGS_POST_TIME);
+    loadTime(m_settings, at(g, SETTINGS_PARAMETER_BASE_TIME), SETTINGS_BASE_TIME);
+}
+
+void SettingsStore::loadPngSettings()
+{
+    const QString& s = SETTINGS_PNG_SECTION;
+    SETTINGS_GRADIENTS_DISTANCE =
+        m_settings.value(at(s, SETTINGS_PARAMETER_GRADIENTS_DISTANCE), SETTINGS_GRADIENTS_DISTANCE)
+            .toInt();
+    SETTINGS_GRADIENTS_STEPS_POWER =
+        m_settings
+            .value(at(s, SETTINGS_PARAMETER_GRADIENTS_STEPS_POWER), SETTINGS_GRADIENTS_STEPS_POWER)
+            .toInt();
+    SETTINGS_GRADIENTS_THICKEN_ENABLED = toBool(m_settings.value(
+        at(s, SETTINGS_PARAMETER_GRADIENTS_THICKEN_ENABLED), SETTINGS_GRADIENTS_THICKEN_ENABLED));
+}
+
+SettingsStore::PrintAreaValues SettingsStore::printArea(int id,
+                                                        const PrintAreaValues& fallback) const
+{
+    const AreaKeys* k = areaKeys(id);
+    if (!k)
+        return fallback;
+    const QString& s = SETTINGS_PRINT_AREA_SECTION;
+    PrintAreaValues v;
+    v.scale = double(
+        m_settings.value(at(s, k->scale), QVariant::fromValue(float(fallback.scale))).toFloat());
+    v.offsetX = m_settings.value(at(s, k->offsetX), fallback.offsetX).toInt();
+    v.offsetY = m_settings.value(at(s, k->offsetY), fallback.offsetY).toInt();
+    v.rotation =
+        m_settings.value(at(s, k->rotation), QVariant::fromValue(fallback.rotation)).toFloat();
+    return v;
+}
+
+void SettingsStore::setPrintArea(int id, const PrintAreaValues& values)
+{
+    const AreaKeys* k = areaKeys(id);
+    if (!k)
+        return;
+    const QString& s = SETTINGS_PRINT_AREA_SECTION;
+    m_settings.setValue(at(s, k->scale), values.scale);
+    m_settings.setValue(at(s, k->offsetX), values.offsetX);
+    m_settings.setValue(at(s, k->offsetY), values.offsetY);
+    m_settings.setValue(at(s, k->rotation), QVariant::fromValue(values.rotation));
+}

@@ -1,0 +1,42 @@
+#include "slicer/segment.h"
+
+#include <cmath>
+
+namespace SliceGeometry {
+
+static constexpr double SEGMENT_EQUAL = 1e-12; // mm, bound included
+
+bool Segment::isEqualByP(Segment other) const
+{
+    return std::fabs(m_p.x() - other.m_p.x()) <= SEGMENT_EQUAL &&
+           std::fabs(m_p.y() - other.m_p.y()) <= SEGMENT_EQUAL;
+}
+
+bool Segment::isAdjacent(Segment other) const
+{
+    if (isEqualByP(other))
+        return true;
+    return std::fabs(m_q.x() - other.m_q.x()) <= SEGMENT_EQUAL &&
+           std::fabs(m_q.y() - other.m_q.y()) <= SEGMENT_EQUAL;
+}
+
+QString Segment::printSegment() const
+{
+    return QString::asprintf("P(%+.10f, %+.10f) Q(%.10f, %.10f)", m_p.x(), m_p.y(), m_q.x(),
+                             m_q.y());
+}
+
+QPointF intersectingPoint(STLReader::Vertex u, STLReader::Vertex v, float z)
+{
+    const double t = (double(z) - double(u.z)) / (double(v.z) - double(u.z));
+    const double x = (double(v.x) - double(u.x)) * t + double(u.x);
+    const double y = (double(v.y) - double(u.y)) * t + double(u.y);
+    return QPointF(truncValue(x), truncValue(y));
+}
+
+double truncValue(double value)
+{
+    return std::trunc(value * 1e9) / 1e9;
+}
+
+} // namespace SliceGeometry
