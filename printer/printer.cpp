@@ -53,7 +53,7 @@ void Printer::sendWithoutWaiting(const QByteArray& cmd)
     if (cmd.isEmpty())
         return;
     beginExchange();
-    serialThread->transaction(portName, defaultTimeout, cmd, QString());
+    serialThread->transaction(portName, defaultTimeout, cmd, QString(), true);
 }
 
 bool Printer::sendData(const QByteArray& cmd, bool waitAnswer, const QByteArray& expected,
@@ -62,7 +62,7 @@ bool Printer::sendData(const QByteArray& cmd, bool waitAnswer, const QByteArray&
     const int waitTimeout = customTimeout ? timeout : defaultTimeout;
     if (!waitAnswer) {
         beginExchange();
-        serialThread->transaction(portName, waitTimeout, cmd, mode);
+        serialThread->transaction(portName, waitTimeout, cmd, mode, !customTimeout);
         return true;
     }
     const QByteArray answer = waitForOutcome(beginAwaitedExchange(cmd, waitTimeout, mode));
@@ -79,28 +79,24 @@ quint64 Printer::beginAwaitedExchange(const QByteArray& cmd, int waitTimeout, co
     QMutexLocker lock(&exchangeMutex);
     responded = timedOut = errorOccurred = false;
     lastResponse.clear();
-    awaitedEnded = false;
-    awaitedAnswer.clear();
     // Handed over under the lock, so the outcome slots (GUI thread) cannot look at the outcome
     // before its number is recorded, however fast the exchange is.
-    awaitedExchange = serialThread->transaction(portName, waitTimeout, cmd, mode);
-    return awaitedExchange;
+    const quint64 number = serialThread->transaction(portName, waitTimeout, cmd, mode);
+    awaited.insert(number, Awaited());
+    return number;
 }
 
-// The wait has no bound of its own: the serial thread always ends an exchange with an answer, a
-// time-out or an error, and a request replaced in its slot is followed by the outcome of the one
-// that replaced it, which has a higher number. The outcome slots capture the answer of the first
-// outcome numbered `number` or later; outcomes of earlier exchanges (a command sent without
-// waiting, still in the serial thread when this request was handed over) and later ones (a
-// command sent meanwhile by the other thread) do not touch it. In this object's own (GUI) thread
-// the outcome comes as a queued slot call, so events are processed meanwhile; the timer makes
-// each wait for events last POLL_MS at most. Any other thread (the print thread) sleeps on the
-// condition, which the slots signal. A second waiting sendData from the other thread takes the
-// awaited slot over (callers keep one awaited request in flight); this wait then ends at once
-// with no answer rather than hang.
+// The wait has no bound of its own: the serial thread ends every exchange it is handed, in order,
+// with an answer, a time-out or an error, each within its own bound. The outcome slots capture
+// the answer of exactly this exchange; outcomes of earlier exchanges (a command sent without
+// waiting, still queued when this one was handed over) and of later ones (a command sent meanwhile
+// by the other thread, which may itself be waiting for its own) do not touch it. In this
+// object's own (GUI) thread the outcome comes as a queued slot call, so events are processed
+// meanwhile; the timer makes each wait for events last POLL_MS at most. Any other thread (the
+// print thread) sleeps on the condition, which the slots signal.
 QByteArray Printer::waitForOutcome(quint64 number)
 {
-    auto done = [this, number] { return awaitedEnded || awaitedExchange != number; };
+    auto done = [this, number] { return awaited.value(number).ended; };
     QMutexLocker lock(&exchangeMutex);
     if (QThread::currentThread() == thread()) {
         QTimer tick;
@@ -118,10 +114,7 @@ QByteArray Printer::waitForOutcome(quint64 number)
             lock.relock();
         }
     }
-    if (awaitedExchange != number)
-        return QByteArray();
-    awaitedExchange = 0;
-    return awaitedAnswer;
+    return awaited.take(number).answer;
 }
 
 void Printer::serialPortExchangeEnded(quint64 number)
@@ -132,9 +125,10 @@ void Printer::serialPortExchangeEnded(quint64 number)
 
 void Printer::recordOutcome()
 {
-    if (awaitedExchange != 0 && !awaitedEnded && endingExchange >= awaitedExchange) {
-        awaitedEnded = true;
-        awaitedAnswer = lastResponse; // after the state table has consumed what it takes
+    auto it = awaited.find(endingExchange);
+    if (it != awaited.end() && !it->ended) {
+        it->ended = true;
+        it->answer = lastResponse; // after the state table has consumed what it takes
     }
     outcomeArrived.wakeAll();
 }
@@ -289,14 +283,17 @@ QByteArray Printer::movementCommand(int direction, int step, bool upDown)
     return QByteArray();
 }
 
+// Each step waits for its own end: the next one is only handed over once the carriage has
+// stopped, so none is lost and the caller knows where the carriage is when the call returns.
 bool Printer::emergeFromResin()
 {
     if (!isReady())
         return false;
     m_isMoving = true;
-    sendWithoutWaiting(movementCommand(1, 1500, false));
+    const bool ended = sendData(movementCommand(1, 1500, false), true, ANS_RECV_EOS, QString(),
+                                true, MOVEMENT_TIMEOUT_MS);
     m_isMoving = false;
-    return true;
+    return ended;
 }
 
 bool Printer::subMergeIntoResin()
@@ -304,9 +301,10 @@ bool Printer::subMergeIntoResin()
     if (!isReady())
         return false;
     m_isMoving = true;
-    sendWithoutWaiting(movementCommand(-1, 1500, true));
+    const bool ended = sendData(movementCommand(-1, 1500, true), true, ANS_RECV_EOS, QString(),
+                                true, MOVEMENT_TIMEOUT_MS);
     m_isMoving = false;
-    return true;
+    return ended;
 }
 
 bool Printer::movePrinting(int direction, int step, bool upDown)

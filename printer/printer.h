@@ -8,6 +8,7 @@
 // exchange are therefore kept under a mutex, and the other shared values are atomic.
 
 #include <QByteArray>
+#include <QHash>
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -45,10 +46,12 @@ public:
 
     // The one primitive for an exchange: hands cmd to the serial thread and, if waitAnswer, waits
     // (processing events in the GUI thread) until the answer, time-out or error of this very
-    // exchange (or of a later one, if another request replaced it in the serial thread's slot),
-    // then compares the answer with `expected` byte for byte. The late outcome of an earlier
-    // exchange nobody waited for does not end the wait. True without waiting when waitAnswer is
-    // false.
+    // exchange, then compares the answer with `expected` byte for byte. The outcome of any other
+    // exchange (one sent before, or meanwhile by the other thread) does not end the wait. True
+    // without waiting when waitAnswer is false; such a command with the default time-out is one
+    // nobody waits for, and does not hold the requests behind it for its whole answer wait (a
+    // custom time-out, as for the end stops or the print area, keeps the whole wait, since the
+    // answer it brings moves the state on).
     bool sendData(const QByteArray& cmd, bool waitAnswer, const QByteArray& expected,
                   const QString& mode, bool customTimeout = false, int timeout = 0);
 
@@ -66,6 +69,8 @@ public:
     bool testConnection();
     bool closeConnection();
     void goUpUntilEnd();
+    // One 150 µm step up (down, with the up/down movement); waits for the board's end of step,
+    // up to MOVEMENT_TIMEOUT_MS. False when not ready or when the step was not reported ended.
     bool emergeFromResin();
     bool subMergeIntoResin();
     bool movePrinting(int direction, int step, bool upDown);
@@ -97,6 +102,12 @@ public slots:
     void releaseMtr();
 
 private:
+    struct Awaited
+    {
+        bool ended = false;
+        QByteArray answer; // empty on a time-out, "0x00" on an error
+    };
+
     void beginExchange(); // clears the flags and lastResponse
     void sendWithoutWaiting(const QByteArray& cmd);
     quint64 beginAwaitedExchange(const QByteArray& cmd, int waitTimeout, const QString& mode);
@@ -115,10 +126,8 @@ private:
     QByteArray lastResponse;
     bool timedOut = false;
     bool errorOccurred = false;
-    quint64 endingExchange = 0;  // the number announced by the latest exchangeEnded
-    quint64 awaitedExchange = 0; // the exchange a sendData waits for; 0: none
-    bool awaitedEnded = false;   // an outcome numbered awaitedExchange or later has come
-    QByteArray awaitedAnswer;    // its answer (empty on a time-out, "0x00" on an error)
+    quint64 endingExchange = 0;      // the number announced by the latest exchangeEnded
+    QHash<quint64, Awaited> awaited; // the exchanges waiting sendData calls wait for, by number
 
     int defaultTimeout = DEFAULT_TIMEOUT_MS;
     std::atomic<bool> connected{false};

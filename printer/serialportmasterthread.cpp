@@ -1,8 +1,12 @@
 #include "printer/serialportmasterthread.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QMutexLocker>
 #include <QSerialPort>
+#include <QtDebug>
+
+#include <algorithm>
 
 namespace {
 
@@ -13,6 +17,11 @@ bool portLost(const QSerialPort& serial)
     return e == QSerialPort::ReadError || e == QSerialPort::ResourceError;
 }
 
+// While a yielding exchange waits for its answer, the queue is looked at this often.
+constexpr int QUEUE_LOOK_MS = 5;
+// How many bytes of a set-aside run the log shows.
+constexpr int LOGGED_BYTES = 32;
+
 } // namespace
 
 SerialPortMasterThread::SerialPortMasterThread(QObject* parent) : QThread(parent) {}
@@ -22,23 +31,20 @@ SerialPortMasterThread::~SerialPortMasterThread()
     {
         QMutexLocker lock(&mutex);
         quit = true;
-        requestCondition.wakeOne();
+        requestCondition.wakeAll();
     }
     wait();
 }
 
 quint64 SerialPortMasterThread::transaction(const QString& portName, int waitTimeout,
-                                            const QByteArray& request, const QString& mode)
+                                            const QByteArray& request, const QString& mode,
+                                            bool yieldToNext)
 {
     QMutexLocker lock(&mutex);
-    this->portName = portName;
-    this->waitTimeout = waitTimeout;
-    this->request = request;
-    this->mode = mode;
-    number = ++lastNumber;
-    requestPending = true;
+    const quint64 number = ++lastNumber;
+    queue.enqueue(Request{portName, waitTimeout, request, mode, number, yieldToNext});
     if (workerActive) {
-        requestCondition.wakeOne();
+        requestCondition.wakeAll();
         return number;
     }
     // A worker that gave up after an open failure may still be leaving run(); it takes no lock
@@ -54,25 +60,45 @@ void SerialPortMasterThread::run()
     for (;;) {
         serve();
         QMutexLocker lock(&mutex);
-        // A request handed over while serve() was ending must not be lost: serve it with a fresh
-        // port, as a new thread start would.
-        if (quit || !requestPending) {
+        if (quit) {
+            endUnserved();
+            workerActive = false;
+            return;
+        }
+        // Requests queued behind an open failure, or handed over while serve() was ending, are
+        // served with a fresh port, as a new thread start would.
+        if (queue.isEmpty()) {
             workerActive = false;
             return;
         }
     }
 }
 
+void SerialPortMasterThread::endUnserved()
+{
+    // Under the mutex; the outcome signals are queued to their receivers, so nothing re-enters.
+    while (!queue.isEmpty()) {
+        const Request r = queue.dequeue();
+        emit exchangeEnded(r.number);
+        emit timeout();
+    }
+}
+
 bool SerialPortMasterThread::takeRequest(Request* out)
 {
     QMutexLocker lock(&mutex);
-    while (!requestPending && !quit)
+    while (queue.isEmpty() && !quit)
         requestCondition.wait(&mutex);
     if (quit)
         return false;
-    *out = Request{portName, waitTimeout, request, mode, number};
-    requestPending = false;
+    *out = queue.dequeue();
     return true;
+}
+
+bool SerialPortMasterThread::queueWaiting()
+{
+    QMutexLocker lock(&mutex);
+    return !queue.isEmpty() || quit;
 }
 
 void SerialPortMasterThread::serve()
@@ -122,6 +148,62 @@ bool SerialPortMasterThread::settle()
     return !quit;
 }
 
+void SerialPortMasterThread::setAside(QSerialPort& serial)
+{
+    // Bytes that came while no exchange was open: a late answer of an earlier exchange, an
+    // unsolicited byte or noise. They answer nothing that is asked now. A few reads at most, so
+    // a port that keeps sending cannot hold the exchange here.
+    QByteArray stale = serial.readAll();
+    for (int i = 0; i < 4 && serial.waitForReadyRead(0); ++i)
+        stale += serial.readAll();
+    if (stale.isEmpty())
+        return;
+    qDebug().noquote() << QStringLiteral("Serial: %1 byte(s) outside any exchange set aside: %2%3")
+                              .arg(stale.size())
+                              .arg(QString::fromLatin1(stale.left(LOGGED_BYTES).toHex(' ')))
+                              .arg(stale.size() > LOGGED_BYTES ? QStringLiteral(" ...")
+                                                               : QString());
+}
+
+bool SerialPortMasterThread::waitForFirstByte(QSerialPort& serial, const Request& r)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 deadline = r.waitTimeout;
+    bool yielding = false;
+    for (;;) {
+        if (serial.bytesAvailable() > 0)
+            return true;
+        if (r.yieldToNext && !yielding && queueWaiting()) {
+            // Someone is waiting behind a command nobody waits for: a short grace for a board
+            // that does answer it, then the next request goes out.
+            yielding = true;
+            deadline = std::min(deadline, clock.elapsed() + YIELD_GRACE_MS);
+        }
+        const qint64 left = deadline - clock.elapsed();
+        if (left <= 0)
+            return false;
+        const qint64 slice =
+            r.yieldToNext && !yielding ? std::min<qint64>(left, QUEUE_LOOK_MS) : left;
+        if (serial.waitForReadyRead(int(slice)))
+            return true;
+        if (portLost(serial))
+            return false;
+    }
+}
+
+QByteArray SerialPortMasterThread::collect(QSerialPort& serial, int bound)
+{
+    // Bounded in bytes and in time, so a port that keeps sending ends the answer.
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray data = serial.readAll();
+    while (data.size() < MAX_ANSWER_BYTES && clock.elapsed() < bound &&
+           serial.waitForReadyRead(SLICE_MS))
+        data += serial.readAll();
+    return data;
+}
+
 void SerialPortMasterThread::exchange(QSerialPort& serial, const Request& r,
                                       QString* currentPortName)
 {
@@ -129,18 +211,13 @@ void SerialPortMasterThread::exchange(QSerialPort& serial, const Request& r,
     bool answered = false;
     QByteArray data;
     if (!r.request.isEmpty()) {
+        setAside(serial);
+        serial.clearError(); // a quiet look leaves TimeoutError behind
         serial.write(r.request);
-        // Bytes already waiting in the device are pulled in while writing; waitForReadyRead only
-        // reports new data, so what is buffered counts first.
-        answered = serial.waitForBytesWritten(r.waitTimeout) &&
-                   (serial.bytesAvailable() > 0 || serial.waitForReadyRead(r.waitTimeout));
+        answered = serial.waitForBytesWritten(r.waitTimeout) && waitForFirstByte(serial, r);
     }
-    if (answered) {
-        data = serial.readAll();
-        while (serial.waitForReadyRead(SLICE_MS))
-            data += serial.readAll();
-        data += serial.readAll();
-    }
+    if (answered)
+        data = collect(serial, r.waitTimeout);
     if (portLost(serial)) {
         // Reopen on the next exchange; if the device is gone that open fails with error().
         serial.close();

@@ -3,19 +3,30 @@
 // performs one blocking write-then-read exchange (a transaction) at a time on behalf of the GUI
 // thread and the print thread, reporting the outcome by signal from the worker thread.
 //
-// The request is a single pending slot guarded by one mutex: a new transaction overwrites a
-// request that has not been taken yet. The port is opened (and 1500 ms allowed for the board to
-// settle) on the first exchange after a thread start, on a change of port name and on mode "open".
-// An answer is every byte that arrives within waitTimeout and then with gaps under 10 ms.
+// Requests wait in a queue guarded by one mutex and are carried out one after another in the
+// order they were handed over; none is dropped. The port is opened (and 1500 ms allowed for the
+// board to settle) on the first exchange after a thread start, on a change of port name and on
+// mode "open".
+//
+// An answer belongs to its exchange: bytes already waiting when an exchange starts arrived
+// outside any exchange (a late answer, noise) and are set aside (logged) rather than taken as
+// this exchange's answer. An answer is every byte that arrives within waitTimeout and then with
+// gaps under 10 ms, bounded: the collection ends at the latest MAX_ANSWER_BYTES bytes or
+// waitTimeout after its first byte, so a port that keeps sending makes exchanges fail rather than
+// hang. A request handed over with yieldToNext (a command nobody waits for) keeps its whole
+// answer wait only while no other request is queued; once one is, it waits YIELD_GRACE_MS more at
+// most, so it never holds the requests behind it for its whole time-out.
 //
 // Every request gets the next exchange number when it is handed over. Immediately before each
 // outcome signal the worker emits exchangeEnded() with the number of the exchange that ends, from
 // the same thread, so a queued receiver sees the number first and can tell the outcome of its own
-// exchange from the late outcome of an earlier one. Numbers only grow, outcomes come in their
-// order; a request overwritten in the slot produces no outcome and its number is never reported.
+// exchange from that of another. Numbers only grow, and every request gets exactly one outcome,
+// in the order the requests were handed over (requests still queued when the thread is destroyed
+// end with timeout() without being written).
 
 #include <QByteArray>
 #include <QMutex>
+#include <QQueue>
 #include <QString>
 #include <QThread>
 #include <QWaitCondition>
@@ -26,18 +37,20 @@ class SerialPortMasterThread : public QThread
 {
     Q_OBJECT
 public:
-    static constexpr int SETTLE_MS = 1500; // after opening, before the first write
-    static constexpr int SLICE_MS = 10;    // answer collection: a quiet slice ends the answer
+    static constexpr int SETTLE_MS = 1500;      // after opening, before the first write
+    static constexpr int SLICE_MS = 10;         // answer collection: a quiet slice ends the answer
+    static constexpr int MAX_ANSWER_BYTES = 64; // far beyond any answer of the board's protocol
+    static constexpr int YIELD_GRACE_MS = 20;   // see yieldToNext
 
     explicit SerialPortMasterThread(QObject* parent = nullptr);
-    // Waits, without limit, for the exchange in progress to end.
+    // Waits for the exchange in progress to end (it is bounded, see above).
     ~SerialPortMasterThread() override;
 
-    // Any thread. Stores the request in the pending slot and starts or wakes the worker; never
-    // blocks on serial I/O. mode "open" reopens the port first; any other mode leaves it as it is.
-    // Returns the request's exchange number (1 for the first request, then one more each time).
+    // Any thread. Queues the request and starts or wakes the worker; never blocks on serial I/O.
+    // mode "open" reopens the port first; any other mode leaves it as it is. Returns the
+    // request's exchange number (1 for the first request, then one more each time).
     quint64 transaction(const QString& portName, int waitTimeout, const QByteArray& request,
-                        const QString& mode);
+                        const QString& mode, bool yieldToNext = false);
 
 signals:
     void exchangeEnded(quint64 number); // right before the outcome signal of exchange `number`
@@ -56,23 +69,24 @@ private:
         QByteArray request;
         QString mode;
         quint64 number = 0;
+        bool yieldToNext = false;
     };
     bool takeRequest(Request* out); // waits for a request; false on quit
     void serve();                   // exchanges until quit or an open failure
     bool openStep(QSerialPort& serial, const Request& r, QString* currentPortName);
     void exchange(QSerialPort& serial, const Request& r, QString* currentPortName);
-    bool settle(); // sleeps SETTLE_MS; false when quit was set meanwhile
+    bool waitForFirstByte(QSerialPort& serial, const Request& r);
+    QByteArray collect(QSerialPort& serial, int bound);
+    void setAside(QSerialPort& serial); // bytes that arrived outside an exchange
+    bool settle();                      // sleeps SETTLE_MS; false when quit was set meanwhile
+    bool queueWaiting();
+    void endUnserved(); // on quit: the requests still queued end without being written
 
     // Guarded by mutex.
-    QString portName;
-    QByteArray request;
-    QString mode;
-    int waitTimeout = 0;
-    quint64 number = 0;     // the pending request's exchange number
+    QQueue<Request> queue;
     quint64 lastNumber = 0; // the number given to the latest request
     bool quit = false;
-    bool requestPending = false; // the slot holds a request the worker has not taken yet
-    bool workerActive = false;   // run() is serving or about to; cleared as its last step
+    bool workerActive = false; // run() is serving or about to; cleared as its last step
 
     QMutex mutex;
     QWaitCondition requestCondition;

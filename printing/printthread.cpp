@@ -10,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QMutexLocker>
 
+#include <algorithm>
+
 namespace {
 // Exposure quarters and waits are slept against absolute deadlines on this clock.
 QDeadlineTimer deadlineAt(std::chrono::steady_clock::time_point until)
@@ -35,6 +37,7 @@ PrintThread::~PrintThread()
 void PrintThread::initThread()
 {
     abortRequested = false;
+    exposing = false;
     paused = false;
     projector->loadImage(printModel->getCurrentFrameImage(), printModel->getImageType());
     projector->showImage();
@@ -68,8 +71,11 @@ void PrintThread::run()
 bool PrintThread::prepare()
 {
     sendAwaited(CMD_PRINT_START, ANS_OK);
+    // Each lift waits for its own end of step, as long as a movement may take: a slow board's
+    // answer then ends its own lift, never the next exchange.
     for (int i = 0; i < START_LIFTS && running; ++i) {
-        sendAwaited(CMD_MTR_150U, ANS_RECV_EOS);
+        printer->sendData(CMD_MTR_150U, true, ANS_RECV_EOS, QString(), true,
+                          Printer::MOVEMENT_TIMEOUT_MS);
         sleepFor(LIFT_SLEEP_MS);
     }
     return running;
@@ -80,7 +86,10 @@ bool PrintThread::printFrame()
     if (!waitWhilePaused())
         return false;
     const Clock::time_point shownAt = advanceFrame();
-    if (!running || !exposeFrame(shownAt) || !running)
+    const bool exposed = running && exposeFrame(shownAt) && running;
+    // From here to the next frame the light stays off: a resume does not show this frame again.
+    exposing = false;
+    if (!exposed)
         return false;
     hideFrame();
     if (!sleepFor(printModel->getPreMovementWaitTime()))
@@ -123,8 +132,10 @@ PrintThread::Clock::time_point PrintThread::advanceFrame()
     QMetaObject::invokeMethod(
         this,
         [this, &shownAt]() {
-            if (running)
+            if (running) {
+                exposing = true;
                 emit sgnChangeFrameID();
+            }
             shownAt = Clock::now();
         },
         Qt::BlockingQueuedConnection);
@@ -149,9 +160,7 @@ void PrintThread::moveLayer()
 
 void PrintThread::liftOut()
 {
-    // The serial thread holds one pending request: the first step must not replace the LEDs-off
-    // byte handed over just before it, so the lift begins one step interval later.
-    sleepFor(LIFT_SLEEP_MS);
+    // Each step waits for its own end of step (Printer::emergeFromResin).
     const int steps = liftOutSteps(printModel->getObjHeight());
     for (int i = 0; i < steps && running; ++i) {
         printer->emergeFromResin();
@@ -248,9 +257,12 @@ void PrintThread::pausePrinting()
 
 void PrintThread::resumePrinting()
 {
-    // The light goes on before the worker is released, so the rest of the exposure is timed
-    // from the image being shown.
-    projector->showImage();
+    // Only a frame whose exposure was interrupted is shown again, and the light goes on before
+    // the worker is released, so the rest of the exposure is timed from the image being shown.
+    // Between the end of an exposure and the next frame (the waits and the movement) the
+    // projector stays dark: the loop shows the next frame when it gets to it.
+    if (exposing)
+        projector->showImage();
     {
         QMutexLocker lock(&sleepLock);
         paused = false;
@@ -302,12 +314,17 @@ void PrintThread::moveIntoResin()
 
 void PrintThread::moveResin(bool out)
 {
+    // Each step waits for the board's end of step (processing events meanwhile, so the window
+    // keeps painting), so the call returns once the carriage is out (back in).
     const int steps = liftOutSteps(printModel->getObjHeight());
     for (int i = 0; i < steps; ++i) {
         if (out)
             printer->emergeFromResin();
         else
             printer->subMergeIntoResin();
-        QThread::msleep(LIFT_SLEEP_MS);
+        const QDeadlineTimer pause(LIFT_SLEEP_MS, Qt::PreciseTimer);
+        while (!pause.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents,
+                                            int(std::max<qint64>(1, pause.remainingTime())));
     }
 }

@@ -44,12 +44,14 @@ public:
     // GUI thread, just before start(): loads the model's current image on the projector, dark.
     void initThread();
 
-    // GUI thread, while printing.
+    // GUI thread, while printing. A resume during a quarter shows the current frame at once;
+    // one during the waits or the movement after an exposure leaves the projector dark.
     void pausePrinting();
     void resumePrinting();
     void abortPrinting();
     // GUI thread, while paused: lifts the object (getObjHeight() + 2000 µm) out of the resin and
-    // puts it back, one 150 µm step every 150 ms; returns when the sequence is done.
+    // puts it back in 150 µm steps, each awaited until the board reports its end and followed by
+    // 150 ms; returns once the carriage is out (back), processing events meanwhile.
     void moveOutFromResin();
     void moveIntoResin();
 
@@ -104,6 +106,9 @@ private:
     std::atomic<int> mSecsRemaining{0}; // ms
     std::atomic<bool> paused{false};
     std::atomic<bool> abortRequested{false}; // since the last initThread()
+    // A frame is shown and its exposure not over yet (set in the GUI thread as the frame is
+    // shown, cleared by the worker when the fourth quarter ends or the exposure is left).
+    std::atomic<bool> exposing{false};
 
     Projector* projector = nullptr;
     Printer* printer = nullptr;

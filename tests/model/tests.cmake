@@ -3,3 +3,5 @@ strativa_add_test(tst_stlmodelinstance SOURCES model/tst_stlmodelinstance.cpp DI
 strativa_add_test(tst_cliinfo SOURCES model/tst_cliinfo.cpp)
 target_compile_definitions(tst_cliinfo PRIVATE STRATIVA_CLI="$<TARGET_FILE:strativa-cli>")
 add_dependencies(tst_cliinfo strativa-cli)
+strativa_add_test(tst_resin SOURCES model/tst_resin.cpp)
+strativa_add_test(tst_modelinfo SOURCES model/tst_modelinfo.cpp)

@@ -14,6 +14,7 @@ private slots:
     void answersPrintsAndLogs();
     void badArguments_data();
     void badArguments();
+    void helpSaysWhatItAnswers();
 };
 
 static QByteArray exchange(QSerialPort& port, char byte)
@@ -77,6 +78,20 @@ void TstBoardSimProgram::badArguments()
     QCOMPARE(sim.exitCode(), 2);
     QVERIFY(QString::fromLocal8Bit(sim.readAllStandardError()).contains(message));
     QVERIFY(!QFileInfo::exists(QStringLiteral("x")));
+}
+
+// The help names the commands answered and not answered, and the default movement time.
+void TstBoardSimProgram::helpSaysWhatItAnswers()
+{
+    QProcess sim;
+    sim.start(QStringLiteral(BOARDSIM_PROGRAM), {"--help"});
+    QVERIFY(sim.waitForFinished(3000));
+    QCOMPARE(sim.exitCode(), 0);
+    const QString help = QString::fromLocal8Bit(sim.readAllStandardOutput());
+    for (const char* text :
+         {"CMD_SEND_ACK with ANS_RECV_ACK", "ANS_RECV_EOS when the movement ends",
+          "(300 ms by default)", "It does not answer: the LED levels", "--move-ms"})
+        QVERIFY2(help.contains(QLatin1String(text)), qPrintable(help));
 }
 
 QTEST_GUILESS_MAIN(TstBoardSimProgram)

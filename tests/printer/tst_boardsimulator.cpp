@@ -144,9 +144,22 @@ void TstBoardSimulator::movementsQueueAndMoveZ()
         QVERIFY2(sent.at(i).ms - sent.at(i - 1).ms >= 20,
                  qPrintable(QString::number(sent.at(i).ms - sent.at(i - 1).ms)));
     QCOMPARE(sim.sentBytes(), ANS_RECV_EOS + ANS_RECV_EOS + ANS_RECV_EOS);
+    // The motion log: each movement from its start (the byte, or the end of the one before) to
+    // its end, which the end-of-step answer follows; none moves afterwards.
+    const auto motions = sim.motionLog();
+    QCOMPARE(motions.size(), 3);
+    QVERIFY(motions.at(0).startMs >= start);
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(motions.at(i).endMs - motions.at(i).startMs >= 20);
+        QVERIFY(motions.at(i).endMs <= sent.at(i).ms);
+        if (i > 0)
+            QCOMPARE(motions.at(i).startMs, motions.at(i - 1).endMs);
+    }
+    QVERIFY(!sim.carriageMoving());
     // Jogs move at once, without an answer: small 100 um, medium 1 mm.
     QCOMPARE(ask(CMD_MTR_ALL_DOWN_S + CMD_MTR_ALL_UP_M), QByteArray());
     QCOMPARE(sim.zPosition(), -375 - 1000 + 10000);
+    QCOMPARE(sim.motionLog().size(), 3);
 }
 
 void TstBoardSimulator::printAreaAnsweredOnlyOnceHomed()

@@ -1,6 +1,6 @@
 // A waiting exchange of the printer controller ends on its own outcome only, also when a command
-// nobody waits for is still in the serial thread (the board does not answer LED levels, so the
-// worker waits out the whole 450 ms after one). Board simulator, real QSerialPort.
+// nobody waits for is still in the serial thread (the board does not answer LED levels) or an
+// answer comes late. Board simulator, real QSerialPort.
 
 #include "printer/commands.h"
 #include "printer/printer.h"
@@ -22,7 +22,8 @@ private slots:
     void initTestCase();
     void awaitedStepAfterUnansweredCommand_data();
     void awaitedStepAfterUnansweredCommand();
-    void replacedRequestDoesNotHang();
+    void commandsHandedOverMeanwhileAllArrive();
+    void lateAnswerDoesNotEndTheNextExchange();
     void answerKeptWhenTheGuiSendsMeanwhile();
 
 private:
@@ -62,67 +63,81 @@ void TstPrinterExchange::awaitedStepAfterUnansweredCommand_data()
     QTest::newRow("print thread") << true;
 }
 
-// The LED's exchange times out while the step is pending; the step is written only then, and its
-// wait must last until the board reports the end of the movement.
+// The LED's exchange is still waiting for an answer that never comes when the step is handed
+// over: the step goes out within 50 ms all the same, and its wait lasts until the board reports
+// the end of the movement. The 50 ms are the loop's bound; an attempt whose step was late is made
+// again (a loaded machine may hold a thread up once), but a step held behind the LED's whole
+// 450 ms wait fails every attempt.
 void TstPrinterExchange::awaitedStepAfterUnansweredCommand()
 {
     QFETCH(bool, printThread);
-    const int before = sim.receivedLog().size();
-    const int sentBefore = sim.sentLog().size();
-    const qint32 z = sim.zPosition();
-    std::atomic<bool> ok{false};
-    std::atomic<qint64> returnedAt{-1};
-    auto run = [&] {
-        printer->changeProgBarLed(3);
-        QThread::msleep(100);
-        ok = printer->sendData(CMD_MTR_150S, true, ANS_RECV_EOS, QString(), true,
-                               Printer::MOVEMENT_TIMEOUT_MS);
-        returnedAt = sim.elapsedMs();
-    };
-    if (printThread) {
-        QScopedPointer<QThread> worker(QThread::create(run));
-        worker->start();
-        QVERIFY(QTest::qWaitFor([&] { return worker->isFinished(); }, 5000));
-    } else {
-        run();
+    QString last;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int before = sim.receivedLog().size();
+        const int sentBefore = sim.sentLog().size();
+        const qint32 z = sim.zPosition();
+        std::atomic<bool> ok{false};
+        std::atomic<qint64> handedAt{-1}, returnedAt{-1};
+        auto run = [&] {
+            printer->changeProgBarLed(3);
+            QThread::msleep(100);
+            handedAt = sim.elapsedMs();
+            ok = printer->sendData(CMD_MTR_150S, true, ANS_RECV_EOS, QString(), true,
+                                   Printer::MOVEMENT_TIMEOUT_MS);
+            returnedAt = sim.elapsedMs();
+        };
+        if (printThread) {
+            QScopedPointer<QThread> worker(QThread::create(run));
+            worker->start();
+            QVERIFY(QTest::qWaitFor([&] { return worker->isFinished(); }, 5000));
+        } else {
+            run();
+        }
+        QVERIFY(ok);
+        QCOMPARE(sim.receivedBytes().mid(before), CMD_LEDS_004 + CMD_MTR_150S);
+        QCOMPARE(sim.zPosition() - z, -1500);
+        const auto received = sim.receivedLog();
+        const auto sent = sim.sentLog();
+        QCOMPARE(sent.size(), sentBefore + 1); // the step's end, nothing for the LED
+        QCOMPARE(sim.sentBytes().mid(sentBefore), ANS_RECV_EOS);
+        const qint64 stepAt = received.at(before + 1).ms;
+        QVERIFY2(returnedAt >= sent.last().ms && sent.last().ms - stepAt >= MOVE_MS - 1,
+                 qPrintable(QStringLiteral("step at %1, answer at %2, returned at %3")
+                                .arg(stepAt)
+                                .arg(sent.last().ms)
+                                .arg(returnedAt.load())));
+        settle(2);
+        if (stepAt - handedAt <= 50)
+            return;
+        last = QStringLiteral("step written %1 ms after it was handed over").arg(stepAt - handedAt);
+        QVERIFY2(stepAt - handedAt < Printer::DEFAULT_TIMEOUT_MS - 150, qPrintable(last));
     }
-    QVERIFY(ok);
-    QCOMPARE(sim.receivedBytes().mid(before), CMD_LEDS_004 + CMD_MTR_150S);
-    QCOMPARE(sim.zPosition() - z, -1500);
-    const auto received = sim.receivedLog();
-    const auto sent = sim.sentLog();
-    QCOMPARE(sent.size(), sentBefore + 1); // the step's end, nothing for the LED
-    QCOMPARE(sim.sentBytes().mid(sentBefore), ANS_RECV_EOS);
-    // The step was held behind the LED's exchange (handed over after 100 ms, written only after
-    // the 450 ms time-out, whose start the board's log shows a little late), so that time-out
-    // arrived during the step's wait; the wait ended after the step's own answer.
-    const qint64 ledAt = received.at(before).ms;
-    const qint64 stepAt = received.at(before + 1).ms;
-    QVERIFY2(stepAt - ledAt > Printer::DEFAULT_TIMEOUT_MS - 150,
-             qPrintable(QString::number(stepAt - ledAt)));
-    QVERIFY2(returnedAt >= sent.last().ms && sent.last().ms - stepAt >= MOVE_MS - 1,
-             qPrintable(QStringLiteral("step at %1, answer at %2, returned at %3")
-                            .arg(stepAt)
-                            .arg(sent.last().ms)
-                            .arg(returnedAt.load())));
-    settle(2);
+    QFAIL(qPrintable(last));
 }
 
-// A waiting request replaced in the serial thread's slot before the worker took it is never
-// carried out; the wait ends on the outcome of the request that replaced it.
-void TstPrinterExchange::replacedRequestDoesNotHang()
+// Commands handed over while a waiting exchange is pending are all carried out, in order, and
+// the wait ends on its own answer.
+void TstPrinterExchange::commandsHandedOverMeanwhileAllArrive()
 {
     const int before = sim.receivedLog().size();
     printer->changeProgBarLed(0);
-    QVERIFY(sim.waitForReceived(before + 1, 5000)); // the worker now waits out the LED's 450 ms
-    QTimer::singleShot(50, printer, [this] { printer->changeProgBarLed(1); });
-    QElapsedTimer clock;
-    clock.start();
-    QVERIFY(!printer->sendData(CMD_SEND_MDL, true, ANS_RECV_MDL, QString()));
-    // Two LED time-outs, with room for a loaded machine; a hang would never end.
-    QVERIFY2(clock.elapsed() < 2 * Printer::DEFAULT_TIMEOUT_MS + 1000,
-             qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(sim.receivedBytes().mid(before), CMD_LEDS_001 + CMD_LEDS_002);
+    QVERIFY(sim.waitForReceived(before + 1, 5000)); // the worker now waits for the LED's answer
+    QTimer::singleShot(0, printer, [this] { printer->changeProgBarLed(1); });
+    QVERIFY(printer->sendData(CMD_SEND_MDL, true, ANS_RECV_MDL, QString()));
+    QVERIFY(sim.waitForReceived(before + 3, 5000));
+    QCOMPARE(sim.receivedBytes().mid(before), CMD_LEDS_001 + CMD_SEND_MDL + CMD_LEDS_002);
+    settle(3);
+}
+
+// An answer that comes after its exchange has timed out is set aside: the next exchange ends on
+// its own answer.
+void TstPrinterExchange::lateAnswerDoesNotEndTheNextExchange()
+{
+    sim.setLateAnswer(quint8(CMD_SEND_ACK.at(0)), Printer::DEFAULT_TIMEOUT_MS + 150, 1);
+    const int sentBefore = sim.sentLog().size();
+    QVERIFY(!printer->sendData(CMD_SEND_ACK, true, ANS_RECV_ACK, QString()));
+    QVERIFY(QTest::qWaitFor([&] { return sim.sentLog().size() > sentBefore; }, 5000));
+    QVERIFY(printer->sendData(CMD_SEND_MDL, true, ANS_RECV_MDL, QString()));
     settle(2);
 }
 

@@ -2,6 +2,7 @@
 // destroyed while an exchange is in progress. Real QSerialPort on the board simulator.
 
 #include "printer/commands.h"
+#include "printer/printer.h"
 #include "printer/serialportmasterthread.h"
 #include "tests/printer/serialoutcomes.h"
 #include "tools/boardsim/boardsimulator.h"
@@ -18,6 +19,7 @@ private slots:
     void vanishedBoardIsReopened();
     void destructionWaitsForTheExchange();
     void destructionDuringSettleDoesNotWrite();
+    void chattyPortMakesExchangesFail();
 
 private:
     QTemporaryDir dir;
@@ -87,6 +89,42 @@ void TstSerialPortLifecycle::destructionDuringSettleDoesNotWrite()
     delete thread;
     QVERIFY(clock.elapsed() < 1000);
     QVERIFY(!sim.waitForReceived(1, 100));
+}
+
+// A port that sends a byte every 2 ms, for 8 s: every exchange ends within its bound (the
+// write and first-byte wait, then a bounded collection) with a wrong answer, and the owner can
+// be destroyed while one is in progress.
+void TstSerialPortLifecycle::chattyPortMakesExchangesFail()
+{
+    const QString link = dir.filePath(QStringLiteral("chatty"));
+    BoardSimulator sim;
+    QVERIFY(sim.start(link));
+    const int chatterMs = 8000;
+    for (int ms = 0; ms < chatterMs; ms += 2)
+        sim.sendBytes(QByteArray(1, '\x55'), ms);
+    auto* thread = new SerialPortMasterThread;
+    {
+        Printer printer(thread, link);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!printer.openConnection());
+        // The open's settle time and one exchange of at most a time-out until the first byte and
+        // a time-out of collection; room for a loaded machine, far below the 8 s of chatter.
+        const qint64 bound = SerialPortMasterThread::SETTLE_MS + 2 * Printer::DEFAULT_TIMEOUT_MS;
+        QVERIFY2(clock.elapsed() < bound + 1000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!printer.isReady());
+        QCOMPARE(sim.receivedBytes(), CMD_SEND_ACK);
+    }
+    // Destroyed in the middle of a long exchange with the port still chattering.
+    const int before = sim.receivedLog().size();
+    thread->transaction(link, Printer::MOVEMENT_TIMEOUT_MS, CMD_SEND_MDL, QString());
+    QVERIFY(sim.waitForReceived(before + 1, 5000));
+    QElapsedTimer clock;
+    clock.start();
+    delete thread;
+    QVERIFY2(clock.elapsed() < Printer::MOVEMENT_TIMEOUT_MS,
+             qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(sim.elapsedMs() < chatterMs); // it was still sending
 }
 
 QTEST_GUILESS_MAIN(TstSerialPortLifecycle)

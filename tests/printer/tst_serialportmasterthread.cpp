@@ -25,12 +25,14 @@ private slots:
     void splitAnswers_data();
     void splitAnswers();
     void exchangeNumbers();
+    void requestsHandedOverMeanwhileAllArriveInOrder();
 
 private:
     // Hands over one request and waits for its outcome; returns the ms from the call until the
     // board received the request's byte (-1 if it received nothing, -2 without an outcome).
     qint64 exchange(const QByteArray& request, const QString& mode, int waitTimeout = 450);
-    // Exchanges until every byte the board has sent has been reported in some answer.
+    // Waits until the board has sent everything, and lets an exchange set aside what no
+    // exchange has taken.
     bool flush();
 
     QTemporaryDir dir;
@@ -64,14 +66,13 @@ qint64 TstSerialPortMasterThread::exchange(const QByteArray& request, const QStr
 
 bool TstSerialPortMasterThread::flush()
 {
-    for (int i = 0; i < 5; ++i) {
-        if (!sim.waitForIdle(5000))
-            return false;
-        if (reported >= sim.sentLog().size())
-            return true;
-        exchange(CMD_SEND_ACK, QString());
-    }
-    return false;
+    // Bytes the board sent after an exchange had ended are set aside by the next exchange.
+    if (!sim.waitForIdle(5000))
+        return false;
+    if (reported < sim.sentLog().size() && exchange(CMD_SEND_ACK, QString()) < 0)
+        return false;
+    reported = sim.sentLog().size();
+    return true;
 }
 
 void TstSerialPortMasterThread::unopenablePortIsReportedAndRetried()
@@ -134,12 +135,12 @@ void TstSerialPortMasterThread::splitAnswers_data()
 {
     QTest::addColumn<int>("gapMs");
     QTest::addColumn<QByteArray>("first");
-    QTest::addColumn<QByteArray>("next"); // how the next exchange's answer begins
+    QTest::addColumn<QByteArray>("next"); // the next exchange's answer
     const QByteArray two("\x0D\x42", 2);
-    // Gaps under the 10 ms collection slice join; longer ones split, and the late byte opens the
-    // next exchange's answer.
+    // Gaps under the 10 ms collection slice join; longer ones split, and the late byte, which
+    // came outside any exchange, is set aside: the next exchange gets its own answer only.
     QTest::newRow("5 ms apart: one answer") << 5 << two << ANS_RECV_ACK;
-    QTest::newRow("20 ms apart: two answers") << 20 << two.left(1) << two.mid(1);
+    QTest::newRow("20 ms apart: the late byte set aside") << 20 << two.left(1) << ANS_RECV_ACK;
 }
 
 // Which answer a gap gives depends on two threads being scheduled within a few ms of the bytes,
@@ -169,9 +170,8 @@ void TstSerialPortMasterThread::splitAnswers()
         QVERIFY(sent.size() >= sentBefore + 2);
         const qint64 gap = sent.at(sentBefore + 1).ms - sent.at(sentBefore).ms;
         QVERIFY2(gap >= gapMs, qPrintable(QString::number(gap)));
-        if (gotFirst == QList<QByteArray>{first} && gotNext.size() == 1 &&
-            gotNext.first().startsWith(next)) {
-            QVERIFY(flush()); // nothing was lost: every byte sent has been reported
+        if (gotFirst == QList<QByteArray>{first} && gotNext == QList<QByteArray>{next}) {
+            reported = sim.sentLog().size(); // the set-aside byte is accounted for
             return;
         }
         last = QStringLiteral("bytes %1 ms apart gave %2 then %3")
@@ -186,7 +186,7 @@ void TstSerialPortMasterThread::splitAnswers()
 }
 
 // Each request gets the next number; exchangeEnded names the ending exchange right before its
-// outcome, also in a queued receiver; a request replaced in the slot is never reported.
+// outcome, also in a queued receiver; every request is carried out and reported.
 void TstSerialPortMasterThread::exchangeNumbers()
 {
     QVERIFY(flush());
@@ -208,13 +208,35 @@ void TstSerialPortMasterThread::exchangeNumbers()
     const quint64 mdl = thread.transaction(link, 450, CMD_SEND_MDL, QString());
     QCOMPARE(replaced, led + 1);
     QCOMPARE(mdl, led + 2);
-    QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 3, 5000);
     QTest::qWait(20); // nothing else follows
-    const QStringList expected{QStringLiteral("ended %1").arg(led), QStringLiteral("timeout"),
-                               QStringLiteral("ended %1").arg(mdl), QStringLiteral("response 0d")};
+    const QStringList expected{
+        QStringLiteral("ended %1").arg(led),      QStringLiteral("timeout"),
+        QStringLiteral("ended %1").arg(replaced), QStringLiteral("response 0b"),
+        QStringLiteral("ended %1").arg(mdl),      QStringLiteral("response 0d")};
     QCOMPARE(events, expected);
-    QCOMPARE(sim.receivedBytes().mid(before), CMD_LEDS_001 + CMD_SEND_MDL);
-    reported += 1;
+    QCOMPARE(sim.receivedBytes().mid(before), CMD_LEDS_001 + CMD_SEND_ACK + CMD_SEND_MDL);
+    reported += 2;
+}
+
+// Four requests handed over while the worker waits out an unanswered one are all written, in
+// the order they were handed over, each answered in its own exchange.
+void TstSerialPortMasterThread::requestsHandedOverMeanwhileAllArriveInOrder()
+{
+    QVERIFY(flush());
+    outcomes.clear();
+    const int before = sim.receivedLog().size();
+    thread.transaction(link, 450, CMD_LEDS_002, QString()); // not answered: waits 450 ms
+    QVERIFY(sim.waitForReceived(before + 1, 5000));
+    const QByteArray four = CMD_SEND_ACK + CMD_ENABLE_MOTORBOARD + CMD_SEND_MDL + CMD_SEND_ACK;
+    for (char c : four)
+        thread.transaction(link, 450, QByteArray(1, c), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 5, 5000);
+    QCOMPARE(outcomes.timeouts, 1);
+    QCOMPARE(outcomes.responses,
+             (QList<QByteArray>{ANS_RECV_ACK, ANS_OK, ANS_RECV_MDL, ANS_RECV_ACK}));
+    QCOMPARE(sim.receivedBytes().mid(before), CMD_LEDS_002 + four);
+    reported += 4;
 }
 
 QTEST_GUILESS_MAIN(TstSerialPortMasterThread)

@@ -1,5 +1,5 @@
-// Pause, resume, abort and the lift out of the resin while a print runs against the board
-// simulator.
+// Pause, resume, abort and the lift out of the resin while a print runs against the plain board
+// simulator (it answers no LED byte).
 #include "printer/commands.h"
 #include "tests/printing/tst_printthread_rig.h"
 #include "tests/support/testsupport.h"
@@ -7,6 +7,9 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -28,9 +31,12 @@ class TstPrintThreadControl : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
-    void pauseInThirdQuarter();
+    void init();
+    void pause_data();
+    void pause();
     void abort_data();
     void abort();
+    void moveOutAndIntoResin_data();
     void moveOutAndIntoResin();
     void remainingTimeSlots();
 
@@ -49,6 +55,12 @@ void TstPrintThreadControl::initTestCase()
     QVERIFY2(rig->start(&error), qPrintable(error));
 }
 
+void TstPrintThreadControl::init()
+{
+    rig->sim.setMoveMs(50);
+    rig->sim.clearFaults();
+}
+
 void TstPrintThreadControl::afterQuarter(int frame, int quarter, int delayMs,
                                          std::function<void()> action)
 {
@@ -62,40 +74,87 @@ void TstPrintThreadControl::afterQuarter(int frame, int quarter, int delayMs,
     });
 }
 
-void TstPrintThreadControl::pauseInThirdQuarter()
+void TstPrintThreadControl::pause_data()
 {
-    PrintRig::Job job; // 3 frames of 150 µm, 200 ms exposure, waits 50 ms, no base
+    QTest::addColumn<QString>("when");
+    QTest::addColumn<int>("moveMs");
+    // Paused half-way through frame 2's third quarter, resumed 400 ms later.
+    QTest::newRow("third quarter") << "third quarter" << 300;
+    // Paused while frame 2's layer step moves the carriage, resumed once the loop waits at
+    // frame 3's start.
+    QTest::newRow("layer step") << "layer step" << 300;
+    // Paused and resumed while frame 2's layer step still moves the carriage (the layer steps
+    // take 1 s here).
+    QTest::newRow("resumed during the movement") << "resumed during the movement" << 300;
+}
+
+// Against the plain simulator: the pause byte always reaches the board, the image goes dark at
+// once, and a resume shows the paused frame again only when its exposure was interrupted.
+void TstPrintThreadControl::pause()
+{
+    QFETCH(QString, when);
+    QFETCH(int, moveMs);
+    rig->sim.setMoveMs(moveMs);
+    PrintRig::Job job; // 3 frames of 150 µm, 400 ms exposure, waits 50 ms, no base
     rig->configure(job);
     const int quarter = job.exposureMs / 4;
+    const QByteArray step = PrintRig::stepCommand(job.layerThickness, false);
+    if (when == "resumed during the movement") {
+        rig->sim.setLateAnswer(quint8(step.at(0)), 1000 - moveMs, 2); // frames 1 and 2
+        moveMs = 1000;
+    }
     qint64 pausedAt = -1, resumedAt = -1;
     int frameWhenPaused = -1;
-    afterQuarter(2, 2, quarter / 2, [&]() {
+    auto resumeNow = [&]() {
+        resumedAt = rig->nowMs();
+        rig->thread.resumePrinting();
+    };
+    auto pauseNow = [&](int resumeAfterMs) {
         pausedAt = rig->nowMs();
         frameWhenPaused = rig->model.getCurrentFrame();
+        // The resume timer may fire while the pause waits for the board's answer.
+        QTimer::singleShot(resumeAfterMs, this, resumeNow);
         rig->thread.pausePrinting();
-        QVERIFY(rig->thread.isPaused());
-        QTimer::singleShot(400, this, [&]() {
-            resumedAt = rig->nowMs();
-            rig->thread.resumePrinting();
+        QVERIFY(rig->thread.isPaused() || resumedAt >= 0);
+    };
+    if (when == "third quarter") {
+        afterQuarter(2, 2, quarter / 2, [&]() { pauseNow(400); });
+    } else {
+        // Frame 2's step is the second step byte the board receives.
+        const int resumeAfter = when == "layer step" ? 2 * moveMs : moveMs / 3;
+        auto* connection = new QMetaObject::Connection;
+        auto steps = std::make_shared<int>(0);
+        *connection = connect(rig.get(), &PrintRig::received, this, [=, &pauseNow](quint8 b) {
+            if (b != quint8(step.at(0)) || ++*steps != 2)
+                return;
+            disconnect(*connection);
+            delete connection;
+            QTimer::singleShot(moveMs / 4, this, [=, &pauseNow]() { pauseNow(resumeAfter); });
         });
-    });
+    }
     QSignalSpy finished(&rig->thread, &PrintThread::sgnPrintFinished);
     rig->startPrint();
-    QVERIFY(rig->waitForEnd(60000));
+    QVERIFY(rig->waitForEnd(120000));
     QCOMPARE(finished.count(), 1);
     QVERIFY(pausedAt > 0 && resumedAt > pausedAt);
     QCOMPARE(frameWhenPaused, 2);
 
-    // The pause sends the start byte, the resume its own, between the frame's LED levels.
-    const QByteArray step = PrintRig::stepCommand(job.layerThickness, false);
+    // The pause sends the start byte, the resume its own, in order with the frame's bytes.
     const QByteArray frame = FRAME_LEDS + step + CMD_LEDS_OFF;
     QByteArray expected = CMD_PRINT_START + CMD_MTR_150U.repeated(13) + frame;
-    expected += CMD_LEDS_002 + CMD_LEDS_003 + CMD_PRINT_START + CMD_LEDS_004 + CMD_PRINT_RESUME +
-                step + CMD_LEDS_OFF;
+    if (when == "third quarter")
+        expected += CMD_LEDS_002 + CMD_LEDS_003 + CMD_PRINT_START + CMD_LEDS_004 +
+                    CMD_PRINT_RESUME + step + CMD_LEDS_OFF;
+    else if (when == "layer step")
+        expected += FRAME_LEDS + step + CMD_PRINT_START + CMD_LEDS_OFF + CMD_PRINT_RESUME;
+    else
+        expected += FRAME_LEDS + step + CMD_PRINT_START + CMD_PRINT_RESUME + CMD_LEDS_OFF;
     expected += frame + CMD_MTR_150U.repeated(PrintRig::liftOutSteps(job)) + CMD_PRINT_FINISHED;
     QCOMPARE(hex(rig->sim.receivedBytes()), hex(expected));
+    QVERIFY(rig->shownWhileMoving().isEmpty());
+    rig->sim.clearFaults();
 
-    // Dark at once; shown again at the resume, with the same frame.
+    // Dark at once.
     const QVector<PrintRig::Event> visibility = rig->visibility();
     const PrintRig::Event* hide = nullptr;
     const PrintRig::Event* show = nullptr;
@@ -105,7 +164,20 @@ void TstPrintThreadControl::pauseInThirdQuarter()
         if (!show && e.value == 1 && e.ms >= resumedAt)
             show = &e;
     }
-    QVERIFY(hide && show);
+    QVERIFY(show);
+    if (when != "third quarter") {
+        // The exposure was over: nothing is shown from the pause until the loop advances to
+        // frame 3, after the movement has ended; the projector was dark at the step byte.
+        for (const PrintRig::Event& e : visibility)
+            QVERIFY2(!(e.value == 1 && e.ms >= pausedAt && e.ms < show->ms), "shown while paused");
+        QCOMPARE(show->frame, 3);
+        const auto motions = rig->sim.motionLog();
+        QVERIFY(std::any_of(motions.begin(), motions.end(), [&](const BoardSimulator::Motion& m) {
+            return m.startMs <= pausedAt && m.endMs > pausedAt && m.endMs <= show->ms;
+        }));
+        return;
+    }
+    QVERIFY(hide);
     QVERIFY2(hide->ms - pausedAt <= SLACK_MS, qPrintable(QString::number(hide->ms - pausedAt)));
     QVERIFY2(show->ms - resumedAt <= SLACK_MS, qPrintable(QString::number(show->ms - resumedAt)));
     QCOMPARE(show->frame, 2);
@@ -176,7 +248,7 @@ void TstPrintThreadControl::abort()
     QSignalSpy finished(&rig->thread, &PrintThread::sgnPrintFinished);
     QSignalSpy aborted(&rig->thread, &PrintThread::sgnPrintAborted);
     rig->startPrint();
-    QVERIFY(rig->waitForEnd(60000));
+    QVERIFY(rig->waitForEnd(120000));
     QVERIFY(rig->sim.waitForIdle(2000));
     QTest::qWait(300); // nothing else may follow
     QCOMPARE(aborted.count(), 1);
@@ -220,25 +292,53 @@ void TstPrintThreadControl::abort()
     QVERIFY(rig->sim.zPosition() - z0 <= 13 * 1500);
 }
 
+void TstPrintThreadControl::moveOutAndIntoResin_data()
+{
+    QTest::addColumn<int>("moveMs");
+    QTest::newRow("300 ms per step") << 300;
+    QTest::newRow("1 s per step") << 1000;
+}
+
+// Every step reaches the board, Extract returns once the carriage is out and Reposition once it
+// is back where it was; the window keeps getting its events meanwhile.
 void TstPrintThreadControl::moveOutAndIntoResin()
 {
+    QFETCH(int, moveMs);
+    rig->sim.setMoveMs(moveMs);
     PrintRig::Job job;
-    job.frames = 20; // 3000 µm high: (3000 + 2000) / 150 + 1 = 34 steps
+    job.frames = 1; // 150 µm high: (150 + 2000) / 150 + 1 = 15 steps
     rig->configure(job);
+    const int steps = 15;
     rig->sim.clearLogs();
     const qint32 z0 = rig->sim.zPosition();
+    int ticks = 0;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, this, [&] { ++ticks; });
+    tick.start(100);
     QElapsedTimer clock;
     clock.start();
     rig->thread.moveOutFromResin();
-    QVERIFY(clock.elapsed() >= 34 * PrintThread::LIFT_SLEEP_MS);
-    QVERIFY(rig->sim.waitForIdle(3000));
-    QCOMPARE(rig->sim.zPosition() - z0, 34 * 1500);
+    const qint64 outMs = clock.elapsed();
+    QCOMPARE(rig->sim.zPosition() - z0, steps * 1500); // out when the call returns
+    QVERIFY(!rig->sim.carriageMoving());
+    const int ticksOut = ticks;
+    clock.restart();
     rig->thread.moveIntoResin();
-    QVERIFY(rig->sim.waitForIdle(3000));
+    const qint64 inMs = clock.elapsed();
     QCOMPARE(rig->sim.zPosition(), z0);
+    QVERIFY(!rig->sim.carriageMoving());
     QCOMPARE(hex(rig->sim.receivedBytes()),
-             hex(CMD_MTR_150U.repeated(34) + CMD_MTR_150D.repeated(34)));
-    QCoreApplication::processEvents(); // the answers queued meanwhile
+             hex(CMD_MTR_150U.repeated(steps) + CMD_MTR_150D.repeated(steps)));
+    QCOMPARE(rig->sim.motionLog().size(), 2 * steps);
+    // Each step waited for its end: the call lasts at least the board's movements.
+    QVERIFY2(outMs >= steps * moveMs && inMs >= steps * moveMs,
+             qPrintable(QString("%1 / %2 ms").arg(outMs).arg(inMs)));
+    // The GUI thread kept processing events (at least one 100 ms tick a second).
+    QVERIFY2(ticksOut >= outMs / 1000 && ticks - ticksOut >= inMs / 1000,
+             qPrintable(QString("%1 and %2 ticks").arg(ticksOut).arg(ticks - ticksOut)));
+    qInfo("Extract blocked the GUI thread %lld ms, Reposition %lld ms (%d steps of %d ms)", outMs,
+          inMs, steps, moveMs);
+    QCoreApplication::processEvents();
 }
 
 void TstPrintThreadControl::remainingTimeSlots()
@@ -247,17 +347,17 @@ void TstPrintThreadControl::remainingTimeSlots()
     rig->configure(job);
     QSignalSpy views(&rig->thread, &PrintThread::updatePrintingView);
     rig->thread.initThread();
-    // 3 frames x (200 + 50 + 777 + 50) ms.
-    QCOMPARE(rig->thread.getMSecsRemaining(), 3 * 1077);
+    // 3 frames x (400 + 50 + 777 + 50) ms.
+    QCOMPARE(rig->thread.getMSecsRemaining(), 3 * 1277);
     rig->thread.on_sltDecreaseTime();
-    QCOMPARE(rig->thread.getMSecsRemaining(), 3 * 1077 - 1000);
+    QCOMPARE(rig->thread.getMSecsRemaining(), 3 * 1277 - 1000);
     rig->thread.on_sltFrequency();
     QCOMPARE(views.count(), 1);
-    QCOMPARE(views.at(0), QVariantList({0, 3, 3 * 1077 - 1000}));
+    QCOMPARE(views.at(0), QVariantList({0, 3, 3 * 1277 - 1000}));
     rig->thread.on_sltChangeFrameID();
     QCOMPARE(rig->model.getCurrentFrame(), 1);
-    QCOMPARE(rig->thread.getMSecsRemaining(), 2 * 1077);
-    QCOMPARE(views.last(), QVariantList({1, 3, 2 * 1077}));
+    QCOMPARE(rig->thread.getMSecsRemaining(), 2 * 1277);
+    QCOMPARE(views.last(), QVariantList({1, 3, 2 * 1277}));
     QCOMPARE(rig->visibility().last().value, 1);
 }
 

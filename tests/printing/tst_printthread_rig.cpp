@@ -71,11 +71,10 @@ bool PrintRig::start(QString* error)
     }
     if (!sim.start(dir.filePath("trellion"), error))
         return false;
-    // The board acknowledges every LED command with ANS_RECV_LED. Without an answer the serial
-    // thread would wait its full time-out (450 ms) after each LED byte, longer than the short
-    // exposure quarters used here, and the next LED byte would overwrite the pending one.
-    sim.setObserver([this](BoardSimulator::Direction direction, quint8 byte, qint64) {
-        if (direction == BoardSimulator::Direction::Received &&
+    sim.setObserver([this](BoardSimulator::Direction direction, quint8 byte, qint64 ms) {
+        if (direction == BoardSimulator::Direction::Received)
+            emit received(byte, ms);
+        if (acknowledgeLeds && direction == BoardSimulator::Direction::Received &&
             ((byte >= quint8(CMD_LEDS_001.at(0)) && byte <= quint8(CMD_LEDS_004.at(0))) ||
              byte == quint8(CMD_LEDS_OFF.at(0))))
             sim.sendBytes(ANS_RECV_LED);
@@ -173,6 +172,33 @@ QVector<PrintRig::Event> PrintRig::visibility() const
 {
     QMutexLocker locker(&lock);
     return shownHidden;
+}
+
+QVector<PrintRig::Event> PrintRig::shownWhileMoving() const
+{
+    const QVector<BoardSimulator::Motion> motions = sim.motionLog();
+    QVector<Event> found;
+    bool shown = false;
+    for (const Event& e : visibility()) {
+        shown = e.value == 1;
+        if (!shown)
+            continue;
+        for (const BoardSimulator::Motion& m : motions)
+            if (e.ms >= m.startMs && e.ms < m.endMs)
+                found.append(e);
+    }
+    // Lit when a movement began.
+    for (const BoardSimulator::Motion& m : motions) {
+        bool lit = false;
+        for (const Event& e : visibility()) {
+            if (e.ms > m.startMs)
+                break;
+            lit = e.value == 1;
+        }
+        if (lit)
+            found.append(Event{m.startMs, 0, 1, -1});
+    }
+    return found;
 }
 
 QVector<PrintRig::Event> PrintRig::quarters() const

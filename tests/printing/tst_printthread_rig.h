@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QVector>
 
+#include <atomic>
 #include <memory>
 
 class Printer;
@@ -35,7 +36,7 @@ public:
     struct Job
     {
         int frames = 3;
-        int exposureMs = 200;
+        int exposureMs = 400; // the shortest at which every LED level must reach the board
         int preMs = 50;
         int postMs = 50;
         bool upAndDown = false;
@@ -67,15 +68,24 @@ public:
     // When the light switch had been carried out (the GUI-thread call returned, the window
     // painted): 1 light on after a frame change, 0 light off.
     QVector<Event> switches() const;
+    // The shows (value 1) of the projector that fell while the simulator's carriage was moving.
+    QVector<Event> shownWhileMoving() const;
     qint64 nowMs() const { return sim.elapsedMs(); }
     qint64 nowNs() const { return clock.nsecsElapsed(); }
 
     BoardSimulator sim;
+    // The plain simulator answers no LED byte; while this is set the rig answers each with
+    // ANS_RECV_LED, as some boards do.
+    std::atomic<bool> acknowledgeLeds{false};
     SerialPortMasterThread serial;
     Printer* printer = nullptr; // child of the rig
     std::unique_ptr<Projector> projector;
     PrintModel model;
     PrintThread thread;
+
+signals:
+    // Every byte the board received, from the simulator's thread (queued to receivers elsewhere).
+    void received(quint8 byte, qint64 ms);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,5 +1,7 @@
-// Whole prints against the board simulator: the exact bytes the board receives, the light being
-// off whenever the carriage moves, the exposure quarters, the engine time and the final Z.
+// Whole prints against the plain board simulator (it answers no LED byte): the exact bytes the
+// board receives, the light being off whenever the carriage moves, the exposure quarters, the
+// engine time and the final Z, for boards from 50 ms to 1 s per movement. One row runs against a
+// board that acknowledges the LED levels.
 #include "printer/commands.h"
 #include "tests/printing/tst_printthread_rig.h"
 #include "tests/support/testsupport.h"
@@ -70,13 +72,31 @@ void TstPrintThreadSequence::wholePrint_data()
     QTest::addColumn<bool>("upAndDown");
     QTest::addColumn<bool>("addBase");
     QTest::addColumn<int>("frame2ExposureMs"); // 0: the default exposure
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<int>("exposureMs");
+    QTest::addColumn<int>("moveMs"); // the board's time per movement
+    QTest::addColumn<bool>("acknowledgeLeds");
 
-    QTest::newRow("150 um, no base") << 150.0f << false << false << 0;
-    QTest::newRow("150 um, up/down, base") << 150.0f << true << true << 0;
-    QTest::newRow("75 um, base, frame 2 at 323 ms") << 75.0f << false << true << 323;
-    QTest::newRow("75 um, up/down, no base") << 75.0f << true << false << 0;
-    QTest::newRow("37.5 um, no base, frame 2 at 203 ms") << 37.5f << false << false << 203;
-    QTest::newRow("37.5 um, up/down, base") << 37.5f << true << true << 0;
+    QTest::newRow("150 um, no base, LEDs acknowledged, 200 ms exposure")
+        << 150.0f << false << false << 0 << 3 << 200 << 50 << true;
+    QTest::newRow("150 um, no base, 20 ms per movement")
+        << 150.0f << false << false << 0 << 3 << 400 << 20 << false;
+    QTest::newRow("150 um, up/down, base")
+        << 150.0f << true << true << 0 << 3 << 400 << 50 << false;
+    QTest::newRow("75 um, base, frame 2 at 523 ms")
+        << 75.0f << false << true << 523 << 3 << 400 << 50 << false;
+    QTest::newRow("75 um, up/down, no base")
+        << 75.0f << true << false << 0 << 3 << 400 << 50 << false;
+    QTest::newRow("37.5 um, no base, frame 2 at 403 ms")
+        << 37.5f << false << false << 403 << 3 << 400 << 50 << false;
+    QTest::newRow("37.5 um, up/down, base")
+        << 37.5f << true << true << 0 << 3 << 400 << 50 << false;
+    QTest::newRow("4 layers, 300 ms per movement")
+        << 150.0f << false << false << 0 << 4 << 400 << 300 << false;
+    QTest::newRow("600 ms per movement")
+        << 150.0f << false << false << 0 << 2 << 400 << 600 << false;
+    QTest::newRow("1 s per movement, base")
+        << 150.0f << false << true << 0 << 1 << 400 << 1000 << false;
 }
 
 void TstPrintThreadSequence::wholePrint()
@@ -85,8 +105,16 @@ void TstPrintThreadSequence::wholePrint()
     QFETCH(bool, upAndDown);
     QFETCH(bool, addBase);
     QFETCH(int, frame2ExposureMs);
+    QFETCH(int, frames);
+    QFETCH(int, exposureMs);
+    QFETCH(int, moveMs);
+    QFETCH(bool, acknowledgeLeds);
 
+    rig->sim.setMoveMs(moveMs);
+    rig->acknowledgeLeds = acknowledgeLeds;
     PrintRig::Job job;
+    job.frames = frames;
+    job.exposureMs = exposureMs;
     job.layerThickness = thickness;
     job.upAndDown = upAndDown;
     job.addBase = addBase;
@@ -102,7 +130,7 @@ void TstPrintThreadSequence::wholePrint()
     QSignalSpy views(&rig->thread, &PrintThread::updatePrintingView);
 
     rig->startPrint();
-    QVERIFY(rig->waitForEnd(60000));
+    QVERIFY(rig->waitForEnd(120000));
     QVERIFY(rig->sim.waitForIdle(2000));
 
     // The bytes, in order.
@@ -127,6 +155,11 @@ void TstPrintThreadSequence::wholePrint()
     // The light is off at every movement byte, and the next image is shown only after the
     // movement ended (the board's end-of-step answer).
     const QVector<PrintRig::Event> visibility = rig->visibility();
+    // Never lit while the board's carriage moves, by the board's own account of its movements
+    // (the 13 lifts, every layer step and the whole lift-out).
+    QCOMPARE(rig->sim.motionLog().size(), 13 + exposures + PrintRig::liftOutSteps(job));
+    for (const PrintRig::Event& e : rig->shownWhileMoving())
+        QFAIL(qPrintable(QString("lit at %1 ms while the carriage moved").arg(e.ms)));
     const QVector<BoardSimulator::LoggedByte> received = rig->sim.receivedLog();
     const QVector<BoardSimulator::LoggedByte> sent = rig->sim.sentLog();
     for (const BoardSimulator::LoggedByte& b : received) {
@@ -210,10 +243,11 @@ void TstPrintThreadSequence::wholePrint()
     const int engine = rig->model.getEngineWaitTime();
     QVERIFY2(engine != 777, "engine time not measured");
     if (addBase)
-        QVERIFY2(engine < 400, qPrintable(QString::number(engine)));
+        QVERIFY2(engine < moveMs + 400, qPrintable(QString::number(engine)));
     else
-        QVERIFY2(engine >= 400, qPrintable(QString::number(engine)));
+        QVERIFY2(engine >= moveMs + 400, qPrintable(QString::number(engine)));
     rig->sim.clearFaults();
+    rig->acknowledgeLeds = false;
 }
 
 QTEST_MAIN(TstPrintThreadSequence)

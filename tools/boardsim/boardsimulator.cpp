@@ -205,6 +205,8 @@ struct BoardSimulator::Private
     quint64 seq = 1; // 0 means "no step" in Scheduled::after
     QVector<LoggedByte> received;
     QVector<LoggedByte> sent;
+    QVector<Motion> motions;
+    qint64 motorFreeMs = 0; // when the last movement ended
     Observer observer;
     struct Note
     {
@@ -300,6 +302,15 @@ quint64 BoardSimulator::Private::answer(quint8 cmd, const QByteArray& bytes, qin
 quint64 BoardSimulator::Private::queueMotor(quint8 cmd, const QByteArray& bytes, qint64 now, int ms,
                                             std::function<void()> effect)
 {
+    // The movement began when it was received or when the one before it ended, whichever is
+    // later; it ends when its step runs.
+    effect = [this, now, inner = std::move(effect)] {
+        const qint64 end = nowMs();
+        motions.append(Motion{std::max(now, motorFreeMs), end});
+        motorFreeMs = end;
+        if (inner)
+            inner();
+    };
     motorTail = motorTail ? answer(cmd, bytes, ms, std::move(effect), motorTail)
                           : answer(cmd, bytes, now + ms, std::move(effect));
     return motorTail;
@@ -783,6 +794,8 @@ SIM_GETTER(bool, printing, printing)
 SIM_GETTER(quint8, printArea, printArea)
 SIM_GETTER(QVector<BoardSimulator::LoggedByte>, receivedLog, received)
 SIM_GETTER(QVector<BoardSimulator::LoggedByte>, sentLog, sent)
+SIM_GETTER(QVector<BoardSimulator::Motion>, motionLog, motions)
+SIM_GETTER(bool, carriageMoving, motorTail != 0)
 #undef SIM_GETTER
 
 void BoardSimulator::setZPosition(qint32 z)
@@ -817,6 +830,7 @@ void BoardSimulator::clearLogs()
     std::lock_guard<std::mutex> lock(d->m);
     d->received.clear();
     d->sent.clear();
+    d->motions.clear();
 }
 
 bool BoardSimulator::waitForReceived(int count, int timeoutMs) const

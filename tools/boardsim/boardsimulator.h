@@ -37,6 +37,12 @@ public:
         quint8 byte = 0;
         qint64 ms = 0; // since start()
     };
+    // One movement of the carriage (a step or a homing), from when it began to when it ended.
+    struct Motion
+    {
+        qint64 startMs = 0; // since start()
+        qint64 endMs = 0;
+    };
     enum class Direction
     {
         Received,
@@ -102,13 +108,16 @@ public:
     bool homed() const;          // the last homing has ended
     bool printing() const;       // CMD_PRINT_START or _RESUME received, _FINISHED not since
     quint8 printArea() const;    // byte of the last CMD_PRINT_AREA_*, 0 if none
+    bool carriageMoving() const; // a movement or homing has begun and not yet ended
 
     // Logs: every byte received from and sent to the host, in order, with its time.
     QVector<LoggedByte> receivedLog() const;
     QByteArray receivedBytes() const;
     QVector<LoggedByte> sentLog() const;
     QByteArray sentBytes() const;
-    void clearLogs();
+    // Every movement that has ended, in order (steps and homings; jogs are instant).
+    QVector<Motion> motionLog() const;
+    void clearLogs(); // all three logs
     // Blocks until at least `count` bytes have been received in total (see receivedBytes()).
     bool waitForReceived(int count, int timeoutMs) const;
     // Blocks until nothing is scheduled any more (movements ended, answers sent).

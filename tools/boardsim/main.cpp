@@ -32,10 +32,22 @@ bool parseOptions(const QCoreApplication& app, Options* o, QString* error)
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral(
         "Trellion board simulator: answers Strativa's serial protocol on a pseudo-terminal linked "
-        "at PATH. Add PATH to \"additional_ports\" in settings.ini to let Strativa find it."));
+        "at PATH. Add PATH to \"additional_ports\" in settings.ini to let Strativa find it.\n"
+        "\n"
+        "It answers: CMD_SEND_ACK with ANS_RECV_ACK and CMD_SEND_MDL with ANS_RECV_MDL, after "
+        "--answer-ms; "
+        "CMD_ENABLE_MOTORBOARD, CMD_PRINT_START, CMD_PRINT_RESUME and CMD_PRINT_FINISHED with "
+        "ANS_OK, after --answer-ms; every 150/75/37.5 um step (CMD_MTR_150U/S/D, _075U/S/D, "
+        "_037U/S/D) with ANS_RECV_EOS when the movement ends, each movement taking --move-ms "
+        "(300 ms by default) after the one before it; CMD_ALL_END_STOP with ANS_ALL_END_STOP "
+        "after --home-ms (2000 ms); CMD_PRINT_AREA_* with ANS_OK --area-ms (300 ms) after "
+        "homing.\n\n"
+        "It does not answer: the LED levels and LEDs off, the jogs (CMD_MTR_ALL_*), the motor "
+        "release, the projector and servo commands, CMD_PRINT_PAUSE."));
     p.addHelpOption();
     const QCommandLineOption link({"l", "link"}, "Where to link the board's device.", "PATH");
-    const QCommandLineOption move("move-ms", "Time of one movement step (300).", "N");
+    const QCommandLineOption move("move-ms",
+                                  "Time of one movement step, until its ANS_RECV_EOS (300).", "N");
     const QCommandLineOption home("home-ms", "Time to reach the end stops (2000).", "N");
     const QCommandLineOption area("area-ms", "Time to accept a print area (300).", "N");
     const QCommandLineOption answer("answer-ms", "Delay of the immediate answers (0).", "N");
