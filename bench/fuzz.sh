@@ -52,8 +52,10 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/bench/fuzz/lsan.supp:print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export QT_QPA_PLATFORM=offscreen
+dict=()
+[ -f "bench/fuzz/$name.dict" ] && dict=(-dict="bench/fuzz/$name.dict")
 status=0
-"$build/bench/fuzz/fuzz_$name" "$corpus" "bench/fuzz/seeds/$name" \
+"$build/bench/fuzz/fuzz_$name" "$corpus" "bench/fuzz/seeds/$name" "${dict[@]}" \
     -fork="$workers" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=1024 \
     -malloc_limit_mb=1024 -max_len=65536 -artifact_prefix="$artifacts/" \
     -print_final_stats=1 >"$log" 2>&1 || status=$?
