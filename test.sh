@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test through ctest.
+# Installs what is missing, builds everything (warnings are errors) and runs every test through
+# ctest, the format check included.
 #   ./test.sh [CTEST ARGS]             the normal build (build-tests/)
 #   ./test.sh --sanitize [CTEST ARGS]  the same suite built with AddressSanitizer and
 #                                      UndefinedBehaviorSanitizer (build-sanitize/); any report
@@ -8,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup-deps.sh
 build=build-tests
-extra=()
+extra=(-DSTRATIVA_WERROR=ON)
 if [ "${1:-}" = "--sanitize" ]; then
     shift
     build=build-sanitize

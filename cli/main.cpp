@@ -1,4 +1,5 @@
 // strativa-cli: the Strativa engine from a terminal (no widget library).
+#include "cli/cmd_gradient.h"
 #include "cli/cmd_info.h"
 #include "cli/cmd_slice.h"
 
@@ -6,6 +7,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
 
 static const char* const USAGE =
     "Usage: strativa-cli COMMAND [OPTIONS] FILE\n"
@@ -15,13 +17,15 @@ static const char* const USAGE =
     "model\n"
     "  slice FILE [--layer 150|75|37.5] [--hollow] [--out FOLDER]\n"
     "                         slice an STL model into a layer package\n"
+    "  gradient IN.png OUT.png [--distance N] [--power N] [--thicken]\n"
+    "                         shade a layer image and write it with its red twin\n"
     "\n"
     "  --help                 show this help (also: strativa-cli COMMAND --help)\n"
     "  --version              show the version\n";
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app(Cli::createApplication(argc, argv));
     QCoreApplication::setApplicationName(QStringLiteral("strativa-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(STRATIVA_VERSION));
 
@@ -45,6 +49,8 @@ int main(int argc, char* argv[])
         return Cli::runInfo(args);
     if (command == QLatin1String("slice"))
         return Cli::runSlice(args);
+    if (command == QLatin1String("gradient"))
+        return Cli::runGradient(args);
     err << "strativa-cli: unknown command '" << command << "'\n\n" << USAGE;
     return 2;
 }

@@ -280,8 +280,13 @@ void TstCliHostile::stopSignal()
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 1);
-    QCOMPARE(QString::fromLocal8Bit(p.readAllStandardError()).trimmed(),
-             QStringLiteral("The user decided to prematurely interrupt the slicing process."));
+    // (A line about the thumbnail may come first: no OpenGL context without an X server.)
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+    QVERIFY2(
+        err.endsWith(
+            QStringLiteral("\nThe user decided to prematurely interrupt the slicing process.")) ||
+            err == QStringLiteral("The user decided to prematurely interrupt the slicing process."),
+        qPrintable(err));
     QVERIFY(!QFileInfo::exists(folder));
     QVERIFY(QDir(out).isEmpty());
 }

@@ -13,7 +13,7 @@
 
 #include <csignal>
 
-class TestCmdSlice : public QObject
+class TstCmdSlice : public QObject
 {
     Q_OBJECT
 private slots:
@@ -37,14 +37,14 @@ private:
     QString m_model;
 };
 
-void TestCmdSlice::initTestCase()
+void TstCmdSlice::initTestCase()
 {
     QVERIFY(m_tmp.isValid());
     m_model = m_tmp.path() + QStringLiteral("/block.stl");
     QVERIFY(MeshBuilder::writeBinary(m_model, MeshBuilder::box(0, 0, 0, 20, 10, 3)));
 }
 
-TestCmdSlice::Result TestCmdSlice::run(const QStringList& args, const QString& program)
+TstCmdSlice::Result TstCmdSlice::run(const QStringList& args, const QString& program)
 {
     QProcess p;
     p.start(program, QStringList(QStringLiteral("slice")) + args);
@@ -57,16 +57,17 @@ TestCmdSlice::Result TestCmdSlice::run(const QStringList& args, const QString& p
     return r;
 }
 
-void TestCmdSlice::help()
+void TstCmdSlice::help()
 {
     const Result r = run({QStringLiteral("--help")});
     QCOMPARE(r.code, 0);
     QVERIFY(r.out.contains(QStringLiteral("--layer UM")));
-    QVERIFY(r.out.contains(QStringLiteral("No thumbnail")));
+    QVERIFY(r.out.contains(QStringLiteral("thumbnail NAME.png")));
     QVERIFY(r.out.contains(QStringLiteral("OpenGL")));
+    QVERIFY(r.out.contains(QStringLiteral("offscreen and minimal platforms")));
 }
 
-void TestCmdSlice::wrongArguments_data()
+void TstCmdSlice::wrongArguments_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::newRow("no file") << QStringList();
@@ -76,7 +77,7 @@ void TestCmdSlice::wrongArguments_data()
     QTest::newRow("two files") << QStringList({"x.stl", "y.stl"});
 }
 
-void TestCmdSlice::wrongArguments()
+void TstCmdSlice::wrongArguments()
 {
     QFETCH(QStringList, args);
     const Result r = run(args);
@@ -84,7 +85,7 @@ void TestCmdSlice::wrongArguments()
     QVERIFY(r.err.contains(QStringLiteral("Usage: strativa-cli slice")));
 }
 
-void TestCmdSlice::sliceIntoOut()
+void TstCmdSlice::sliceIntoOut()
 {
     const QString out = m_tmp.path() + QStringLiteral("/out");
     for (const QString& suffix : {QString(), QStringLiteral("_001")}) {
@@ -94,7 +95,10 @@ void TestCmdSlice::sliceIntoOut()
         const QString folder = out + QStringLiteral("/block_Z375") + suffix;
         QCOMPARE(r.out.split('\n', Qt::SkipEmptyParts).last(),
                  folder + QStringLiteral("/block.zyl"));
-        QCOMPARE(r.err, QString()); // not a terminal: no progress bar
+        // Not a terminal: no progress bar. The offscreen platform has no OpenGL: one line says
+        // that the thumbnail was skipped.
+        QCOMPARE(r.err, QStringLiteral("strativa-cli slice: thumbnail skipped: no OpenGL context "
+                                       "can be made on the 'offscreen' platform\n"));
         QCOMPARE(QDir(folder).entryList(QDir::Files),
                  QStringList({"block.svg", "block.zyl", "block_preview.svg"}));
         QSettings package(folder + QStringLiteral("/block.zyl"), QSettings::IniFormat);
@@ -106,7 +110,7 @@ void TestCmdSlice::sliceIntoOut()
 
 // Without --out: the folder stored in settings.ini beside the program, or, with no
 // settings.ini, Documents/Strativa/SlicedModels/ of the (temporary) home.
-void TestCmdSlice::defaultFolders()
+void TstCmdSlice::defaultFolders()
 {
     const QString bin = m_tmp.path() + QStringLiteral("/bin");
     QVERIFY(QDir().mkpath(bin));
@@ -131,7 +135,7 @@ void TestCmdSlice::defaultFolders()
     QVERIFY(QFileInfo::exists(r.out.trimmed()));
 }
 
-void TestCmdSlice::unreadableModel()
+void TstCmdSlice::unreadableModel()
 {
     const QString out = m_tmp.path() + QStringLiteral("/none");
     const Result r =
@@ -146,7 +150,7 @@ void TestCmdSlice::unreadableModel()
 }
 
 // Ctrl-C while layers are being cut stops the run like Abort: the folder goes away.
-void TestCmdSlice::interrupt()
+void TstCmdSlice::interrupt()
 {
     if (!TestSupport::haveModel(QStringLiteral("benchy5.stl")))
         QSKIP("benchy5.stl is not in the shared models folder");
@@ -169,9 +173,11 @@ void TestCmdSlice::interrupt()
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 1);
     QCOMPARE(QString::fromLocal8Bit(p.readAllStandardError()).trimmed(),
-             QStringLiteral("The user decided to prematurely interrupt the slicing process."));
+             QStringLiteral("strativa-cli slice: thumbnail skipped: no OpenGL context can be made "
+                            "on the 'offscreen' platform\n"
+                            "The user decided to prematurely interrupt the slicing process."));
     QVERIFY(!QFileInfo::exists(folder));
 }
 
-QTEST_GUILESS_MAIN(TestCmdSlice)
+QTEST_GUILESS_MAIN(TstCmdSlice)
 #include "tst_cmdslice.moc"
