@@ -179,7 +179,7 @@ void Projector::blackImage()
 
 QImage Projector::grabCurrentFrame() const
 {
-    return view->grab().toImage();
+    return m_view->grab().toImage();
 }
 
 bool Projector::saveCurrentFrameAsPNG(const QString& path, int distance, int power,
