@@ -1,6 +1,7 @@
 #include "cli/cmd_slice.h"
 
 #include "app/constants.h"
+#include "model/offscreenscene.h"
 #include "settings/settingsfile.h"
 #include "settings/settingsglobals.h"
 #include "slicer/layerpackage.h"
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <csignal>
@@ -23,15 +25,20 @@ static const char* const SLICE_USAGE =
     "\n"
     "Slices the STL model FILE into a layer package, exactly as the Slice button of the model\n"
     "page: a new folder NAME_Z<thickness code> (then _001, _002, ...) holding NAME.svg,\n"
-    "NAME_preview.svg and the package NAME.zyl.\n"
+    "NAME_preview.svg, the thumbnail NAME.png and the package NAME.zyl.\n"
     "\n"
     "  --layer UM    layer thickness in micrometres: 150 (default), 75 or 37.5\n"
     "  --hollow      hollow the solid areas, leaving walls of about 4 mm\n"
     "  --out FOLDER  make the package folder under FOLDER instead of the sliced-models folder\n"
     "                of settings.ini (Documents/Strativa/SlicedModels/ by default)\n"
     "\n"
-    "No thumbnail (NAME.png) is made: it is a picture of the 3D view, which needs an OpenGL\n"
-    "context that the command line does not have.\n"
+    "The thumbnail is the model page's 3D view of the model on the bed (600 x 500 pixels),\n"
+    "drawn with OpenGL without opening a window. That needs an X server (DISPLAY; Xvfb will\n"
+    "do, Mesa's software renderer is enough): the xcb platform is used when DISPLAY is set,\n"
+    "and QT_QPA_PLATFORM=offscreen draws too while DISPLAY reaches a server. Without an X\n"
+    "server the offscreen and minimal platforms cannot make an OpenGL context: the package is\n"
+    "made all the same, without NAME.png, and one line on stderr says that the thumbnail was\n"
+    "skipped.\n"
     "Progress is shown on stderr when it is a terminal. Ctrl-C stops the run like Abort and\n"
     "removes the package folder. On success the package path is the last line on stdout; on\n"
     "failure the error is printed on stderr and the exit code is 1.\n";
@@ -143,6 +150,19 @@ static void chooseOutputFolder(const SliceOptions& o)
         SLICER_WORKING_DIR = stored;
 }
 
+QCoreApplication* createApplication(int& argc, char** argv)
+{
+    if (argc < 2 || qstrcmp(argv[1], "slice") != 0)
+        return new QCoreApplication(argc, argv);
+    // Drawing the thumbnail needs the GUI application and a platform that can make an OpenGL
+    // context: the X server's when there is one, else offscreen (no context: no thumbnail).
+    // A platform chosen by QT_QPA_PLATFORM is kept.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM",
+                qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb;offscreen");
+    return new QGuiApplication(argc, argv);
+}
+
 int runSlice(const QStringList& args)
 {
     QTextStream out(stdout);
@@ -171,6 +191,18 @@ int runSlice(const QStringList& args)
     QString packagePath;
     QObject::connect(&slicer, &Slicer::sgnNotifyZylCreation,
                      [&packagePath](const QString& path) { packagePath = path; });
+    // The thumbnail: the viewer's scene drawn offscreen, when this platform can draw at all.
+    QObject::connect(&slicer, &Slicer::sgnAskForScreenShot, [&slicer, &options, &progress]() {
+        QString reason;
+        const QImage image =
+            OffscreenScene::renderModel(options.file, OffscreenScene::THUMBNAIL_SIZE, &reason);
+        if (!image.isNull()) {
+            slicer.writeThumbnail(image);
+            return;
+        }
+        progress.clearLine();
+        std::fprintf(stderr, "strativa-cli slice: thumbnail skipped: %s\n", qPrintable(reason));
+    });
     QString error;
     const bool done = slicer.engage(error);
     progress.clearLine();

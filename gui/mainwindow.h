@@ -1,7 +1,38 @@
 #pragma once
-// The program's main window. The three-page frame comes later; for now it is an empty frame.
+// The program's main window: a three-page wizard (model, printer and calibration, printing) on a
+// stacked widget. It owns every long-lived component and creates them in a fixed order; the
+// slots of each page live in their own file beside this one (mainwindow_<page>.cpp).
 
+#include "printer/serialportmasterthread.h"
+
+#include <QList>
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QString>
+#include <QTranslator>
+
+class KeepAlive;
+class Logger;
+class PrintModel;
+class PrintThread;
+class Printer;
+class Projector;
+class QAction;
+class QCloseEvent;
+class QGraphicsSvgItem;
+class QLayout;
+class QSvgRenderer;
+class QTableWidgetItem;
+class QTimer;
+class SettingsWindow;
+class Slicer;
+class STLModelInstance;
+class UpdateChecker;
+struct PrintArea;
+
+namespace Ui {
+class MainWindow;
+}
 
 class MainWindow : public QMainWindow
 {
@@ -13,4 +44,212 @@ public:
     // Completes the working-folder globals (application folder and documents base). Runs once per
     // process, before any settings or resin file is opened; a second call changes nothing.
     static void fixPaths();
+
+    // Enables or disables, recursively, every widget held by the layout and its nested layouts.
+    static void toggleEnableWidgetChildOfLayout(QLayout* layout, bool enable);
+
+    // true: the printing state (read-outs, Abort, Pause, Extract on; Start and Test off).
+    void togglePrintingControls(bool enable);
+
+    // Replaces the printer controller with a new one for portName (not yet connected); the old
+    // one is deleted. The printer scan and the port chooser go through here.
+    Printer* usePrinterPort(const QString& portName);
+    Printer* printer() const { return m_printer; }
+
+    SettingsWindow* settingsWindow() const { return m_settingsWindow; }
+    Projector* projector() const { return m_projector; }
+    PrintThread* printThread() const { return m_printThread; }
+    Slicer* slicer() const { return m_slicer; }
+    SerialPortMasterThread* serialThread() { return &m_serialThread; }
+    bool isConstructed() const { return m_constructed; }
+    bool isBusy() const; // a print or a slicing run is going on
+
+signals:
+    void updatePrintModel(bool loadModelImage = false);
+
+public slots:
+    // ---- slicing and layer package (mainwindow_slicing.cpp)
+    void setZylFilePath(QString path);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override; // mainwindow_languages.cpp
+
+private slots:
+    // ---- frame: menu, quit, navigation, About, update (mainwindow.cpp)
+    void on_stlActionQuit();
+    void showSettingsWindow();
+    void about();
+    void on_UpdateAvailable();
+    void on_btnGoToCalibration_clicked();
+    void on_btnBackTo3D_clicked();
+    void on_btnGoToPrinting_clicked();
+    void on_btnBackToCalibration_clicked();
+
+    // ---- model page: models, read-outs, editors, resins (mainwindow_model.cpp)
+    void on_btnLoadStl_clicked();
+    void on_btnRemoveStl_clicked();
+    void sltItemSelectionChanged();
+    void on_lePosX_returnPressed();
+    void on_lePosY_returnPressed();
+    void on_lePosZ_returnPressed();
+    void on_leRotX_returnPressed();
+    void on_leRotY_returnPressed();
+    void on_leRotZ_returnPressed();
+    void on_sliderRotZ_valueChanged(int value);
+    void on_leScaleModel_returnPressed();
+    void on_btnResetRotation_clicked();
+    void on_btnApplyChanges_clicked();
+    void on_cboResins_currentIndexChanged(int index);
+    void on_cboResins_currentTextChanged(const QString& arg1);
+
+    // ---- slicing, gradients and layer package (mainwindow_slicing.cpp)
+    void on_btnSlice_clicked();
+    void on_btnLoadZyl_clicked();
+    void on_btnMakeGradients_clicked();
+    void on_chkBoxGradients_clicked(bool checked);
+
+    // ---- printer connection and manual moves (mainwindow_connection.cpp)
+    void on_btnScanPrinter_clicked();
+    void on_btnConnectPrinter_clicked();
+    void on_btnCalibration_clicked();
+    void on_btnUp_clicked();
+    void on_btnDown_clicked();
+    void accuratePrinterUp();
+    void accuratePrinterDown();
+    void on_cboArduinoPorts_currentIndexChanged(int index);
+    void on_sltCheckPrinterConnection();
+    void on_timerWaitPrinter();
+
+    // ---- calibration and print areas (mainwindow_calibration.cpp)
+    void on_btnShowGrid_clicked();
+    void on_btnHideGrid_clicked();
+    void on_btnZoomIn_clicked();
+    void on_btnZoomOut_clicked();
+    void on_btnReverseZoom_clicked();
+    void on_btnAddOffsetX_clicked();
+    void on_btnSubOffsetX_clicked();
+    void on_btnAddOffsetY_clicked();
+    void on_btnSubOffsetY_clicked();
+    void on_btnAddRotation_clicked();
+    void on_btnSubRotation_clicked();
+    void on_comboPrintArea_currentIndexChanged(int index);
+    void on_btnAutoScaleCalibration_clicked();
+    void on_btnShowOffsetControlsProjector_clicked();
+    void on_UpdatePrintAreas();
+
+    // ---- printing page: run control, exposure table, layer test (mainwindow_printing.cpp)
+    void on_btnStartPrinting_clicked();
+    void on_btnAbort_clicked();
+    void on_btnPause_clicked();
+    void on_btnCheck_clicked();
+    void on_sltChangePreviewFrame(int value);
+    void updateProgBarFrame(int j);
+    void on_updateView(int currentFrame, int totalFrame, int mSecsRemaining);
+    void on_sltPrintAborted();
+    void on_sltPrintFinished();
+    void on_updatePrintModel(bool loadModelImageAgain = false);
+    void on_btnTestLayers_clicked();
+    void on_btnAdvancedSettings_clicked();
+    void on_checkBoxAddBase_clicked();
+    void on_checkBoxSuGiu_clicked();
+    void on_spinFramesDelay_editingFinished();
+    void on_spinPreMovement_editingFinished();
+    void on_spinPostMovement_editingFinished();
+    void on_spinBaseWaitTime_editingFinished();
+    void on_framesTimeTable_cellChanged(int row, int column);
+    void on_btnAddRowTableFrameTime_clicked();
+    void on_btnResetTableFrameTime_clicked();
+    void on_btn3xCuringTime_clicked();
+
+    // ---- languages and tooltips (mainwindow_languages.cpp)
+    void slotLanguageChanged(QAction* action);
+    void setupToolTips();
+    void unsetToolTips();
+
+private:
+    // ---- frame (mainwindow.cpp)
+    void initMembers();
+    void prepareModelPage();
+    void createComponents();
+    void initActionsConnections();
+    void createShortcuts();
+    void restoreStoredChoices();
+    void hideContents();
+    void refreshPageSizes();
+    QMessageBox::StandardButton askQuitConfirm(QMessageBox::StandardButton defaultButton);
+    void quitEvent();
+    void storeCurrentValues();
+    void paintSceneBackground();
+
+    // ---- model page and resins (mainwindow_model.cpp)
+    void loadResinsFromFile();
+    void fillResinsComboBox();
+
+    // ---- layer package state (mainwindow_slicing.cpp)
+    void resetLayerPackageState();
+
+    // ---- printer connection (mainwindow_connection.cpp)
+    void scanPrinters(bool silent);
+
+    // ---- calibration (mainwindow_calibration.cpp)
+    void loadGridPicture();
+    void fillPrintAreaChooser();
+
+    // ---- printing page (mainwindow_printing.cpp)
+    void prepareFramesTimeTable();
+
+    // ---- languages (mainwindow_languages.cpp)
+    void createLanguageMenu();
+    void loadLanguage(const QString& code);
+    static void switchTranslator(QTranslator& translator, const QString& fileName);
+
+    Ui::MainWindow* ui;
+
+    // Components, created by the constructor in this order. Parentless ones are deleted by the
+    // destructor after the print thread has stopped.
+    SettingsWindow* m_settingsWindow = nullptr; // child
+    Slicer* m_slicer = nullptr;                 // child
+    Projector* m_projector = nullptr;           // top level, no parent
+    Logger* m_logger = nullptr;                 // child; a closed placeholder until a print
+    KeepAlive* m_keepAlive = nullptr;           // child
+    PrintModel* m_printModel = nullptr;         // no parent; handed to the print thread
+    PrintModel* m_svgPreviewModel = nullptr;    // no parent
+    PrintModel* m_pngPreviewModel = nullptr;    // no parent
+    PrintThread* m_printThread = nullptr;       // no parent
+    QTimer* m_timerCheckPrinter = nullptr;      // child, 20000 ms
+    QTimer* m_timerWaitPrinter = nullptr;       // child, 1100 ms
+    QTimer* m_timerFrequency = nullptr;         // child, 500 ms
+    QTimer* m_timerCountdown = nullptr;         // child, 1100 ms
+    qint64 m_lastScanSecs = 0;                  // seconds since the epoch
+    UpdateChecker* m_updateChecker = nullptr;   // child
+    QSvgRenderer* m_gridRenderer = nullptr;     // no parent; shared with the grid item
+    QGraphicsSvgItem* m_gridItem = nullptr;     // owned
+    SerialPortMasterThread m_serialThread;
+    Printer* m_printer = nullptr; // child, none until a printer is found
+
+    QList<STLModelInstance*> models; // owned; the viewer only points at them
+
+    // Language state.
+    QTranslator m_translator;
+    QString m_currentLanguage;
+
+    // Layer package state (set by opening a package).
+    QString m_zylName;
+    QString m_zylFolder;
+    QString m_imageFolder;
+    QString m_imageBaseName;
+    int m_frameCount = -1;
+    float m_layerThickness = -1.0f; // µm
+    int m_layerStep = -1;           // tenths of a micrometre
+    int m_imageType = -1;
+    bool m_packageLoaded = false;
+
+    QString m_gridPictureName;
+    int m_tableRow = -1;    // cell kept by the frame-time table handler
+    int m_tableColumn = -1; // cell kept by the frame-time table handler
+    int m_printerWaitCountdown = 7;
+    PrintArea* m_currentPrintArea = nullptr; // none until one is chosen
+    bool m_constructed = false;
+    bool m_quitting = false; // the quit sequence has run; a later close is accepted at once
 };

@@ -1,8 +1,17 @@
 # The window on top of everything: the main window and its page slots, the dialogs, the viewer.
 list(APPEND STRATIVA_GUI_SOURCES
     gui/mainwindow.h gui/mainwindow.cpp
+    gui/mainwindow_model.cpp
+    gui/mainwindow_slicing.cpp
+    gui/mainwindow_connection.cpp
+    gui/mainwindow_calibration.cpp
+    gui/mainwindow_printing.cpp
+    gui/mainwindow_languages.cpp
+    forms/mainwindow.ui
+    forms/about.ui
     gui/settingswindow.h gui/settingswindow.cpp
     gui/settingswindow_databases.cpp
     gui/dialogsliceprogress.h gui/dialogsliceprogress.cpp
     forms/settingswindow.ui
+    gui/stlviewer.h gui/stlviewer.cpp
 )

@@ -4,4 +4,7 @@ list(APPEND STRATIVA_ENGINE_SOURCES
     model/numberformat.h model/numberformat.cpp
     model/resin.h model/resin.cpp
     model/modelinfo.h model/modelinfo.cpp
+    model/scenerenderer.h model/scenerenderer.cpp
+    model/offscreenscene.h model/offscreenscene.cpp
+    resources/scene.qrc
 )

@@ -14,6 +14,8 @@ PACKAGES=(
     # tests
     xvfb xauth x11-utils admesh python3
     libxss-dev dbus-daemon
+    # pictures (scripts/make-images.py)
+    python3-pil fonts-dejavu-core
 )
 
 missing=()

@@ -62,8 +62,9 @@ void TestCmdSlice::help()
     const Result r = run({QStringLiteral("--help")});
     QCOMPARE(r.code, 0);
     QVERIFY(r.out.contains(QStringLiteral("--layer UM")));
-    QVERIFY(r.out.contains(QStringLiteral("No thumbnail")));
+    QVERIFY(r.out.contains(QStringLiteral("thumbnail NAME.png")));
     QVERIFY(r.out.contains(QStringLiteral("OpenGL")));
+    QVERIFY(r.out.contains(QStringLiteral("offscreen and minimal platforms")));
 }
 
 void TestCmdSlice::wrongArguments_data()
@@ -94,7 +95,10 @@ void TestCmdSlice::sliceIntoOut()
         const QString folder = out + QStringLiteral("/block_Z375") + suffix;
         QCOMPARE(r.out.split('\n', Qt::SkipEmptyParts).last(),
                  folder + QStringLiteral("/block.zyl"));
-        QCOMPARE(r.err, QString()); // not a terminal: no progress bar
+        // Not a terminal: no progress bar. The offscreen platform has no OpenGL: one line says
+        // that the thumbnail was skipped.
+        QCOMPARE(r.err, QStringLiteral("strativa-cli slice: thumbnail skipped: no OpenGL context "
+                                       "can be made on the 'offscreen' platform\n"));
         QCOMPARE(QDir(folder).entryList(QDir::Files),
                  QStringList({"block.svg", "block.zyl", "block_preview.svg"}));
         QSettings package(folder + QStringLiteral("/block.zyl"), QSettings::IniFormat);
@@ -168,7 +172,9 @@ void TestCmdSlice::interrupt()
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 1);
     QCOMPARE(QString::fromLocal8Bit(p.readAllStandardError()).trimmed(),
-             QStringLiteral("The user decided to prematurely interrupt the slicing process."));
+             QStringLiteral("strativa-cli slice: thumbnail skipped: no OpenGL context can be made "
+                            "on the 'offscreen' platform\n"
+                            "The user decided to prematurely interrupt the slicing process."));
     QVERIFY(!QFileInfo::exists(folder));
 }
 

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds the scene viewer benchmark in Release (build-bench/) and runs it inside a private Xvfb
+# (tests/support/with-display.sh), on Mesa's software renderer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/setup-deps.sh
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTRATIVA_BUILD_TESTS=OFF >/dev/null
+cmake --build build-bench -j"$(( $(nproc) < 6 ? $(nproc) : 6 ))" --target bench_viewer strativa-cli
+export STRATIVA_TEST_TMP="${TMPDIR:-/tmp}"
+exec ./tests/support/with-display.sh ./build-bench/bench/bench_viewer "$@"

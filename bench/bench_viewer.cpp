@@ -1,0 +1,191 @@
+// Scene viewer timings on Mesa (run under a display: bench/bench-viewer.sh).
+//
+// For each model: the time from the load call (STLReader reads the file, the instance is built
+// and uploaded into the viewer's context, the viewer is given it) to the first frame painted
+// with the model, and the mean and worst frame time of 200 orbit frames (one right-drag move of
+// 3 pixels each, the frame drawn at once rather than at the 20 ms timer's next tick). Next to it,
+// in the same run, the wall-clock time of `strativa-cli info` on benchy5, the reference the first
+// frame is held against (target: within 1.5 ×).
+//
+// Not a Google Benchmark program: frames are timed through the widget's own frameSwapped signal,
+// inside the event loop.
+
+#include "gui/stlviewer.h"
+#include "model/stlmodelinstance.h"
+#include "model/stlreader.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QSurfaceFormat>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const int ORBIT_FRAMES = 200;
+const int RUNS = 3;
+
+// Waits for the viewer's next finished frame; false after 60 s.
+bool waitForFrame(STLViewer& viewer)
+{
+    QEventLoop loop;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&viewer, &QOpenGLWidget::frameSwapped, &loop, &QEventLoop::quit);
+    QObject::connect(&guard, &QTimer::timeout, &loop, [&loop]() { loop.exit(1); });
+    guard.start(60000);
+    viewer.update();
+    return loop.exec() == 0;
+}
+
+struct Figures
+{
+    double firstFrameMs = 0;
+    double readMs = 0;     // STLReader done
+    double instanceMs = 0; // arrays built and uploaded
+    double meanFrameMs = 0;
+    double worstFrameMs = 0;
+    int facets = 0;
+};
+
+bool measure(const QString& path, Figures& f)
+{
+    STLViewer viewer;
+    viewer.resize(600, 500);
+    viewer.setBackgroundColor(QColor(236, 239, 241));
+    viewer.show();
+    if (!waitForFrame(viewer)) // the bed alone, context made
+        return false;
+
+    QElapsedTimer clock;
+    clock.start();
+    auto* reader = new STLReader(path);
+    if (!reader->isValid()) {
+        delete reader;
+        return false;
+    }
+    f.readMs = clock.nsecsElapsed() / 1e6;
+    viewer.makeCurrent();
+    std::unique_ptr<STLModelInstance> instance(new STLModelInstance(reader));
+    viewer.doneCurrent();
+    f.instanceMs = clock.nsecsElapsed() / 1e6;
+    viewer.addModel(instance.get());
+    if (!waitForFrame(viewer))
+        return false;
+    f.firstFrameMs = clock.nsecsElapsed() / 1e6;
+    f.facets = instance->facets.size();
+
+    const QPointF at(300, 250);
+    QMouseEvent press(QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&viewer, &press);
+    std::vector<double> frames;
+    for (int i = 1; i <= ORBIT_FRAMES; ++i) {
+        clock.restart();
+        QMouseEvent move(QEvent::MouseMove, at + QPointF(3 * i, 0), Qt::NoButton, Qt::RightButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(&viewer, &move);
+        if (!waitForFrame(viewer))
+            return false;
+        frames.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    double sum = 0;
+    for (double ms : frames)
+        sum += ms;
+    f.meanFrameMs = sum / frames.size();
+    f.worstFrameMs = *std::max_element(frames.begin(), frames.end());
+
+    viewer.makeCurrent();
+    viewer.removeModel(0);
+    instance.reset();
+    viewer.doneCurrent();
+    return true;
+}
+
+double cliInfoMs(const QString& path)
+{
+    QProcess cli;
+    QElapsedTimer clock;
+    clock.start();
+    cli.start(QStringLiteral(STRATIVA_CLI), {QStringLiteral("info"), path});
+    if (!cli.waitForFinished(120000) || cli.exitCode() != 0)
+        return -1;
+    return clock.nsecsElapsed() / 1e6;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QSurfaceFormat format;
+    format.setDepthBufferSize(32);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setVersion(2, 1);
+    QSurfaceFormat::setDefaultFormat(format);
+    QApplication app(argc, argv);
+    Q_INIT_RESOURCE(gui);
+    Q_INIT_RESOURCE(db);
+
+    const QString models = QStringLiteral(STRATIVA_MODELS_DIR);
+    std::printf("bench_viewer: %d runs per model, median shown; frame times over %d orbit frames"
+                "\n\n",
+                RUNS, ORBIT_FRAMES);
+    std::printf("%-10s %9s %14s %12s %13s\n", "model", "facets", "first frame", "mean frame",
+                "worst frame");
+    double benchy5FirstFrame = -1;
+    for (const char* name : {"benchy", "benchy5"}) {
+        const QString path = models + QLatin1Char('/') + QLatin1String(name) + ".stl";
+        if (!QFileInfo::exists(path)) {
+            std::printf("%-10s missing (%s)\n", name, qPrintable(path));
+            continue;
+        }
+        std::vector<double> first, mean, worst, read, inst;
+        int facets = 0;
+        for (int run = 0; run < RUNS; ++run) {
+            Figures f;
+            if (!measure(path, f)) {
+                std::printf("%-10s failed (no GL context or no frame)\n", name);
+                return 1;
+            }
+            first.push_back(f.firstFrameMs);
+            read.push_back(f.readMs);
+            inst.push_back(f.instanceMs);
+            mean.push_back(f.meanFrameMs);
+            worst.push_back(f.worstFrameMs);
+            facets = f.facets;
+        }
+        std::printf("%-10s %9d %11.1f ms %9.2f ms %10.2f ms   (read %.1f, + instance %.1f ms)\n",
+                    name, facets, median(first), median(mean), median(worst), median(read),
+                    median(inst));
+        std::fflush(stdout);
+        if (QLatin1String(name) == QLatin1String("benchy5"))
+            benchy5FirstFrame = median(first);
+    }
+
+    const QString benchy5 = models + QStringLiteral("/benchy5.stl");
+    if (QFileInfo::exists(benchy5) && benchy5FirstFrame > 0) {
+        std::vector<double> cli;
+        for (int run = 0; run < RUNS; ++run)
+            cli.push_back(cliInfoMs(benchy5));
+        const double ref = median(cli);
+        std::printf("\nstrativa-cli info benchy5: %.1f ms (median of %d)\n", ref, RUNS);
+        if (ref > 0)
+            std::printf("first frame of benchy5 / cli info: %.2f (target <= 1.5)\n",
+                        benchy5FirstFrame / ref);
+    }
+    return 0;
+}

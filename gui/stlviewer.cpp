@@ -1,0 +1,177 @@
+#include "gui/stlviewer.h"
+
+#include "model/stlmodelinstance.h"
+
+#include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QTimer>
+#include <QWheelEvent>
+
+static const int REPAINT_INTERVAL_MS = 20;
+
+STLViewer::STLViewer(QWidget* parent)
+    : QOpenGLWidget(parent), backgroundColor(Qt::gray), m_renderer(new SceneRenderer)
+{
+    setViewportBounds();
+    m_repaintTimer = new QTimer(this);
+    m_repaintTimer->setInterval(REPAINT_INTERVAL_MS);
+    connect(m_repaintTimer, &QTimer::timeout, this, &STLViewer::repaint);
+    m_repaintTimer->start();
+}
+
+STLViewer::~STLViewer()
+{
+    // The GL resources go while the context still exists; the instances are the window's. The
+    // context outlives this part of the object, so its end must not call back in here.
+    if (context())
+        disconnect(context(), nullptr, this, nullptr);
+    releaseGL();
+    delete m_renderer;
+}
+
+void STLViewer::releaseGL()
+{
+    if (!m_renderer->isInitialized())
+        return;
+    makeCurrent();
+    m_renderer->releaseResources();
+    doneCurrent();
+}
+
+void STLViewer::setViewportBounds()
+{
+    viewportWidth = int(width() * devicePixelRatioF());
+    viewportHeight = int(height() * devicePixelRatioF());
+}
+
+void STLViewer::repaint()
+{
+    update();
+}
+
+void STLViewer::addModel(STLModelInstance* instance)
+{
+    instances.append(instance);
+}
+
+void STLViewer::removeModel(int i)
+{
+    if (i >= 0 && i < instances.size())
+        instances.removeAt(i);
+}
+
+void STLViewer::selectModel(int i)
+{
+    if (i < 0 || i >= instances.size())
+        return;
+    instances[i]->selected = true;
+    update();
+}
+
+void STLViewer::deSelectModel(int i)
+{
+    if (i < 0 || i >= instances.size())
+        return;
+    instances[i]->selected = false;
+    update();
+}
+
+void STLViewer::moveModel(int i, QVector3D p)
+{
+    if (i < 0 || i >= instances.size())
+        return;
+    STLModelInstance* instance = instances[i];
+    instance->setPosition(p); // resets the model matrix
+    instance->modelMatrix.translate(instance->position);
+    update();
+}
+
+// One degree about the axis r itself, on top of the present transform.
+void STLViewer::rotateModel(int i, QVector3D r)
+{
+    if (i < 0 || i >= instances.size())
+        return;
+    instances[i]->modelMatrix.rotate(1.0f, r);
+    update();
+}
+
+// Stored for the model page's read-out only: the drawn model is not scaled.
+void STLViewer::scaleModel(int i, QVector3D s)
+{
+    if (i < 0 || i >= instances.size())
+        return;
+    instances[i]->setScale(s);
+    update();
+}
+
+void STLViewer::setBackgroundColor(const QColor& color)
+{
+    backgroundColor = color;
+    m_renderer->setBackgroundColor(color);
+    update();
+}
+
+void STLViewer::setCamera(const SceneCamera& camera)
+{
+    m_camera = camera;
+    update();
+}
+
+void STLViewer::takeScreenShot()
+{
+    const QImage frame = grabFramebuffer();
+    emit sgnSendScreenShot(frame.copy());
+}
+
+void STLViewer::mousePressEvent(QMouseEvent* e)
+{
+    lastMousePosition = e->localPos().toPoint();
+    e->accept();
+}
+
+void STLViewer::mouseReleaseEvent(QMouseEvent*) {}
+
+void STLViewer::mouseMoveEvent(QMouseEvent* e)
+{
+    const QPoint p = e->localPos().toPoint();
+    if (e->buttons() & Qt::RightButton)
+        m_camera.orbit(p.x() - lastMousePosition.x(), p.y() - lastMousePosition.y());
+    lastMousePosition = p;
+    e->accept();
+}
+
+void STLViewer::wheelEvent(QWheelEvent* e)
+{
+    // Vertical when the vertical part is at least as large as the horizontal one.
+    const QPoint delta = e->angleDelta();
+    if (qAbs(delta.y()) >= qAbs(delta.x()))
+        m_camera.zoom(delta.y());
+    e->accept();
+}
+
+void STLViewer::initializeGL()
+{
+    initializeOpenGLFunctions();
+    // A widget moved to another window gets a new context: the old one's resources go with it.
+    connect(
+        context(), &QOpenGLContext::aboutToBeDestroyed, this,
+        [this]() {
+            makeCurrent();
+            m_renderer->releaseResources();
+            doneCurrent();
+        },
+        Qt::UniqueConnection);
+    QString error;
+    if (!m_renderer->initialize(backgroundColor, viewportWidth, viewportHeight, &error))
+        qWarning("%s", qPrintable(error));
+}
+
+void STLViewer::resizeGL(int w, int h)
+{
+    m_renderer->resize(w, h);
+}
+
+void STLViewer::paintGL()
+{
+    m_renderer->paint(m_camera, instances);
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The 3D view of the model page: the printing-bed plate and every loaded model, lit by one Phong
+// shader, with a right-drag orbit, wheel zoom and a red highlight for the selected model. The
+// drawing itself is SceneRenderer's (shared with the command line's thumbnail); this widget adds
+// the context, the mouse and the 20 ms repaint timer. It points to the main window's model
+// instances in the window's order and never owns them. GUI thread only.
+
+#include "model/scenerenderer.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QMatrix4x4>
+#include <QOpenGLFunctions>
+#include <QOpenGLWidget>
+#include <QPoint>
+#include <QVector3D>
+
+class QTimer;
+class STLModelInstance;
+
+class STLViewer : public QOpenGLWidget, protected QOpenGLFunctions
+{
+    Q_OBJECT
+public:
+    explicit STLViewer(QWidget* parent = nullptr);
+    ~STLViewer() override;
+
+    void setViewportBounds();
+
+    // The model list, parallel to the main window's; indices out of range are ignored.
+    void addModel(STLModelInstance* instance);
+    void removeModel(int i);
+    void selectModel(int i);
+    void deSelectModel(int i);
+    void moveModel(int i, QVector3D p);   // mm
+    void rotateModel(int i, QVector3D r); // degrees
+    void scaleModel(int i, QVector3D s);
+    int modelCount() const { return instances.size(); }
+
+    QColor getBackgroundColor() const { return backgroundColor; }
+    void setBackgroundColor(const QColor& color);
+
+    // Camera angles in degrees and distance in mm, as the mouse and the wheel leave them.
+    SceneCamera camera() const { return m_camera; }
+    void setCamera(const SceneCamera& camera);
+
+public slots:
+    // Grabs the rendered frame and hands a copy to sgnSendScreenShot.
+    void takeScreenShot();
+
+signals:
+    void sgnSendScreenShot(QImage image);
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void initializeGL() override;
+    void resizeGL(int w, int h) override;
+    void paintGL() override;
+
+private slots:
+    void repaint();
+    void releaseGL();
+
+private:
+    int viewportWidth = 0;
+    int viewportHeight = 0;
+    QColor backgroundColor;
+    QPoint lastMousePosition;
+    SceneCamera m_camera;                // alpha, beta, gamma, distance, lightAngle
+    SceneRenderer* m_renderer = nullptr; // shader program, VAO, bed buffer, projection
+    QList<STLModelInstance*> instances;  // not owned
+    QTimer* m_repaintTimer = nullptr;
+};

@@ -1,0 +1,55 @@
+#pragma once
+// The 3D scene drawn without a window, for the thumbnail of a package made from the command
+// line: an OpenGL context on an offscreen surface, a framebuffer object with a depth buffer and
+// the viewer's own SceneRenderer. Needs a QGuiApplication whose platform can make a GL context
+// (xcb with an X server does; offscreen and minimal do not). GUI thread only.
+
+#include "model/scenerenderer.h"
+
+#include <QImage>
+#include <QList>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+class QOffscreenSurface;
+class QOpenGLContext;
+class QOpenGLFramebufferObject;
+class STLModelInstance;
+
+class OffscreenScene
+{
+public:
+    // The thumbnail of the model page: its viewer at the window's start size, on the window's
+    // background colour.
+    static const QSize THUMBNAIL_SIZE;
+    static const QColor BACKGROUND;
+
+    OffscreenScene();
+    ~OffscreenScene();
+    OffscreenScene(const OffscreenScene&) = delete;
+    OffscreenScene& operator=(const OffscreenScene&) = delete;
+
+    // Makes the context, the surface and a framebuffer of `size` pixels, and sets up the
+    // renderer. False with the reason when any of it cannot be made here.
+    bool create(const QSize& size, const QColor& background, QString* reason);
+
+    // Makes the scene's context current, for uploading model instances into it.
+    bool makeCurrent();
+    void doneCurrent();
+
+    // One frame of the bed and the instances, seen by `camera`; a null image before create.
+    QImage render(const QList<STLModelInstance*>& instances,
+                  const SceneCamera& camera = SceneCamera());
+
+    // The bed and the model of one STL file, as the viewer first shows a model it was given;
+    // a null image and the reason when there is no context or the file cannot be read.
+    static QImage renderModel(const QString& stlPath, const QSize& size, QString* reason);
+
+private:
+    std::unique_ptr<QOpenGLContext> m_context;
+    std::unique_ptr<QOffscreenSurface> m_surface;
+    std::unique_ptr<QOpenGLFramebufferObject> m_fbo;
+    std::unique_ptr<SceneRenderer> m_renderer;
+};

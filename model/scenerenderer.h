@@ -1,0 +1,90 @@
+#pragma once
+// The drawing of the 3D scene, without any widget: the printing-bed plate and the model
+// instances lit by one Phong shader program (GLSL 1.20), seen by an orbiting camera. The scene
+// viewer draws with it into its widget, the command line into an offscreen framebuffer for the
+// thumbnail. Every call needs the caller's OpenGL context to be current; one renderer belongs to
+// one context.
+
+#include <QColor>
+#include <QList>
+#include <QMatrix4x4>
+#include <QOpenGLBuffer>
+#include <QOpenGLFunctions>
+#include <QOpenGLVertexArrayObject>
+#include <QString>
+#include <QVector3D>
+
+#include <memory>
+
+class QOpenGLShaderProgram;
+class STLModelInstance;
+
+// Where the scene is seen from. Angles in degrees, distance in mm from the origin.
+struct SceneCamera
+{
+    double alpha = -60.0;    // rotation about X; kept in 0..180 once the mouse has orbited
+    double beta = 0.0;       // rotation about Y; kept in 0..360
+    double gamma = 180.0;    // rotation about Z; fixed
+    double distance = 250.0; // no lower or upper limit
+    double lightAngle = 0.0; // light rotation about Y; fixed
+
+    // One mouse move by (dx, dy) pixels with the orbit button held.
+    void orbit(int dx, int dy);
+    // One vertical wheel step: a positive delta comes 10 % closer, a negative one goes 10 %
+    // farther, zero changes nothing.
+    void zoom(int delta);
+
+    QMatrix4x4 viewMatrix() const;
+    QVector3D lightPosition() const; // world coordinates, follows the distance
+};
+
+class SceneRenderer : protected QOpenGLFunctions
+{
+public:
+    // Field of view 60° vertically, depth range 0.001 to 1000 mm.
+    static const float FIELD_OF_VIEW;
+    static const float NEAR_PLANE;
+    static const float FAR_PLANE;
+
+    SceneRenderer();
+    ~SceneRenderer(); // releases the GL resources; the context must be current if initialised
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Depth test, back-face culling, the first viewport and clear colour, the shader program,
+    // the vertex array object and the bed buffer. False with a reason when the shaders do not
+    // build or the bed cannot be read; the renderer then draws only the background.
+    bool initialize(const QColor& background, int viewportWidth, int viewportHeight,
+                    QString* error = nullptr);
+    bool isInitialized() const { return m_initialized; }
+    void releaseResources();
+
+    void setBackgroundColor(const QColor& color) { backgroundColor = color; }
+    QColor getBackgroundColor() const { return backgroundColor; }
+
+    // New projection for a drawing area of w × h pixels (h 0 counts as 1), and its viewport.
+    void resize(int w, int h);
+    QMatrix4x4 projection() const { return pMatrix; }
+
+    // One frame: clears, then draws the bed and the instances in list order (the selected ones
+    // with a red ambient term). An instance whose buffer was never uploaded is uploaded here,
+    // once; one whose buffer cannot be bound ends the frame (later ones are not drawn).
+    void paint(const SceneCamera& camera, const QList<STLModelInstance*>& instances);
+
+    int getBedVertexCount() const { return bedVertexCount; }
+
+private:
+    bool setupBedVertices(QString* error);
+    void setLighting(const QMatrix4x4& mv, const QMatrix3x3& normalMatrix,
+                     const QVector3D& lightPosition);
+    void drawArrays(QOpenGLBuffer& buffer, int vertexCount);
+
+    bool m_initialized = false;
+    QColor backgroundColor;
+    QMatrix4x4 pMatrix;
+    QMatrix4x4 mMatrix;
+    std::unique_ptr<QOpenGLShaderProgram> shaderProgram;
+    QOpenGLVertexArrayObject vao;
+    QOpenGLBuffer bedBuffer;
+    int bedVertexCount = 0;
+};

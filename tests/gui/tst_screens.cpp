@@ -1,0 +1,131 @@
+// Pictures of the window as a user sees it: each page (and the two panels opened on demand) and
+// the About dialog, saved as PNG files into the build folder's screenshots/ for a person to look
+// at. Checks what a picture would show wrong: the window grown past its size because a page
+// does not fit, and texts wider than their widget.
+#include "gui/mainwindow.h"
+
+#include "tests/gui/windowfixture.h"
+#include "tests/support/testsupport.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+#include <QLayout>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QtMath>
+#include <QtTest>
+
+class TstScreens : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void page_data();
+    void page();
+    void about();
+
+private:
+    static void save(QWidget* w, const QString& name);
+    static void verifyTextsFit(QWidget* root);
+
+    QTemporaryDir dir;
+    MainWindow* window = nullptr;
+};
+
+void TstScreens::initTestCase()
+{
+    TestSupport::initResources();
+    QVERIFY(dir.isValid());
+    QVERIFY(WindowFixture::prepareFolders(dir));
+    QVERIFY(QDir().mkpath(QStringLiteral(STRATIVA_SCREENSHOT_DIR)));
+    window = new MainWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+}
+
+void TstScreens::cleanupTestCase()
+{
+    delete window;
+}
+
+void TstScreens::save(QWidget* w, const QString& name)
+{
+    const QString path = QStringLiteral(STRATIVA_SCREENSHOT_DIR "/") + name + ".png";
+    QVERIFY2(w->grab().save(path), qPrintable(path));
+    qInfo("saved %s", qPrintable(path));
+}
+
+// A label or button whose text needs more room than it got shows it cut.
+void TstScreens::verifyTextsFit(QWidget* root)
+{
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->wordWrap() || label->text().isEmpty())
+            continue;
+        int need = label->fontMetrics().horizontalAdvance(label->text());
+        if (Qt::mightBeRichText(label->text())) {
+            QTextDocument doc;
+            doc.setDocumentMargin(0);
+            doc.setDefaultFont(label->font());
+            doc.setHtml(label->text());
+            need = qCeil(doc.idealWidth());
+        }
+        QVERIFY2(label->contentsRect().width() >= need,
+                 qPrintable(label->objectName() + ": " + label->text()));
+    }
+    for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+        if (!button->isVisible() || button->text().isEmpty())
+            continue;
+        QVERIFY2(button->width() >= button->minimumSizeHint().width(),
+                 qPrintable(button->objectName() + ": " + button->text()));
+    }
+}
+
+void TstScreens::page_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("panel"); // a panel that its page opens on demand
+    QTest::newRow("page0-model") << 0 << QString();
+    QTest::newRow("page1-calibration") << 1 << QString();
+    QTest::newRow("page1-calibration-advanced") << 1 << QStringLiteral("grpOffsetProjector");
+    QTest::newRow("page2-printing") << 2 << QString();
+    QTest::newRow("page2-printing-advanced") << 2 << QStringLiteral("grpBoxAdvancedSettings");
+}
+
+void TstScreens::page()
+{
+    QFETCH(int, index);
+    QFETCH(QString, panel);
+    auto* pages = window->findChild<QStackedWidget*>(QStringLiteral("stackedWidget"));
+    pages->setCurrentIndex(index);
+    QWidget* opened = panel.isEmpty() ? nullptr : window->findChild<QWidget*>(panel);
+    if (opened)
+        opened->show();
+    QTest::qWait(200);
+    save(window, QTest::currentDataTag());
+    QCOMPARE(window->size(), QSize(1028, 720));
+    verifyTextsFit(pages->currentWidget());
+    if (opened)
+        opened->hide();
+}
+
+void TstScreens::about()
+{
+    QMetaObject::invokeMethod(window, "about");
+    QWidget* dialog = nullptr;
+    QTRY_VERIFY((dialog = QApplication::activeModalWidget()) != nullptr);
+    QCOMPARE(dialog->objectName(), QStringLiteral("About"));
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QTest::qWait(200);
+    save(dialog, QStringLiteral("about"));
+    verifyTextsFit(dialog);
+    auto* web = dialog->findChild<QLabel*>(QStringLiteral("lblWebsite"));
+    QVERIFY(web->text().contains(QStringLiteral(".invalid")));
+    QVERIFY(web->openExternalLinks());
+    dialog->close();
+}
+
+QTEST_MAIN(TstScreens)
+#include "tst_screens.moc"

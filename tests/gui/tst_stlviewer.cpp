@@ -1,0 +1,299 @@
+// Tests of the scene viewer on the pixels of real frames (Mesa under Xvfb): the bed alone, the
+// lit model, the selected model, and the orbit and zoom rules through real mouse and wheel events.
+
+#include "gui/stlviewer.h"
+#include "model/stlmodelinstance.h"
+#include "tests/support/meshbuilder.h"
+#include "tests/support/testsupport.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QColor BACKGROUND(236, 239, 241);
+const QSize VIEW_SIZE(600, 500);
+
+// Pixel classes of a frame.
+struct PixelCount
+{
+    int background = 0;
+    int grey = 0; // the bed: red, green and blue within a few steps of each other
+    int blue = 0; // an unselected model: blue ambient, no red
+    int red = 0;  // a selected model: red ambient, no blue
+    QSet<QRgb> modelColours;
+};
+
+PixelCount classify(const QImage& frame)
+{
+    PixelCount c;
+    const QImage img = frame.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const int r = qRed(line[x]), g = qGreen(line[x]), b = qBlue(line[x]);
+            if (QColor(line[x]) == BACKGROUND) {
+                ++c.background;
+            } else if (qAbs(r - g) <= 4 && qAbs(g - b) <= 4) {
+                ++c.grey;
+            } else if (b >= 250 && r <= 40) {
+                ++c.blue;
+                c.modelColours.insert(line[x]);
+            } else if (r >= 250 && b <= 40) {
+                ++c.red;
+                c.modelColours.insert(line[x]);
+            }
+        }
+    }
+    return c;
+}
+
+} // namespace
+
+class TstStlViewer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void noModelShowsTheBed();
+    void modelIsLitBlueAndGreen();
+    void selectedModelIsRed();
+    void screenShotIsTheFrame();
+    void farCameraShowsOnlyTheBackground();
+    void mouseAndWheel_data();
+    void mouseAndWheel();
+
+private:
+    STLModelInstance* loadCube();
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<STLViewer> m_viewer;
+    std::vector<std::unique_ptr<STLModelInstance>> m_models; // owned here, as by the window
+};
+
+void TstStlViewer::initTestCase()
+{
+    TestSupport::initResources();
+    QVERIFY(m_dir.isValid());
+    QOffscreenSurface surface;
+    surface.create();
+    QOpenGLContext context;
+    if (!context.create() || !context.makeCurrent(&surface))
+        QSKIP("No OpenGL context on this platform (the viewer needs an X server with GL)");
+    context.doneCurrent();
+}
+
+void TstStlViewer::init()
+{
+    m_viewer = std::make_unique<STLViewer>();
+    m_viewer->resize(VIEW_SIZE);
+    m_viewer->setBackgroundColor(BACKGROUND);
+    m_viewer->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_viewer.get()));
+}
+
+void TstStlViewer::cleanup()
+{
+    // The models' buffers belong to the viewer's context: free them while it exists.
+    m_viewer->makeCurrent();
+    m_models.clear();
+    m_viewer->doneCurrent();
+    m_viewer.reset();
+}
+
+// A 20 mm cube standing on the bed at the origin, read from a real file.
+STLModelInstance* TstStlViewer::loadCube()
+{
+    const QString path = m_dir.filePath(QStringLiteral("cube.stl"));
+    if (!MeshBuilder::writeBinary(path, MeshBuilder::box(-10, -10, 0, 10, 10, 20)))
+        return nullptr;
+    m_viewer->makeCurrent();
+    m_models.push_back(std::make_unique<STLModelInstance>(new STLReader(path)));
+    m_viewer->doneCurrent();
+    m_viewer->addModel(m_models.back().get());
+    return m_models.back().get();
+}
+
+void TstStlViewer::noModelShowsTheBed()
+{
+    const QImage frame = m_viewer->grabFramebuffer();
+    QCOMPARE(frame.size(), VIEW_SIZE);
+    const PixelCount c = classify(frame);
+    // The plate fills the middle of the view, the corners are background.
+    QCOMPARE(QColor(frame.pixel(0, 0)), BACKGROUND);
+    QCOMPARE(QColor(frame.pixel(frame.width() - 1, frame.height() - 1)), BACKGROUND);
+    const QColor centre = frame.pixel(frame.width() / 2, frame.height() / 2);
+    QVERIFY2(qAbs(centre.red() - centre.green()) <= 4 && qAbs(centre.green() - centre.blue()) <= 4,
+             qPrintable(centre.name()));
+    QVERIFY(centre != BACKGROUND);
+    QVERIFY2(c.grey > frame.width() * frame.height() / 40, qPrintable(QString::number(c.grey)));
+    QCOMPARE(c.blue + c.red, 0);
+}
+
+void TstStlViewer::modelIsLitBlueAndGreen()
+{
+    QVERIFY(loadCube());
+    const PixelCount c = classify(m_viewer->grabFramebuffer());
+    QVERIFY2(c.blue > 1000, qPrintable(QString::number(c.blue)));
+    QCOMPARE(c.red, 0);
+    QVERIFY(c.grey > 0); // the bed around it
+    // Faces turned differently to the light get different amounts of green.
+    QSet<int> greens;
+    for (QRgb rgb : c.modelColours)
+        greens.insert(qGreen(rgb) / 16);
+    QVERIFY2(greens.size() >= 2, qPrintable(QString::number(greens.size())));
+}
+
+void TstStlViewer::selectedModelIsRed()
+{
+    QVERIFY(loadCube());
+    const int blueBefore = classify(m_viewer->grabFramebuffer()).blue;
+
+    m_viewer->selectModel(1); // no such model: nothing changes
+    QCOMPARE(classify(m_viewer->grabFramebuffer()).red, 0);
+
+    m_viewer->selectModel(0);
+    const PixelCount selected = classify(m_viewer->grabFramebuffer());
+    QCOMPARE(selected.blue, 0);
+    QVERIFY2(selected.red > blueBefore / 2, qPrintable(QString::number(selected.red)));
+
+    m_viewer->deSelectModel(0);
+    const PixelCount again = classify(m_viewer->grabFramebuffer());
+    QCOMPARE(again.red, 0);
+    QCOMPARE(again.blue, blueBefore);
+}
+
+void TstStlViewer::screenShotIsTheFrame()
+{
+    QSignalSpy spy(m_viewer.get(), &STLViewer::sgnSendScreenShot);
+    m_viewer->takeScreenShot();
+    QCOMPARE(spy.count(), 1);
+    const QImage shot = spy.at(0).at(0).value<QImage>();
+    QCOMPARE(shot.size(), VIEW_SIZE);
+    QVERIFY(classify(shot).grey > 0);
+    QCOMPARE(shot.convertToFormat(QImage::Format_RGB32),
+             m_viewer->grabFramebuffer().convertToFormat(QImage::Format_RGB32));
+}
+
+void TstStlViewer::farCameraShowsOnlyTheBackground()
+{
+    QVERIFY(loadCube());
+    SceneCamera camera = m_viewer->camera();
+    camera.distance = 1200.0; // the whole bed beyond the far plane
+    m_viewer->setCamera(camera);
+    const QImage frame = m_viewer->grabFramebuffer();
+    QCOMPARE(classify(frame).background, frame.width() * frame.height());
+}
+
+// Start angles and distance, one press-move-release with a button (or one wheel step), and the
+// angles and distance after it.
+void TstStlViewer::mouseAndWheel_data()
+{
+    QTest::addColumn<double>("alpha");
+    QTest::addColumn<double>("beta");
+    QTest::addColumn<double>("distance");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QPoint>("drag");
+    QTest::addColumn<int>("wheel");
+    QTest::addColumn<double>("alphaAfter");
+    QTest::addColumn<double>("betaAfter");
+    QTest::addColumn<double>("distanceAfter");
+
+    const int right = Qt::RightButton, left = Qt::LeftButton, middle = Qt::MiddleButton;
+    // Right drag: alpha -= dy into 0..180, beta -= dx wrapped once into 0..360.
+    QTest::newRow("first drag wraps -60")
+        << -60.0 << 0.0 << 250.0 << right << QPoint(0, 0) << 0 << 120.0 << 0.0 << 250.0;
+    QTest::newRow("dy up") << 90.0 << 0.0 << 250.0 << right << QPoint(0, -30) << 0 << 120.0 << 0.0
+                           << 250.0;
+    QTest::newRow("dy below 0") << 10.0 << 0.0 << 250.0 << right << QPoint(0, 30) << 0 << 160.0
+                                << 0.0 << 250.0;
+    QTest::newRow("dy twice below 0")
+        << 10.0 << 0.0 << 250.0 << right << QPoint(0, 200) << 0 << 170.0 << 0.0 << 250.0;
+    QTest::newRow("alpha reaches 180")
+        << 150.0 << 0.0 << 250.0 << right << QPoint(0, -30) << 0 << 0.0 << 0.0 << 250.0;
+    QTest::newRow("dy far up") << 100.0 << 0.0 << 250.0 << right << QPoint(0, -300) << 0 << 40.0
+                               << 0.0 << 250.0;
+    QTest::newRow("dx -800 wraps once")
+        << 120.0 << 0.0 << 250.0 << right << QPoint(-800, 0) << 0 << 120.0 << 440.0 << 250.0;
+    QTest::newRow("dx -400") << 120.0 << 0.0 << 250.0 << right << QPoint(-400, 0) << 0 << 120.0
+                             << 40.0 << 250.0;
+    QTest::newRow("dx below 0") << 120.0 << 10.0 << 250.0 << right << QPoint(20, 0) << 0 << 120.0
+                                << 350.0 << 250.0;
+    QTest::newRow("dx to 360") << 120.0 << 350.0 << 250.0 << right << QPoint(-10, 0) << 0 << 120.0
+                               << 0.0 << 250.0;
+    QTest::newRow("diagonal") << 60.0 << 100.0 << 250.0 << right << QPoint(15, -25) << 0 << 85.0
+                              << 85.0 << 250.0;
+    // Other buttons do not orbit.
+    QTest::newRow("left drag") << -60.0 << 0.0 << 250.0 << left << QPoint(-40, 70) << 0 << -60.0
+                               << 0.0 << 250.0;
+    QTest::newRow("middle drag") << 30.0 << 20.0 << 250.0 << middle << QPoint(40, 70) << 0 << 30.0
+                                 << 20.0 << 250.0;
+    // Wheel: closer by 0.9, farther by 1.1, no limit.
+    QTest::newRow("wheel forward")
+        << -60.0 << 0.0 << 250.0 << 0 << QPoint() << 120 << -60.0 << 0.0 << 225.0;
+    QTest::newRow("wheel back") << -60.0 << 0.0 << 250.0 << 0 << QPoint() << -120 << -60.0 << 0.0
+                                << 275.0;
+    QTest::newRow("wheel tiny step")
+        << -60.0 << 0.0 << 1.0 << 0 << QPoint() << 1 << -60.0 << 0.0 << 0.9;
+    QTest::newRow("wheel zero") << -60.0 << 0.0 << 250.0 << 0 << QPoint() << 0 << -60.0 << 0.0
+                                << 250.0;
+}
+
+void TstStlViewer::mouseAndWheel()
+{
+    QFETCH(double, alpha);
+    QFETCH(double, beta);
+    QFETCH(double, distance);
+    QFETCH(int, button);
+    QFETCH(QPoint, drag);
+    QFETCH(int, wheel);
+    QFETCH(double, alphaAfter);
+    QFETCH(double, betaAfter);
+    QFETCH(double, distanceAfter);
+
+    SceneCamera camera;
+    camera.alpha = alpha;
+    camera.beta = beta;
+    camera.distance = distance;
+    m_viewer->setCamera(camera);
+
+    const QPointF start(300, 250);
+    if (button != 0) {
+        const Qt::MouseButton b = Qt::MouseButton(button);
+        QMouseEvent press(QEvent::MouseButtonPress, start, b, b, Qt::NoModifier);
+        QApplication::sendEvent(m_viewer.get(), &press);
+        QVERIFY(press.isAccepted());
+        QMouseEvent move(QEvent::MouseMove, start + drag, Qt::NoButton, b, Qt::NoModifier);
+        QApplication::sendEvent(m_viewer.get(), &move);
+        QVERIFY(move.isAccepted());
+        QMouseEvent release(QEvent::MouseButtonRelease, start + drag, b, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(m_viewer.get(), &release);
+    } else {
+        QWheelEvent event(start, QPointF(m_viewer->mapToGlobal(start.toPoint())), QPoint(),
+                          QPoint(0, wheel), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(m_viewer.get(), &event);
+        QVERIFY(event.isAccepted());
+    }
+
+    const SceneCamera after = m_viewer->camera();
+    QCOMPARE(after.alpha, alphaAfter);
+    QCOMPARE(after.beta, betaAfter);
+    QCOMPARE(after.distance, distanceAfter);
+    QCOMPARE(after.gamma, 180.0);
+    QCOMPARE(after.lightAngle, 0.0);
+}
+
+QTEST_MAIN(TstStlViewer)
+#include "tst_stlviewer.moc"
