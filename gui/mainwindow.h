@@ -66,6 +66,7 @@ public:
     SettingsWindow* settingsWindow() const { return m_settingsWindow; }
     Projector* projector() const { return m_projector; }
     PrintThread* printThread() const { return m_printThread; }
+    PrintModel* printModel() const { return m_printModel; }
     Slicer* slicer() const { return m_slicer; }
     SerialPortMasterThread* serialThread() { return &m_serialThread; }
     bool isConstructed() const { return m_constructed; }

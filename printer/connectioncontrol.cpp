@@ -37,7 +37,7 @@ int scanWaitSeconds(qint64 lastScanSecs, qint64 nowSecs)
     // A clock set back makes elapsed negative; the wait is then capped at the guard itself.
     if (elapsed < 0)
         return SCAN_GUARD_SECS;
-    return elapsed <= SCAN_GUARD_SECS ? static_cast<int>(SCAN_GUARD_SECS - elapsed) : -1;
+    return elapsed < SCAN_GUARD_SECS ? static_cast<int>(SCAN_GUARD_SECS - elapsed) : -1;
 }
 
 QString scanWaitMessage(int seconds)

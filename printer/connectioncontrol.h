@@ -13,10 +13,11 @@ namespace ConnectionControl {
 // CALIBRATE", "READY TO PRINT"); empty for any other value (the label is then left as it is).
 QString statusLabel(int status);
 
-constexpr int SCAN_GUARD_SECS = 7; // a manual scan is refused up to 7 whole seconds after the last
+constexpr int SCAN_GUARD_SECS = 7; // a manual scan is refused for 7 whole seconds after the last
 
 // Seconds still to wait before a manual scan (7 - e for e = whole seconds since the last scan,
-// e <= 7), or -1 when a scan may run now.
+// e < 7, so the wait shown is never 0), or -1 when a scan may run now. The window starts with its
+// last scan 7 s in the past, so the first scan is allowed at once.
 int scanWaitSeconds(qint64 lastScanSecs, qint64 nowSecs);
 
 // The status-bar text of a refused scan.

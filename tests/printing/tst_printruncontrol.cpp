@@ -147,9 +147,9 @@ void TstPrintRunControl::scanWait_data()
     QTest::addColumn<int>("wait");
     QTest::newRow("at once") << qint64(0) << 7;
     QTest::newRow("3 s after") << qint64(3) << 4;
-    QTest::newRow("7 s after") << qint64(7) << 0;
+    QTest::newRow("6 s after") << qint64(6) << 1;
+    QTest::newRow("start-up head start") << qint64(7) << -1;
     QTest::newRow("8 s after") << qint64(8) << -1;
-    QTest::newRow("start-up") << qint64(7 + 1) << -1;
     QTest::newRow("clock set back") << qint64(-30) << 7;
 }
 
