@@ -219,6 +219,9 @@ private:
     bool loadPrintImages(QString& error);
     void writePrintStartLog();
     void resetPrintingPage();
+    // A print was started and has not ended: the loop's thread runs (from start(), before the
+    // loop sets its running flag) or the loop is printing.
+    bool printRunning() const;
     void setPausedControls(bool paused);
 
     // ---- exposure table (mainwindow_exposure.cpp)

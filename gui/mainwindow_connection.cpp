@@ -41,7 +41,7 @@ private:
 // from the window at once and deleted when the waits are over.
 void MainWindow::retirePrinter()
 {
-    if (!m_printer || m_printThread->isPrinting())
+    if (!m_printer || printRunning())
         return; // while printing the callers refuse the change first
     disconnect(m_printer, nullptr, this, nullptr);
     m_printThread->addPrinter(nullptr);
@@ -61,7 +61,7 @@ void MainWindow::deleteRetiredPrinters()
 // A print uses the printer and its port: no scan or port change while it runs.
 bool MainWindow::refusePrinterChangeWhilePrinting()
 {
-    if (!m_printThread->isPrinting())
+    if (!printRunning())
         return false;
     ui->statusBar->showMessage(tr("The printer cannot be changed while printing."), STATUSBAR_MS);
     return true;
@@ -206,7 +206,7 @@ void MainWindow::on_printerCalibrated()
 
 void MainWindow::startConnectionWatch()
 {
-    if (m_printThread->isPrinting())
+    if (printRunning())
         return;
     m_timerWaitPrinter->stop();
     m_connectionWatch.reset();
@@ -225,7 +225,7 @@ void MainWindow::on_sltCheckPrinterConnection()
 {
     const auto skip = [this]() {
         return ConnectionWatch::check(m_printer != nullptr, m_printer && m_printer->isMoving(),
-                                      m_printThread->isPrinting()) == ConnectionWatch::Check::Skip;
+                                      printRunning()) == ConnectionWatch::Check::Skip;
     };
     if (skip())
         return;

@@ -62,6 +62,11 @@ void MainWindow::togglePrintingControls(bool enable)
     ui->btnTestLayers->setEnabled(!enable);
 }
 
+bool MainWindow::printRunning() const
+{
+    return m_printThread->isRunning() || m_printThread->isPrinting();
+}
+
 // ---- configuration of the print model
 
 // Hands the page's settings and `table` (taken over) to the print model.
@@ -82,7 +87,7 @@ void MainWindow::on_updatePrintModel(bool loadModelImageAgain)
         return;
     // While a print runs the model is the print loop's: a new configuration would rewind its
     // frame counter. An edited table reaches it on resume.
-    if (m_printThread->isPrinting())
+    if (printRunning())
         return;
     PrintModelTable* table = readFramesTimeTable();
     if (!table) {
@@ -173,7 +178,7 @@ void MainWindow::on_btnStartPrinting_clicked()
                              QMessageBox::Ok);
         return;
     }
-    if (m_layerTestRunning || m_printThread->isPrinting()) {
+    if (m_layerTestRunning || printRunning()) {
         delete table;
         return;
     }
@@ -284,7 +289,7 @@ void MainWindow::on_btnCheck_clicked()
 
 void MainWindow::on_btnAbort_clicked()
 {
-    if (!m_printThread->isPrinting())
+    if (!printRunning())
         return;
     if (SETTINGS_SOUNDS_ON)
         QSound::play(QStringLiteral(":/sounds/wait.wav"));

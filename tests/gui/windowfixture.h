@@ -11,8 +11,9 @@
 namespace WindowFixture {
 
 // Writes settings.ini with nothing but the scan's ports: never the system's serial ports (a real
-// UART here), only `ports` (the simulated boards' paths, if any).
-inline bool writeSettings(const QStringList& ports = {})
+// UART here), only `ports` (the simulated boards' paths, if any); `more` is appended (INI text of
+// further sections).
+inline bool writeSettings(const QStringList& ports = {}, const QByteArray& more = {})
 {
     QFile ini(SETTINGS_PATH);
     if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -20,6 +21,7 @@ inline bool writeSettings(const QStringList& ports = {})
     QByteArray text = "[PrintSettings]\nscan_system_ports=false\n";
     if (!ports.isEmpty())
         text += "additional_ports=\"" + ports.join(QLatin1Char(',')).toUtf8() + "\"\n";
+    text += more;
     return ini.write(text) == text.size();
 }
 
