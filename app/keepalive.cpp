@@ -154,3 +154,5 @@ void KeepAlive::winDisableScreenSaverPowerOff(bool on)
     Q_UNUSED(on);
 #endif
 }
+
+#include "moc_keepalive.cpp"

@@ -40,8 +40,7 @@ private:
     void inhibitAnswered(QDBusPendingCallWatcher* call);
 
     bool m_active = false;
-    bool m_secondFlag = false; // always false (kept for the record layout)
-    QTimer m_timer;            // owned member, not a child object
+    QTimer m_timer; // owned member, not a child object
 
     void* m_display = nullptr; // X11 Display*, opened at the first wake, closed at destruction
     bool m_noDisplay = false;  // opening failed since the last start()

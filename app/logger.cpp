@@ -73,3 +73,5 @@ QString Logger::smallTimeStamp()
 {
     return smallTimeStamp(QTime::currentTime());
 }
+
+#include "moc_logger.cpp"

@@ -84,3 +84,5 @@ void UpdateChecker::showUpdateMessage(QWidget* parent)
     box.setTextInteractionFlags(Qt::TextBrowserInteraction);
     box.exec();
 }
+
+#include "moc_updatechecker.cpp"

@@ -6,7 +6,7 @@
 // - off latency: end of the fourth quarter to light off done, split into the hand-over to the GUI
 //   thread (until the view is hidden) and the painting of the blank window.
 // Deviations are reported in ms (mean and max of |actual - nominal|).
-#include "tests/printing/tst_printthread_rig.h"
+#include "tests/support/printrig.h"
 
 #include <QApplication>
 #include <QVector>

@@ -1,4 +1,4 @@
 add_executable(bench_slicer bench_slicer.cpp)
 target_link_libraries(bench_slicer PRIVATE strativa_engine benchmark::benchmark)
 target_compile_definitions(bench_slicer PRIVATE
-    STRATIVA_MODELS_DIR="${CMAKE_SOURCE_DIR}/../shared/models")
+    STRATIVA_MODELS_DIR="${STRATIVA_MODELS_DIR}")

@@ -3,4 +3,4 @@
 add_executable(bench_stlreader ${CMAKE_CURRENT_SOURCE_DIR}/bench_stlreader.cpp)
 target_link_libraries(bench_stlreader PRIVATE strativa_engine benchmark::benchmark)
 target_compile_definitions(bench_stlreader PRIVATE
-    STRATIVA_MODELS_DIR="${CMAKE_SOURCE_DIR}/../shared/models")
+    STRATIVA_MODELS_DIR="${STRATIVA_MODELS_DIR}")

@@ -32,13 +32,13 @@ static const char* const SLICE_USAGE =
     "  --out FOLDER  make the package folder under FOLDER instead of the sliced-models folder\n"
     "                of settings.ini (Documents/Strativa/SlicedModels/ by default)\n"
     "\n"
-    "The thumbnail is the model page's 3D view of the model on the bed (600 x 500 pixels),\n"
-    "drawn with OpenGL without opening a window. That needs an X server (DISPLAY; Xvfb will\n"
-    "do, Mesa's software renderer is enough): the xcb platform is used when DISPLAY is set,\n"
-    "and QT_QPA_PLATFORM=offscreen draws too while DISPLAY reaches a server. Without an X\n"
-    "server the offscreen and minimal platforms cannot make an OpenGL context: the package is\n"
-    "made all the same, without NAME.png, and one line on stderr says that the thumbnail was\n"
-    "skipped.\n"
+    "The thumbnail is the model page's 3D view of the model on the bed, 718 x 668 pixels as in\n"
+    "the window at its start size, drawn with OpenGL without opening a window. That needs an\n"
+    "X server (DISPLAY; Xvfb will do, Mesa's software renderer is enough): the xcb platform is\n"
+    "used when DISPLAY is set, and QT_QPA_PLATFORM=offscreen draws too while DISPLAY reaches a\n"
+    "server. Without an X server the offscreen and minimal platforms cannot make an OpenGL\n"
+    "context: the package is made all the same, without NAME.png, and one line on stderr says\n"
+    "that the thumbnail was skipped.\n"
     "Progress is shown on stderr when it is a terminal. Ctrl-C stops the run like Abort and\n"
     "removes the package folder. On success the package path is the last line on stdout; on\n"
     "failure the error is printed on stderr and the exit code is 1.\n";
@@ -185,7 +185,8 @@ int runSlice(const QStringList& args)
     sigaction(SIGINT, &action, &previous);
 
     // The line width is the model page's hidden "Line thickness" box: stored, not used.
-    Slicer slicer(nullptr, options.file, options.layer, -7.0f, options.hollow, SVG_FILE);
+    Slicer slicer(nullptr, options.file, options.layer, Slicer::LINE_THICKNESS, options.hollow,
+                  SVG_FILE);
     TerminalProgress progress(isatty(STDERR_FILENO) == 1);
     slicer.setProgressSink(&progress);
     QString packagePath;

@@ -1,4 +1,5 @@
 // strativa-cli: the Strativa engine from a terminal (no widget library).
+#include "cli/cmd_gradient.h"
 #include "cli/cmd_info.h"
 #include "cli/cmd_slice.h"
 
@@ -16,6 +17,8 @@ static const char* const USAGE =
     "model\n"
     "  slice FILE [--layer 150|75|37.5] [--hollow] [--out FOLDER]\n"
     "                         slice an STL model into a layer package\n"
+    "  gradient IN.png OUT.png [--distance N] [--power N] [--thicken]\n"
+    "                         shade a layer image and write it with its red twin\n"
     "\n"
     "  --help                 show this help (also: strativa-cli COMMAND --help)\n"
     "  --version              show the version\n";
@@ -46,6 +49,8 @@ int main(int argc, char* argv[])
         return Cli::runInfo(args);
     if (command == QLatin1String("slice"))
         return Cli::runSlice(args);
+    if (command == QLatin1String("gradient"))
+        return Cli::runGradient(args);
     err << "strativa-cli: unknown command '" << command << "'\n\n" << USAGE;
     return 2;
 }

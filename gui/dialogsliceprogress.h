@@ -1,7 +1,9 @@
 #pragma once
 // The slicing run's progress dialog: label "Slicing...", button "Abort", range 0 to 100, no parent.
 // While the run is busy it also holds the wait cursor on the override stack (pushed once, popped
-// when the run stops or the dialog goes). GUI thread only; needs a QApplication.
+// when the run stops or the dialog goes). One per run, made just before engage(): a
+// QProgressDialog shows itself once its minimum duration (4 s) after construction has passed.
+// GUI thread only; needs a QApplication.
 
 #include "slicer/sliceprogress.h"
 

@@ -18,7 +18,7 @@ int main(int argc, char* argv[])
 
     MainWindow window;
     const QRect frame = window.frameGeometry();
-    // The desktop's default screen, as the window has always been centred on it.
+    // Centred on the desktop's default screen.
     QT_WARNING_PUSH
     QT_WARNING_DISABLE_DEPRECATED
     const QRect screen = QApplication::desktop()->screen(-1)->geometry();

@@ -24,6 +24,7 @@ class Printer;
 class Projector;
 class QAction;
 class QCloseEvent;
+class QGraphicsScene;
 class QGraphicsSvgItem;
 class QLayout;
 class QSvgRenderer;
@@ -70,7 +71,7 @@ public:
     Slicer* slicer() const { return m_slicer; }
     SerialPortMasterThread* serialThread() { return &m_serialThread; }
     bool isConstructed() const { return m_constructed; }
-    bool isBusy() const; // a print or a slicing run is going on
+    bool isBusy() const; // a print, a slicing run or a generation of gradients is going on
 
 signals:
     void updatePrintModel(bool loadModelImage = false);
@@ -111,11 +112,9 @@ private slots:
     void on_cboResins_currentIndexChanged(int index);
     void on_cboResins_currentTextChanged(const QString& arg1);
 
-    // ---- slicing, gradients and layer package (mainwindow_slicing.cpp)
+    // ---- slicing and layer package (mainwindow_slicing.cpp)
     void on_btnSlice_clicked();
     void on_btnLoadZyl_clicked();
-    void on_btnMakeGradients_clicked();
-    void on_chkBoxGradients_clicked(bool checked);
 
     // ---- printer connection and manual moves (mainwindow_connection.cpp)
     void on_btnScanPrinter_clicked();
@@ -172,6 +171,10 @@ private slots:
     void on_btnResetTableFrameTime_clicked();
     void on_btn3xCuringTime_clicked();
 
+    // ---- printing page: gradient layer images (mainwindow_gradients.cpp)
+    void on_btnMakeGradients_clicked();
+    void on_chkBoxGradients_clicked(bool checked);
+
     // ---- languages and tooltips (mainwindow_languages.cpp)
     void slotLanguageChanged(QAction* action);
     void setupToolTips();
@@ -198,6 +201,9 @@ private:
 
     // ---- layer package state (mainwindow_slicing.cpp)
     void resetLayerPackageState();
+
+    // ---- printing page: the generation run of the PNG layer series (mainwindow_gradients.cpp)
+    void createPNGFromWidget();
 
     // ---- printer connection (mainwindow_connection.cpp)
     void scanPrinters(bool silent);
@@ -280,6 +286,9 @@ private:
     int m_layerStep = -1;           // tenths of a micrometre
     int m_imageType = -1;
     bool m_packageLoaded = false;
+    QGraphicsScene* m_svgPreviewScene = nullptr; // child; the layer preview of SVG packages
+    QGraphicsScene* m_pngPreviewScene = nullptr; // child; the layer preview of the PNG series
+    bool m_makingGradients = false;              // a generation run is going on
 
     QString m_gridPictureName;
     int m_tableRow = -1;    // cell kept by the frame-time table handler

@@ -60,9 +60,3 @@ void MainWindow::setZylFilePath(QString path)
 }
 
 void MainWindow::on_btnLoadZyl_clicked() {}
-
-// ---- gradient layer images (filled in with the gradients)
-
-void MainWindow::on_btnMakeGradients_clicked() {}
-
-void MainWindow::on_chkBoxGradients_clicked(bool) {}

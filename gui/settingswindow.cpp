@@ -10,15 +10,15 @@
 #include <QFileDialog>
 
 SettingsWindow::SettingsWindow(QWidget* parent)
-    : QDialog(parent), ui(new Ui::SettingsWindow), m_store(SETTINGS_PATH)
+    : QDialog(parent), m_ui(new Ui::SettingsWindow), m_store(SETTINGS_PATH)
 {
-    ui->setupUi(this);
-    ui->lblResin->hide();
-    ui->cboResins->hide();
-    ui->lblPreMovement->hide();
-    ui->spinPreMovement->hide();
-    ui->lblPostMovement->hide();
-    ui->spinPostMovement->hide();
+    m_ui->setupUi(this);
+    m_ui->lblResin->hide();
+    m_ui->cboResins->hide();
+    m_ui->lblPreMovement->hide();
+    m_ui->spinPreMovement->hide();
+    m_ui->lblPostMovement->hide();
+    m_ui->spinPostMovement->hide();
 
     loadExternalData();
     loadSettings();
@@ -29,7 +29,7 @@ SettingsWindow::SettingsWindow(QWidget* parent)
 
 SettingsWindow::~SettingsWindow()
 {
-    delete ui;
+    delete m_ui;
 }
 
 QVariant SettingsWindow::readParameter(const QString& key, const QString& section,
@@ -62,31 +62,33 @@ void SettingsWindow::loadSettings()
 
 void SettingsWindow::fillFormValues()
 {
-    ui->leStlArchive->setText(STL_PATH_LOCATION);
-    ui->leSlicerSubDir->setText(SLICER_WORKING_DIR);
-    ui->checkBoxSounds->setChecked(SETTINGS_SOUNDS_ON);
-    ui->checkBoxToolTips->setChecked(SETTINGS_TOOLTIPS_ON);
-    ui->spinPreMovement->setValue(SETTINGS_PRE_TIME);
-    ui->spinPostMovement->setValue(SETTINGS_POST_TIME);
+    m_ui->leStlArchive->setText(STL_PATH_LOCATION);
+    m_ui->leSlicerSubDir->setText(SLICER_WORKING_DIR);
+    m_ui->checkBoxSounds->setChecked(SETTINGS_SOUNDS_ON);
+    m_ui->checkBoxToolTips->setChecked(SETTINGS_TOOLTIPS_ON);
+    m_ui->spinPreMovement->setValue(SETTINGS_PRE_TIME);
+    m_ui->spinPostMovement->setValue(SETTINGS_POST_TIME);
     if (!m_projectorsFilled) {
-        fillDbComboBox(m_projectorsDb, ui->cboProjectors);
+        fillDbComboBox(m_projectorsDb, m_ui->cboProjectors);
         m_projectorsFilled = true;
     }
-    ui->spinBoxDistanceGradients->setValue(SETTINGS_GRADIENTS_DISTANCE);
-    ui->spinBoxStepPowerGradients->setValue(SETTINGS_GRADIENTS_STEPS_POWER);
-    ui->checkBoxThicken->setChecked(SETTINGS_GRADIENTS_THICKEN_ENABLED);
+    m_ui->spinBoxDistanceGradients->setValue(SETTINGS_GRADIENTS_DISTANCE);
+    m_ui->spinBoxStepPowerGradients->setValue(SETTINGS_GRADIENTS_STEPS_POWER);
+    m_ui->checkBoxThicken->setChecked(SETTINGS_GRADIENTS_THICKEN_ENABLED);
     printAreasToForm();
 }
 
 void SettingsWindow::printAreasToForm()
 {
-    QDoubleSpinBox* scales[] = {ui->doubleSpinBoxScaleArea1, ui->doubleSpinBoxScaleArea2,
-                                ui->doubleSpinBoxScaleArea3, ui->doubleSpinBoxScaleArea4,
-                                ui->doubleSpinBoxScaleArea5};
-    QSpinBox* xs[] = {ui->spinBoxOffsetXArea1, ui->spinBoxOffsetXArea2, ui->spinBoxOffsetXArea3,
-                      ui->spinBoxOffsetXArea4, ui->spinBoxOffsetXArea5};
-    QSpinBox* ys[] = {ui->spinBoxOffsetYArea1, ui->spinBoxOffsetYArea2, ui->spinBoxOffsetYArea3,
-                      ui->spinBoxOffsetYArea4, ui->spinBoxOffsetYArea5};
+    QDoubleSpinBox* scales[] = {m_ui->doubleSpinBoxScaleArea1, m_ui->doubleSpinBoxScaleArea2,
+                                m_ui->doubleSpinBoxScaleArea3, m_ui->doubleSpinBoxScaleArea4,
+                                m_ui->doubleSpinBoxScaleArea5};
+    QSpinBox* xs[] = {m_ui->spinBoxOffsetXArea1, m_ui->spinBoxOffsetXArea2,
+                      m_ui->spinBoxOffsetXArea3, m_ui->spinBoxOffsetXArea4,
+                      m_ui->spinBoxOffsetXArea5};
+    QSpinBox* ys[] = {m_ui->spinBoxOffsetYArea1, m_ui->spinBoxOffsetYArea2,
+                      m_ui->spinBoxOffsetYArea3, m_ui->spinBoxOffsetYArea4,
+                      m_ui->spinBoxOffsetYArea5};
     for (int id = 0; id < PrintAreas::COUNT; ++id) {
         const PrintArea* a = PrintAreas::byId(id);
         scales[id]->setValue(double(a->scale));
@@ -141,15 +143,15 @@ void SettingsWindow::savePreferredLanguage(const QString& code)
 // comes from the table.
 void SettingsWindow::savePrintAreaSettings()
 {
-    const QDoubleSpinBox* scales[] = {ui->doubleSpinBoxScaleArea1, ui->doubleSpinBoxScaleArea2,
-                                      ui->doubleSpinBoxScaleArea3, ui->doubleSpinBoxScaleArea4,
-                                      ui->doubleSpinBoxScaleArea5};
-    const QSpinBox* xs[] = {ui->spinBoxOffsetXArea1, ui->spinBoxOffsetXArea2,
-                            ui->spinBoxOffsetXArea3, ui->spinBoxOffsetXArea4,
-                            ui->spinBoxOffsetXArea5};
-    const QSpinBox* ys[] = {ui->spinBoxOffsetYArea1, ui->spinBoxOffsetYArea2,
-                            ui->spinBoxOffsetYArea3, ui->spinBoxOffsetYArea4,
-                            ui->spinBoxOffsetYArea5};
+    const QDoubleSpinBox* scales[] = {m_ui->doubleSpinBoxScaleArea1, m_ui->doubleSpinBoxScaleArea2,
+                                      m_ui->doubleSpinBoxScaleArea3, m_ui->doubleSpinBoxScaleArea4,
+                                      m_ui->doubleSpinBoxScaleArea5};
+    const QSpinBox* xs[] = {m_ui->spinBoxOffsetXArea1, m_ui->spinBoxOffsetXArea2,
+                            m_ui->spinBoxOffsetXArea3, m_ui->spinBoxOffsetXArea4,
+                            m_ui->spinBoxOffsetXArea5};
+    const QSpinBox* ys[] = {m_ui->spinBoxOffsetYArea1, m_ui->spinBoxOffsetYArea2,
+                            m_ui->spinBoxOffsetYArea3, m_ui->spinBoxOffsetYArea4,
+                            m_ui->spinBoxOffsetYArea5};
     for (int id = 0; id < PrintAreas::COUNT; ++id) {
         m_store.setPrintArea(id, {scales[id]->value(), xs[id]->value(), ys[id]->value(),
                                   PrintAreas::byId(id)->rotation});
@@ -159,29 +161,30 @@ void SettingsWindow::savePrintAreaSettings()
 void SettingsWindow::saveAllSettings()
 {
     const QString& p = SETTINGS_PRINTER_SECTION;
-    m_store.setParameter(SETTINGS_PARAMETER_PATH_STL, ui->leStlArchive->text(), p);
-    m_store.setParameter(SETTINGS_PARAMETER_PATH_SLICED, ui->leSlicerSubDir->text(), p);
-    m_store.setParameter(SETTINGS_PARAMETER_DEF_PROJECTOR, ui->cboProjectors->currentText(), p);
-    m_store.setParameter(SETTINGS_PARAMETER_DEF_RESIN, ui->cboResins->currentText(), p);
-    m_store.setParameter(SETTINGS_PARAMETER_AUDIO_ENABLED, ui->checkBoxSounds->isChecked(), p);
-    m_store.setParameter(SETTINGS_PARAMETER_TOOLTIPS_ENABLED, ui->checkBoxToolTips->isChecked(), p);
+    m_store.setParameter(SETTINGS_PARAMETER_PATH_STL, m_ui->leStlArchive->text(), p);
+    m_store.setParameter(SETTINGS_PARAMETER_PATH_SLICED, m_ui->leSlicerSubDir->text(), p);
+    m_store.setParameter(SETTINGS_PARAMETER_DEF_PROJECTOR, m_ui->cboProjectors->currentText(), p);
+    m_store.setParameter(SETTINGS_PARAMETER_DEF_RESIN, m_ui->cboResins->currentText(), p);
+    m_store.setParameter(SETTINGS_PARAMETER_AUDIO_ENABLED, m_ui->checkBoxSounds->isChecked(), p);
+    m_store.setParameter(SETTINGS_PARAMETER_TOOLTIPS_ENABLED, m_ui->checkBoxToolTips->isChecked(),
+                         p);
     m_store.flush();
 
     const QString& s = SETTINGS_PNG_SECTION;
     m_store.setParameter(SETTINGS_PARAMETER_GRADIENTS_DISTANCE,
-                         ui->spinBoxDistanceGradients->value(), s);
+                         m_ui->spinBoxDistanceGradients->value(), s);
     m_store.setParameter(SETTINGS_PARAMETER_GRADIENTS_STEPS_POWER,
-                         ui->spinBoxStepPowerGradients->value(), s);
+                         m_ui->spinBoxStepPowerGradients->value(), s);
     m_store.setParameter(SETTINGS_PARAMETER_GRADIENTS_THICKEN_ENABLED,
-                         ui->checkBoxThicken->isChecked(), s);
+                         m_ui->checkBoxThicken->isChecked(), s);
     m_store.flush();
 
     savePrintAreaSettings();
     m_store.flush();
 
     // Both values are taken before the first save reloads the form.
-    const int pre = ui->spinPreMovement->value();
-    const int post = ui->spinPostMovement->value();
+    const int pre = m_ui->spinPreMovement->value();
+    const int post = m_ui->spinPostMovement->value();
     savePreMovementTime(pre);
     savePostMovementTime(post);
 
@@ -195,26 +198,26 @@ void SettingsWindow::saveAllSettings()
 
 void SettingsWindow::setupToolTips()
 {
-    ui->btnStlArchive->setToolTip(tr("Select the folder in which your .stl files are located."));
-    ui->leStlArchive->setToolTip(tr("Select the folder in which your .stl files are located."));
-    ui->btnSlicerSubDir->setToolTip(
+    m_ui->btnStlArchive->setToolTip(tr("Select the folder in which your .stl files are located."));
+    m_ui->leStlArchive->setToolTip(tr("Select the folder in which your .stl files are located."));
+    m_ui->btnSlicerSubDir->setToolTip(
         tr("Select the folder in which you want your sliced files to be located."));
-    ui->leSlicerSubDir->setToolTip(
+    m_ui->leSlicerSubDir->setToolTip(
         tr("Select the folder in which you want your sliced files to be located."));
-    ui->cboProjectors->setToolTip(tr("Specify the projector you are currently printing with."));
-    ui->cboResins->setToolTip(tr("Specify the resin you are currently printing with."));
-    ui->checkBoxSounds->setToolTip(tr("Check this box if you want to enable program sounds."));
-    ui->spinPreMovement->setToolTip(
+    m_ui->cboProjectors->setToolTip(tr("Specify the projector you are currently printing with."));
+    m_ui->cboResins->setToolTip(tr("Specify the resin you are currently printing with."));
+    m_ui->checkBoxSounds->setToolTip(tr("Check this box if you want to enable program sounds."));
+    m_ui->spinPreMovement->setToolTip(
         tr("Specify how many milliseconds to wait before the engine movement."));
-    ui->spinPostMovement->setToolTip(
+    m_ui->spinPostMovement->setToolTip(
         tr("Specify how many milliseconds to wait after the engine movement."));
 }
 
 void SettingsWindow::unsetToolTips()
 {
-    QWidget* widgets[] = {ui->btnStlArchive,  ui->leStlArchive,    ui->btnSlicerSubDir,
-                          ui->leSlicerSubDir, ui->cboProjectors,   ui->cboResins,
-                          ui->checkBoxSounds, ui->spinPreMovement, ui->spinPostMovement};
+    QWidget* widgets[] = {m_ui->btnStlArchive,  m_ui->leStlArchive,    m_ui->btnSlicerSubDir,
+                          m_ui->leSlicerSubDir, m_ui->cboProjectors,   m_ui->cboResins,
+                          m_ui->checkBoxSounds, m_ui->spinPreMovement, m_ui->spinPostMovement};
     for (QWidget* w : widgets)
         w->setToolTip(QString());
 }
@@ -232,7 +235,7 @@ void SettingsWindow::refreshToolTips()
 
 void SettingsWindow::retranslate()
 {
-    ui->retranslateUi(this);
+    m_ui->retranslateUi(this);
 }
 
 // ---- closing ----
@@ -278,9 +281,9 @@ void SettingsWindow::closeEvent(QCloseEvent* event)
         // The edits are dropped: the form shows the stored values again, the projector chooser
         // included (it is filled only once).
         fillFormValues();
-        const int stored = ui->cboProjectors->findText(SETTINGS_DEF_PROJECTOR);
+        const int stored = m_ui->cboProjectors->findText(SETTINGS_DEF_PROJECTOR);
         if (stored >= 0)
-            ui->cboProjectors->setCurrentIndex(stored);
+            m_ui->cboProjectors->setCurrentIndex(stored);
         m_unsavedChanges = false;
     }
     setResult(QDialog::Rejected);
@@ -315,14 +318,14 @@ void SettingsWindow::on_btnStlArchive_clicked()
 {
     const QString dir = askForDir(tr("Select .stl archive folder"), STL_PATH_LOCATION);
     if (!dir.isEmpty())
-        ui->leStlArchive->setText(dir);
+        m_ui->leStlArchive->setText(dir);
 }
 
 void SettingsWindow::on_btnSlicerSubDir_clicked()
 {
     const QString dir = askForDir(tr("Select sliced files folder"), SLICER_WORKING_DIR);
     if (!dir.isEmpty())
-        ui->leSlicerSubDir->setText(dir);
+        m_ui->leSlicerSubDir->setText(dir);
 }
 
 void SettingsWindow::on_cboProjectors_currentTextChanged(const QString& text)
@@ -364,3 +367,5 @@ void SettingsWindow::on_btnRestorePrintAreas_clicked()
     printAreasToForm();
     emit updatePrintAreas();
 }
+
+#include "moc_settingswindow.cpp"

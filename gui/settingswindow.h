@@ -90,7 +90,7 @@ private:
     void printAreasToForm();
     void saveProgramValue(const QString& key, const QVariant& value);
 
-    Ui::SettingsWindow* ui;
+    Ui::SettingsWindow* m_ui;
     SettingsStore m_store;               // SETTINGS_PATH as it was when the dialog was made
     QSettings* m_projectorsDb = nullptr; // ":/db/projectors.cfg", owned (child)
     QSettings* m_timesDb = nullptr;      // ":/db/times.cfg", owned (child)

@@ -8,8 +8,10 @@ list(APPEND STRATIVA_GUI_SOURCES
     gui/mainwindow_printing.cpp
     gui/mainwindow_exposure.cpp
     gui/mainwindow_languages.cpp
+    gui/mainwindow_gradients.cpp
     forms/mainwindow.ui
     forms/about.ui
+    gui/gradientrun.h gui/gradientrun.cpp
     gui/settingswindow.h gui/settingswindow.cpp
     gui/settingswindow_databases.cpp
     gui/dialogsliceprogress.h gui/dialogsliceprogress.cpp

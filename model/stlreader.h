@@ -3,76 +3,28 @@
 // with its lowest point on Z = 0, and answers questions about it (bounds in mm, area in cm²,
 // volume in cm³, mass in kg, resin costs in euro). Built once per file; not changed afterwards.
 
+#include "model/facet.h"
+#include "model/resinprices.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QVector3D>
 #include <QVector>
 
-extern const float RESIN_DENSITY; // g/cm³, one density for every resin
-extern const float COSTO_HVL_SB;  // euro per kg, Tenmora standard
-extern const float COSTO_HVL_IB;  // Tenmora industrial
-extern const float COSTO_HVL_CB;  // Tenmora castable
-extern const float COSTO_DRX_HS;  // duravex hs
-extern const float COSTO_DRX_CB;  // duravex castable
-
-// One facet record as stored in a binary STL, without the attribute count: normal, vertex 1,
-// vertex 2, vertex 3, each x, y, z.
-struct STLStruct
-{
-    float v[12];
-};
-
 class STLReader : public QObject
 {
     Q_OBJECT
 public:
-    // One point or direction, mm.
-    struct Vertex
-    {
-        float x = 0.0f;
-        float y = 0.0f;
-        float z = 0.0f;
-
-        Vertex() = default;
-        Vertex(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
-        explicit Vertex(const QVector3D& v) : x(v.x()), y(v.y()), z(v.z()) {}
-        QVector3D toVector3D() const { return QVector3D(x, y, z); }
-        bool operator==(const Vertex& o) const { return x == o.x && y == o.y && z == o.z; }
-    };
-
-    // One triangle: unit normal n and corners a, b, c in winding order.
-    class Facet
-    {
-    public:
-        Facet() = default;
-        Facet(const Vertex& n, const Vertex& a, const Vertex& b, const Vertex& c)
-            : m_n(n), m_a(a), m_b(b), m_c(c)
-        {
-        }
-
-        Vertex n() const { return m_n; }
-        Vertex a() const { return m_a; }
-        Vertex b() const { return m_b; }
-        Vertex c() const { return m_c; }
-
-        void setXValues(float d);
-        void setYValues(float d);
-        void setZValues(float d);
-        void recalculateNormals();
-        float getArea() const;
-        float getVolume() const;
-        QString printFacet() const;
-
-    private:
-        Vertex m_n, m_a, m_b, m_c;
-    };
+    // The facet types, declared in model/facet.h.
+    using Vertex = Mesh::Vertex;
+    using Facet = Mesh::Facet;
 
     explicit STLReader(QString path);
 
-    // Most threads that reading a large binary model and centring a model may use, for every
-    // reader from now on; 0 (the default) is one per core, 1 keeps all work on the constructing
-    // thread. The results are the same bit for bit whatever the number.
+    // The most threads that reading a large binary model and centring a model may use, for every
+    // reader made after the call; 0 (the default) is one per core, 1 keeps all work on the
+    // constructing thread. The results are the same bit for bit whatever the number.
     static void setMaxThreads(int count);
     ~STLReader() override;
 
@@ -123,6 +75,3 @@ private:
     QVector<Facet> m_facets;
     float m_xMin = 0, m_xMax = 0, m_yMin = 0, m_yMax = 0, m_zMin = 0, m_zMax = 0;
 };
-
-Q_DECLARE_TYPEINFO(STLReader::Vertex, Q_PRIMITIVE_TYPE);
-Q_DECLARE_TYPEINFO(STLReader::Facet, Q_PRIMITIVE_TYPE);

@@ -359,3 +359,5 @@ QStringList Printer::scanForPrinters(SerialPortMasterThread* serialThread, QObje
 {
     return scanForPrinters(serialThread, PrinterPorts::candidatePorts(SETTINGS_PATH), parent);
 }
+
+#include "moc_printer.cpp"

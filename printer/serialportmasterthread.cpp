@@ -230,3 +230,5 @@ void SerialPortMasterThread::exchange(QSerialPort& serial, const Request& r,
     else
         emit timeout();
 }
+
+#include "moc_serialportmasterthread.cpp"

@@ -328,3 +328,5 @@ void PrintThread::moveResin(bool out)
                                             int(std::max<qint64>(1, pause.remainingTime())));
     }
 }
+
+#include "moc_printthread.cpp"

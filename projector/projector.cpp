@@ -2,6 +2,7 @@
 
 #include "projector/utils.h"
 #include "settings/settingsglobals.h"
+#include "slicer/gradient.h"
 #include "slicer/layerpackage.h"
 
 #include <QGraphicsItem>
@@ -24,32 +25,32 @@ bool onWindows()
 } // namespace
 
 Projector::Projector(QWidget* parent)
-    : QWidget(parent), scaleFactor(SETTINGS_GRID_FACTOR), zoomValue(SETTINGS_GRID_FACTOR)
+    : QWidget(parent), m_scaleFactor(SETTINGS_GRID_FACTOR), m_zoomValue(SETTINGS_GRID_FACTOR)
 {
     setWindowFlags(windowFlags() | Qt::BypassWindowManagerHint);
     setStyleSheet(QStringLiteral("background-color:black"));
 
-    view = new QGraphicsView(this);
-    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->setStyleSheet(QStringLiteral("border: none"));
-    view->setFrameShape(QFrame::NoFrame);
+    m_view = new QGraphicsView(this);
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setStyleSheet(QStringLiteral("border: none"));
+    m_view->setFrameShape(QFrame::NoFrame);
 
-    svgScene = new QGraphicsScene(this);
-    pngScene = new QGraphicsScene(this);
+    m_svgScene = new QGraphicsScene(this);
+    m_pngScene = new QGraphicsScene(this);
 }
 
 Projector::~Projector()
 {
-    Utils::clearScene(svgScene);
-    Utils::clearScene(pngScene);
+    Utils::clearScene(m_svgScene);
+    Utils::clearScene(m_pngScene);
 }
 
 void Projector::showProjectorInSecondScreen()
 {
     QScreen* screen = QGuiApplication::screens().value(1);
     // A missing screen 1 gives the null rectangle; callers check isExtended() first.
-    screenGeometry = screen ? screen->geometry() : QRect();
+    m_screenGeometry = screen ? screen->geometry() : QRect();
 
     // The window system would otherwise keep the window on the screen it was created on.
     if (screen) {
@@ -61,14 +62,14 @@ void Projector::showProjectorInSecondScreen()
     // the geometry is always set explicitly.
     if (onWindows()) {
         showFullScreen();
-        move(screenGeometry.topLeft());
-        resize(screenGeometry.size());
+        move(m_screenGeometry.topLeft());
+        resize(m_screenGeometry.size());
     } else {
-        move(screenGeometry.topLeft());
-        resize(screenGeometry.size());
+        move(m_screenGeometry.topLeft());
+        resize(m_screenGeometry.size());
         showFullScreen();
     }
-    extended = true;
+    m_extended = true;
 }
 
 bool Projector::isExtended()
@@ -84,9 +85,9 @@ bool Projector::hasRightResolution() const
 
 QGraphicsItem* Projector::liveItem() const
 {
-    if (currentItem &&
-        (svgScene->items().contains(currentItem) || pngScene->items().contains(currentItem)))
-        return currentItem;
+    if (m_currentItem && (m_svgScene->items().contains(m_currentItem) ||
+                          m_pngScene->items().contains(m_currentItem)))
+        return m_currentItem;
     return nullptr;
 }
 
@@ -94,26 +95,26 @@ void Projector::loadImage(QGraphicsItem* item, int imageType)
 {
     if (item && item == liveItem())
         return;
-    if (currentItem) {
-        if (!svgScene->items().isEmpty())
-            Utils::clearScene(svgScene);
-        if (!pngScene->items().isEmpty())
-            Utils::clearScene(pngScene);
+    if (m_currentItem) {
+        if (!m_svgScene->items().isEmpty())
+            Utils::clearScene(m_svgScene);
+        if (!m_pngScene->items().isEmpty())
+            Utils::clearScene(m_pngScene);
     }
-    currentItem = item;
-    currentImageType = imageType;
+    m_currentItem = item;
+    m_currentImageType = imageType;
     if (!item)
         return;
 
     if (imageType == SVG_FILE) {
-        svgScene->addItem(item);
-        view->setScene(svgScene);
-        scaleFactor = zoomValue;
+        m_svgScene->addItem(item);
+        m_view->setScene(m_svgScene);
+        m_scaleFactor = m_zoomValue;
         applyPlacement();
     } else if (imageType == PNG_FILE) {
-        pngScene->addItem(item);
-        view->setScene(pngScene);
-        scaleFactor = 1.0f;
+        m_pngScene->addItem(item);
+        m_view->setScene(m_pngScene);
+        m_scaleFactor = 1.0f;
     }
 
     const QRectF bounds = item->boundingRect();
@@ -121,7 +122,7 @@ void Projector::loadImage(QGraphicsItem* item, int imageType)
     applyPlacement();
     if (QGraphicsItem* live = liveItem()) {
         live->setRotation(0);
-        live->setRotation(rotation);
+        live->setRotation(m_rotation);
     }
     applyPlacement();
 }
@@ -132,25 +133,25 @@ void Projector::applyPlacement()
     if (!item)
         return;
     // PNG layer images are made at projector resolution: they are never scaled.
-    item->setScale(currentImageType == PNG_FILE ? 1.0 : scaleFactor);
+    item->setScale(m_currentImageType == PNG_FILE ? 1.0 : m_scaleFactor);
 
-    const int W = screenGeometry.width();
-    const int H = screenGeometry.height();
+    const int W = m_screenGeometry.width();
+    const int H = m_screenGeometry.height();
     // The scene's own rectangle only ever grows; a screen-sized rectangle centred on the item
     // keeps the item's centre at the view's centre whatever was shown before.
     const QPointF centre = item->mapToScene(item->transformOriginPoint());
     item->scene()->setSceneRect(QRectF(centre.x() - W / 2.0, centre.y() - H / 2.0, W, H));
 
     auto position = [&]() {
-        return QPoint(static_cast<int>((W - view->width()) / 2 + offsetX),
-                      static_cast<int>((H - view->height()) / 2 + offsetY));
+        return QPoint(static_cast<int>((W - m_view->width()) / 2 + m_offsetX),
+                      static_cast<int>((H - m_view->height()) / 2 + m_offsetY));
     };
     if (onWindows()) {
-        view->resize(W, H);
-        view->move(position());
+        m_view->resize(W, H);
+        m_view->move(position());
     } else {
-        view->move(position());
-        view->resize(W, H);
+        m_view->move(position());
+        m_view->resize(W, H);
     }
 }
 
@@ -158,7 +159,7 @@ void Projector::applyRotation()
 {
     // The item takes the angle in single precision, as the calibration stores it.
     if (QGraphicsItem* item = liveItem())
-        item->setRotation(static_cast<float>(rotation));
+        item->setRotation(static_cast<float>(m_rotation));
 }
 
 // Both paint at once rather than at the next pass of the event loop, so that the light is
@@ -166,88 +167,102 @@ void Projector::applyRotation()
 void Projector::showImage()
 {
     applyPlacement();
-    view->show();
+    m_view->show();
     repaint();
 }
 
 void Projector::blackImage()
 {
-    view->hide();
+    m_view->hide();
     repaint();
+}
+
+QImage Projector::grabCurrentFrame() const
+{
+    return m_view->grab().toImage();
+}
+
+bool Projector::saveCurrentFrameAsPNG(const QString& path, int distance, int power,
+                                      bool thicken) const
+{
+    QString error;
+    return Utils::saveShadedFrame(grabCurrentFrame(), path, distance, power, thicken, error);
 }
 
 void Projector::zoomIn(float v)
 {
-    setScaleFactor(scaleFactor + v / 100);
+    setScaleFactor(m_scaleFactor + v / 100);
 }
 
 void Projector::zoomOut(float v)
 {
-    setScaleFactor(scaleFactor - v / 100);
+    setScaleFactor(m_scaleFactor - v / 100);
 }
 
 void Projector::setScaleFactor(float f)
 {
-    scaleFactor = f;
-    zoomValue = f;
+    m_scaleFactor = f;
+    m_zoomValue = f;
     applyPlacement();
 }
 
 void Projector::zoomReset()
 {
-    scaleFactor = SETTINGS_GRID_FACTOR;
-    offsetX = 0;
-    offsetY = 0;
+    m_scaleFactor = SETTINGS_GRID_FACTOR;
+    m_offsetX = 0;
+    m_offsetY = 0;
     applyPlacement();
-    rotation = 0;
+    m_rotation = 0;
     applyRotation();
 }
 
 void Projector::setOffset(int x, int y)
 {
-    offsetX = x;
-    offsetY = y;
+    m_offsetX = x;
+    m_offsetY = y;
     applyPlacement();
 }
 
 void Projector::addOffsetX(int d)
 {
-    offsetX += d;
+    m_offsetX += d;
     applyPlacement();
 }
 
 void Projector::addOffsetY(int d)
 {
-    offsetY += d;
+    m_offsetY += d;
     applyPlacement();
 }
 
 void Projector::subOffsetX(int d)
 {
-    offsetX -= d;
+    m_offsetX -= d;
     applyPlacement();
 }
 
 void Projector::subOffsetY(int d)
 {
-    offsetY -= d;
+    m_offsetY -= d;
     applyPlacement();
 }
 
 void Projector::setRotation(float r)
 {
-    rotation = r;
+    m_rotation = r;
     applyRotation();
 }
 
 void Projector::addRotation(float d)
 {
-    rotation += d;
+    m_rotation += d;
     applyRotation();
 }
 
 void Projector::subRotation(float d)
 {
-    rotation -= d;
+    m_rotation -= d;
     applyRotation();
 }
+
+#include "moc_projector.cpp"

@@ -4,6 +4,7 @@
 // zoom, a pixel offset and a rotation about the item's centre. Hiding the view is how the light
 // is switched off between exposures. GUI thread only.
 
+#include <QImage>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -39,6 +40,14 @@ public:
     void showImage();  // light on: placement re-applied, view shown
     void blackImage(); // light off: view hidden, only the black window remains
 
+    // What the view shows now (the placed item, without the window's offset margin), as an image
+    // of the view's size: 1920 x 1080 on the projector screen.
+    QImage grabCurrentFrame() const;
+    // One image of the PNG layer series: the view grabbed, shaded with black as the unlit colour
+    // and saved at `path`, its red twin at the preview name of `path`
+    // (Utils::saveShadedFrame). False when a file could not be written.
+    bool saveCurrentFrameAsPNG(const QString& path, int distance, int power, bool thicken) const;
+
     void zoomIn(float v);  // scale factor + v / 100
     void zoomOut(float v); // scale factor - v / 100
     void setScaleFactor(float f);
@@ -50,19 +59,19 @@ public:
     void addOffsetY(int d);
     void subOffsetX(int d);
     void subOffsetY(int d);
-    int getOffsetX() const { return static_cast<int>(offsetX); }
-    int getOffsetY() const { return static_cast<int>(offsetY); }
+    int getOffsetX() const { return static_cast<int>(m_offsetX); }
+    int getOffsetY() const { return static_cast<int>(m_offsetY); }
 
     // Rotation in degrees about the item's centre.
     void setRotation(float r);
     void addRotation(float d);
     void subRotation(float d);
-    double getRotation() const { return rotation; }
+    double getRotation() const { return m_rotation; }
 
-    float getScaleFactor() const { return scaleFactor; }
-    float getZoomValue() const { return zoomValue; }
-    QRect getScreenGeometry() const { return screenGeometry; }
-    bool wasExtended() const { return extended; }
+    float getScaleFactor() const { return m_scaleFactor; }
+    float getZoomValue() const { return m_zoomValue; }
+    QRect getScreenGeometry() const { return m_screenGeometry; }
+    bool wasExtended() const { return m_extended; }
 
 private:
     // The current item while it is still in one of the two scenes; a deleted item removes itself
@@ -71,16 +80,16 @@ private:
     void applyPlacement();
     void applyRotation();
 
-    bool extended = false;
-    float scaleFactor;
-    float zoomValue;
-    float offsetX = 0;   // screen pixels
-    float offsetY = 0;   // screen pixels
-    double rotation = 0; // degrees
-    QRect screenGeometry;
-    QGraphicsScene* svgScene;
-    QGraphicsScene* pngScene;
-    QGraphicsView* view;
-    QGraphicsItem* currentItem = nullptr; // not owned
-    int currentImageType = 0;
+    bool m_extended = false;
+    float m_scaleFactor;
+    float m_zoomValue;
+    float m_offsetX = 0;   // screen pixels
+    float m_offsetY = 0;   // screen pixels
+    double m_rotation = 0; // degrees
+    QRect m_screenGeometry;
+    QGraphicsScene* m_svgScene;
+    QGraphicsScene* m_pngScene;
+    QGraphicsView* m_view;
+    QGraphicsItem* m_currentItem = nullptr; // not owned
+    int m_currentImageType = 0;
 };

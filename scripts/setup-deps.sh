@@ -13,7 +13,7 @@ PACKAGES=(
     libqt5multimedia5-plugins libgl1-mesa-dri libqt5svg5 libqt5serialport5
     # tests
     xvfb xauth x11-utils admesh python3
-    libxss-dev dbus-daemon
+    libxss-dev dbus-daemon clang-format
     # pictures (scripts/make-images.py)
     python3-pil fonts-dejavu-core
 )

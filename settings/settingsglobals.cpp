@@ -15,7 +15,8 @@ const QString SETTINGS_PARAMETER_LAST_RESIN_INDEX = QStringLiteral("last_resin_i
 const QString SETTINGS_PARAMETER_ADDITIONAL_PORTS = QStringLiteral("additional_ports");
 const QString SETTINGS_PARAMETER_LANGUAGE = QStringLiteral("language");
 const QString SETTINGS_PARAMETER_GRID_FACTOR = QStringLiteral("grid_scale_factor");
-const QString SETTINGS_PARAMETER_GRID_FACTOR_READABLE = QStringLiteral("grid_scale_factor_readable");
+const QString SETTINGS_PARAMETER_GRID_FACTOR_READABLE =
+    QStringLiteral("grid_scale_factor_readable");
 const QString SETTINGS_PARAMETER_PRE_TIME = QStringLiteral("pre_movement_time");
 const QString SETTINGS_PARAMETER_WAIT_TIME = QStringLiteral("frame_exposure_time");
 const QString SETTINGS_PARAMETER_POST_TIME = QStringLiteral("post_movement_time");

@@ -10,23 +10,23 @@ extern const QString SETTINGS_PNG_SECTION;        // "PNG_Settings"
 extern const QString SETTINGS_PRINT_AREA_SECTION; // "Print_Areas_Settings"
 
 // PrintSettings keys
-extern const QString SETTINGS_PARAMETER_PATH_STL;           // "path_stl"
-extern const QString SETTINGS_PARAMETER_PATH_SLICED;        // "path_slicedmodels"
-extern const QString SETTINGS_PARAMETER_DEF_PROJECTOR;      // "def_projector"
-extern const QString SETTINGS_PARAMETER_DEF_RESIN;          // "def_resin"
-extern const QString SETTINGS_PARAMETER_AUDIO_ENABLED;      // "audio_enabled"
-extern const QString SETTINGS_PARAMETER_TOOLTIPS_ENABLED;   // "tooltips_enabled"
-extern const QString SETTINGS_PARAMETER_LAST_RESIN_INDEX;   // "last_resin_index"
-extern const QString SETTINGS_PARAMETER_ADDITIONAL_PORTS;   // "additional_ports"
+extern const QString SETTINGS_PARAMETER_PATH_STL;         // "path_stl"
+extern const QString SETTINGS_PARAMETER_PATH_SLICED;      // "path_slicedmodels"
+extern const QString SETTINGS_PARAMETER_DEF_PROJECTOR;    // "def_projector"
+extern const QString SETTINGS_PARAMETER_DEF_RESIN;        // "def_resin"
+extern const QString SETTINGS_PARAMETER_AUDIO_ENABLED;    // "audio_enabled"
+extern const QString SETTINGS_PARAMETER_TOOLTIPS_ENABLED; // "tooltips_enabled"
+extern const QString SETTINGS_PARAMETER_LAST_RESIN_INDEX; // "last_resin_index"
+extern const QString SETTINGS_PARAMETER_ADDITIONAL_PORTS; // "additional_ports"
 // ProgramSettings keys
-extern const QString SETTINGS_PARAMETER_LANGUAGE;           // "language"
-extern const QString SETTINGS_PARAMETER_GRID_FACTOR;        // "grid_scale_factor"
+extern const QString SETTINGS_PARAMETER_LANGUAGE;             // "language"
+extern const QString SETTINGS_PARAMETER_GRID_FACTOR;          // "grid_scale_factor"
 extern const QString SETTINGS_PARAMETER_GRID_FACTOR_READABLE; // "grid_scale_factor_readable"
-extern const QString SETTINGS_PARAMETER_PRE_TIME;           // "pre_movement_time"
-extern const QString SETTINGS_PARAMETER_WAIT_TIME;          // "frame_exposure_time"
-extern const QString SETTINGS_PARAMETER_POST_TIME;          // "post_movement_time"
-extern const QString SETTINGS_PARAMETER_BASE_TIME;          // "base_exposure_time"
-extern const QString SETTINGS_PARAMETER_ADD_BASE;           // "add_base"
+extern const QString SETTINGS_PARAMETER_PRE_TIME;             // "pre_movement_time"
+extern const QString SETTINGS_PARAMETER_WAIT_TIME;            // "frame_exposure_time"
+extern const QString SETTINGS_PARAMETER_POST_TIME;            // "post_movement_time"
+extern const QString SETTINGS_PARAMETER_BASE_TIME;            // "base_exposure_time"
+extern const QString SETTINGS_PARAMETER_ADD_BASE;             // "add_base"
 // PNG_Settings keys
 extern const QString SETTINGS_PARAMETER_GRADIENTS_DISTANCE;        // "max_distance"
 extern const QString SETTINGS_PARAMETER_GRADIENTS_STEPS_POWER;     // "steps_power"
@@ -44,17 +44,17 @@ extern const QString SETTINGS_PARAMETER_PRINT_AREA_XL_SCALE, SETTINGS_PARAMETER_
     SETTINGS_PARAMETER_PRINT_AREA_XL_Y, SETTINGS_PARAMETER_PRINT_AREA_XL_ROTATION;
 
 // Values (start values before settings.ini is read).
-extern QString SETTINGS_DEF_PROJECTOR;  // "Generic Custom"
-extern QString SETTINGS_DEF_RESIN;      // "Tenmora Standard Blend Black"
-extern const QString SETTINGS_DEF_LANGUAGE; // "FirstRun": no language was ever chosen
-extern QString SETTINGS_LANGUAGE;       // "English"
-extern bool SETTINGS_SOUNDS_ON;         // false
-extern bool SETTINGS_TOOLTIPS_ON;       // false
-extern float SETTINGS_GRID_FACTOR;      // 4.0
-extern int SETTINGS_WAIT_TIME;          // 6000 ms, frame exposure
-extern int SETTINGS_PRE_TIME;           // 500 ms, before the layer movement
-extern int SETTINGS_POST_TIME;          // 1500 ms, after the layer movement
-extern int SETTINGS_BASE_TIME;          // 6000 ms, base exposure
-extern int SETTINGS_GRADIENTS_DISTANCE; // 15 px
+extern QString SETTINGS_DEF_PROJECTOR;          // "Generic Custom"
+extern QString SETTINGS_DEF_RESIN;              // "Tenmora Standard Blend Black"
+extern const QString SETTINGS_DEF_LANGUAGE;     // "FirstRun": no language was ever chosen
+extern QString SETTINGS_LANGUAGE;               // "English"
+extern bool SETTINGS_SOUNDS_ON;                 // false
+extern bool SETTINGS_TOOLTIPS_ON;               // false
+extern float SETTINGS_GRID_FACTOR;              // 4.0
+extern int SETTINGS_WAIT_TIME;                  // 6000 ms, frame exposure
+extern int SETTINGS_PRE_TIME;                   // 500 ms, before the layer movement
+extern int SETTINGS_POST_TIME;                  // 1500 ms, after the layer movement
+extern int SETTINGS_BASE_TIME;                  // 6000 ms, base exposure
+extern int SETTINGS_GRADIENTS_DISTANCE;         // 15 px
 extern int SETTINGS_GRADIENTS_STEPS_POWER;      // 1
 extern bool SETTINGS_GRADIENTS_THICKEN_ENABLED; // false

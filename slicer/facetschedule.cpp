@@ -20,7 +20,7 @@ std::vector<double> FacetSchedule::planeHeights(double zMin, double zMax, double
 // that is not a number is never above). Its layers are therefore those with
 // lowest ≤ h < highest, where lowest is the least corner z (-inf with a NaN corner) and highest
 // the greatest corner z that is a number.
-static void layerRange(const STLReader::Facet& f, const std::vector<double>& heights, int& first,
+static void layerRange(const Mesh::Facet& f, const std::vector<double>& heights, int& first,
                        int& last)
 {
     const float zs[3] = {f.a().z, f.b().z, f.c().z};
@@ -44,8 +44,7 @@ static void layerRange(const STLReader::Facet& f, const std::vector<double>& hei
     last = int(std::lower_bound(heights.begin(), heights.end(), highest) - heights.begin()) - 1;
 }
 
-FacetSchedule::FacetSchedule(const QVector<STLReader::Facet>& facets,
-                             const std::vector<double>& heights)
+FacetSchedule::FacetSchedule(const QVector<Mesh::Facet>& facets, const std::vector<double>& heights)
     : m_heights(heights)
 {
     const int layers = int(m_heights.size());

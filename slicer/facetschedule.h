@@ -4,7 +4,7 @@
 // of a layer come in ascending list order (the segment order of a layer follows the facet
 // order). Work and memory are O(facets + segments), layers visited in ascending order.
 
-#include "model/stlreader.h"
+#include "model/facet.h"
 
 #include <QVector>
 
@@ -18,7 +18,7 @@ public:
     // bounds are finite.
     static std::vector<double> planeHeights(double zMin, double zMax, double increment);
 
-    FacetSchedule(const QVector<STLReader::Facet>& facets, const std::vector<double>& heights);
+    FacetSchedule(const QVector<Mesh::Facet>& facets, const std::vector<double>& heights);
 
     // Positions of the facets with a corner above heights[layer] and a corner not above it
     // (the only ones that can give a segment there). Call with layer = 0, 1, 2, ... in turn.

@@ -2,10 +2,9 @@
 
 #include <cmath>
 
-void LayerSlicer::sliceLayer(const QVector<STLReader::Facet>& facets,
-                             const std::vector<int>* positions, double z, int layerNumber,
-                             const SvgText::Footprint& footprint, bool hollow,
-                             SvgText::LayerText& out)
+void LayerSlicer::sliceLayer(const QVector<Mesh::Facet>& facets, const std::vector<int>* positions,
+                             double z, int layerNumber, const SvgText::Footprint& footprint,
+                             bool hollow, SvgText::LayerText& out)
 {
     out.clear();
     SvgText::openLayer(out, layerNumber, z, footprint);

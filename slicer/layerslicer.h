@@ -16,8 +16,8 @@ class LayerSlicer
 public:
     // Cuts the facets at `positions` (ascending list positions; nullptr: every facet) at height
     // z (mm) and replaces `out` with the layer group numbered layerNumber.
-    void sliceLayer(const QVector<STLReader::Facet>& facets, const std::vector<int>* positions,
-                    double z, int layerNumber, const SvgText::Footprint& footprint, bool hollow,
+    void sliceLayer(const QVector<Mesh::Facet>& facets, const std::vector<int>* positions, double z,
+                    int layerNumber, const SvgText::Footprint& footprint, bool hollow,
                     SvgText::LayerText& out);
 
     // The 4 mm inward offset of a solid contour: points truncated toward zero to whole mm,

@@ -26,7 +26,7 @@ QString Segment::printSegment() const
                              m_q.y());
 }
 
-QPointF intersectingPoint(STLReader::Vertex u, STLReader::Vertex v, float z)
+QPointF intersectingPoint(Mesh::Vertex u, Mesh::Vertex v, float z)
 {
     const double t = (double(z) - double(u.z)) / (double(v.z) - double(u.z));
     const double x = (double(v.x) - double(u.x)) * t + double(u.x);

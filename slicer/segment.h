@@ -3,7 +3,7 @@
 // points: the smallest pieces of the slicing stages (slicer/slicegeometry.h), shared with the
 // run (slicer/slicer.h). All coordinates in mm.
 
-#include "model/stlreader.h"
+#include "model/facet.h"
 
 #include <QPointF>
 #include <QString>
@@ -39,7 +39,7 @@ private:
 
 // The point where the edge u-v meets the plane at z: interpolated in double precision from the
 // single-precision corners and z, each coordinate truncated to 1e-9 mm (truncValue).
-QPointF intersectingPoint(STLReader::Vertex u, STLReader::Vertex v, float z);
+QPointF intersectingPoint(Mesh::Vertex u, Mesh::Vertex v, float z);
 // value truncated toward zero to a whole number of 1e-9 mm.
 double truncValue(double value);
 

@@ -10,14 +10,14 @@
 
 namespace SliceGeometry {
 
-static inline QPointF cut(const STLReader::Vertex& u, const STLReader::Vertex& v, float zf)
+static inline QPointF cut(const Mesh::Vertex& u, const Mesh::Vertex& v, float zf)
 {
     return intersectingPoint(u, v, zf);
 }
 
 void cutFacet(const Facet& facet, double z, std::vector<Segment>& out)
 {
-    const STLReader::Vertex a = facet.a(), b = facet.b(), c = facet.c();
+    const Mesh::Vertex a = facet.a(), b = facet.b(), c = facet.c();
     const bool aAbove = double(a.z) > z;
     const bool bAbove = double(b.z) > z;
     const bool cAbove = double(c.z) > z;
@@ -41,7 +41,7 @@ void cutFacet(const Facet& facet, double z, std::vector<Segment>& out)
     } else {
         return;
     }
-    const STLReader::Vertex n = facet.n();
+    const Mesh::Vertex n = facet.n();
     out.emplace_back(p, q, QPointF(n.x, n.y));
 }
 
@@ -69,7 +69,7 @@ void removeZeroLength(std::vector<Segment>& segments)
 // Positions after i that are looked at directly before the end-point index is asked.
 static constexpr int CLOSE_WINDOW = 4;
 
-// For each position i the literal pass scans j = i + 1, i + 2, ... and stops at the first j
+// For each position i the quadratic chaining scans j = i + 1, i + 2, ... and stops at the first j
 // where one of three tests succeeds: (1) Q_i ~ P_j: exchange i + 1 and j; (2) Q_i ~ Q of the
 // entry now at j: invert it and exchange i + 1 and j; (3) Q_i ~ start: invert the entry at j
 // and take its new P as start. Test 3 does not depend on j, so a closed chain stops at
@@ -221,7 +221,7 @@ static std::vector<std::pair<int, int>> enclosurePairs(const QVector<QRectF>& re
     return pairs;
 }
 
-// The order of the literal procedure: with i = 0, while contours remain, the contour at i is
+// The order of the plain procedure: with i = 0, while contours remain, the contour at i is
 // moved to the end when a later one encloses it, else written. Instead of scanning the later
 // contours each time, each contour counts its enclosers that stand behind it in the queue: a
 // contour moved to the end has none behind it any more, and stands behind every contour it

@@ -5,7 +5,7 @@
 // painting order (writingOrder). All coordinates in mm. No state; safe to run for different
 // layers on different threads with separate buffers.
 
-#include "model/stlreader.h"
+#include "model/facet.h"
 #include "slicer/segment.h"
 
 #include <QPointF>
@@ -19,7 +19,7 @@ class EndpointIndex;
 
 namespace SliceGeometry {
 
-using Facet = STLReader::Facet;
+using Facet = Mesh::Facet;
 
 // Two points of the cut coincide when both coordinates differ by less than this (mm, strict).
 constexpr double POINT_TOLERANCE = 2e-9;

@@ -23,13 +23,17 @@ class Slicer : public QObject
 {
     Q_OBJECT
 public:
-    // The stages' segment and edge intersection, under the names the run has always offered.
+    // The stages' segment and edge intersection (slicer/segment.h), also named through the run.
     using Segment = SliceGeometry::Segment;
     static QPointF intersectingPoint(STLReader::Vertex u, STLReader::Vertex v, float z)
     {
         return SliceGeometry::intersectingPoint(u, v, z);
     }
     static double truncValue(double value) { return SliceGeometry::truncValue(value); }
+
+    // The line width every run is given: the only item of the model page's hidden "Line
+    // thickness" box. Stored with the run and never used by the geometry.
+    static constexpr float LINE_THICKNESS = -7.0f;
 
     explicit Slicer(QObject* parent);
     Slicer(QObject* parent, QString fileName);

@@ -1,7 +1,5 @@
 strativa_add_test(tst_stlreader SOURCES model/tst_stlreader.cpp model/tst_stlreader.qrc)
 strativa_add_test(tst_stlmodelinstance SOURCES model/tst_stlmodelinstance.cpp DISPLAY)
-strativa_add_test(tst_cliinfo SOURCES model/tst_cliinfo.cpp)
-target_compile_definitions(tst_cliinfo PRIVATE STRATIVA_CLI="$<TARGET_FILE:strativa-cli>")
-add_dependencies(tst_cliinfo strativa-cli)
+strativa_add_test(tst_textscanner SOURCES model/tst_textscanner.cpp)
 strativa_add_test(tst_resin SOURCES model/tst_resin.cpp)
 strativa_add_test(tst_modelinfo SOURCES model/tst_modelinfo.cpp)

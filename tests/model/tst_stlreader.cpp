@@ -28,7 +28,7 @@ using Vertex = STLReader::Vertex;
 
 namespace {
 
-// ---- A reference reader: the token rules done literally with one QTextStream ----------------
+// ---- A reference reader: the token rules read with one QTextStream --------------------------
 
 struct Reference
 {

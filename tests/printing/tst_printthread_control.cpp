@@ -1,7 +1,7 @@
 // Pause, resume, abort and the lift out of the resin while a print runs against the plain board
 // simulator (it answers no LED byte).
 #include "printer/commands.h"
-#include "tests/printing/tst_printthread_rig.h"
+#include "tests/support/printrig.h"
 #include "tests/support/testsupport.h"
 
 #include <QSignalSpy>

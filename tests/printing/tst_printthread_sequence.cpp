@@ -3,7 +3,7 @@
 // engine time and the final Z, for boards from 50 ms to 1 s per movement. One row runs against a
 // board that acknowledges the LED levels.
 #include "printer/commands.h"
-#include "tests/printing/tst_printthread_rig.h"
+#include "tests/support/printrig.h"
 #include "tests/support/testsupport.h"
 
 #include <QSignalSpy>

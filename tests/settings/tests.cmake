@@ -1,1 +1,1 @@
-strativa_add_test(tst_settingswindow SOURCES settings/tst_settingswindow.cpp)
+strativa_add_test(tst_settingsstore SOURCES settings/tst_settingsstore.cpp)

@@ -30,7 +30,7 @@ namespace ModelRun {
 Output slice(const QString& modelFile, float micrometres, bool hollow, const QString& slicedDir)
 {
     SLICER_WORKING_DIR = slicedDir;
-    Slicer slicer(nullptr, modelFile, micrometres, -7, hollow, SVG_FILE);
+    Slicer slicer(nullptr, modelFile, micrometres, Slicer::LINE_THICKNESS, hollow, SVG_FILE);
     Silent progress;
     slicer.setProgressSink(&progress);
     Output out;

@@ -1,8 +1,8 @@
 #pragma once
-// A plain, literal transcription of the plane cut (facet scan, segment table, zero-length
-// removal, quadratic chaining, contour assembly, classification, ordering, hollowing) and of the
-// file text, written with QTextStream and QString::number as the steps read. Slow on purpose:
-// it is the reference the fast slicer must match byte for byte.
+// The plane cut done the plain way (facet scan, segment table, zero-length removal, quadratic
+// chaining, contour assembly, classification, ordering, hollowing) and the file text, written
+// with QTextStream and QString::number. Slow on purpose: it is the reference the fast slicer
+// must match byte for byte.
 
 #include "model/stlreader.h"
 

@@ -2,7 +2,7 @@
 // Meshes made in code for the slicer tests, with unit normals (b - a) x (c - a) as the reader
 // computes them, and the footprint the reader would report for them.
 
-#include "model/stlreader.h"
+#include "model/facet.h"
 #include "slicer/svgtext.h"
 
 #include <QVector>
@@ -11,8 +11,8 @@
 
 namespace SlicerMeshes {
 
-using Facet = STLReader::Facet;
-using Vertex = STLReader::Vertex;
+using Facet = Mesh::Facet;
+using Vertex = Mesh::Vertex;
 
 // Every facet's normal set to normalised((b - a) x (c - a)).
 QVector<Facet> withNormals(const QVector<Facet>& facets);

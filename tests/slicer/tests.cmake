@@ -3,17 +3,17 @@ add_library(strativa_slicertest STATIC
     slicer/slicermeshes.h slicer/slicermeshes.cpp
     slicer/fastrun.h
     slicer/svglayers.h slicer/svglayers.cpp
-    slicer/modelrun.h slicer/modelrun.cpp)
+    slicer/modelrun.h slicer/modelrun.cpp
+    slicer/gradientreference.h slicer/gradientreference.cpp)
 target_link_libraries(strativa_slicertest PUBLIC strativa_gui strativa_testsupport Qt5::Test)
 
 strativa_add_test(tst_slicegeometry SOURCES slicer/tst_slicegeometry.cpp
     LIBS strativa_slicertest)
 strativa_add_test(tst_slicerun SOURCES slicer/tst_slicerun.cpp)
-strativa_add_test(tst_cmdslice SOURCES slicer/tst_cmdslice.cpp)
-target_compile_definitions(tst_cmdslice PRIVATE STRATIVA_CLI="$<TARGET_FILE:strativa-cli>")
-add_dependencies(tst_cmdslice strativa-cli)
 strativa_add_test(tst_slicemodels SOURCES slicer/tst_slicemodels.cpp TIMEOUT 600
     LIBS strativa_slicertest)
 strativa_add_test(tst_slicearea SOURCES slicer/tst_slicearea.cpp TIMEOUT 600
     LIBS strativa_slicertest)
 strativa_add_test(tst_layerpackage SOURCES slicer/tst_layerpackage.cpp)
+strativa_add_test(tst_gradient SOURCES slicer/tst_gradient.cpp TIMEOUT 600
+    LIBS strativa_slicertest)

@@ -6,7 +6,7 @@
 
 using namespace LayerPackage;
 
-class TestLayerPackage : public QObject
+class TstLayerPackage : public QObject
 {
     Q_OBJECT
 private slots:
@@ -16,7 +16,7 @@ private slots:
     void previewNames();
 };
 
-void TestLayerPackage::constants()
+void TstLayerPackage::constants()
 {
     QCOMPARE(ZYL_SECTION, QStringLiteral("SourceImage/"));
     QCOMPARE(ZYL_UNDEF_STR, QStringLiteral("UNDEFINED"));
@@ -29,7 +29,7 @@ void TestLayerPackage::constants()
     QCOMPARE(DEF_ZCUT, 50.0f);
 }
 
-void TestLayerPackage::names()
+void TstLayerPackage::names()
 {
     const QString f = QStringLiteral("/s/gear_Z750");
     QCOMPARE(svgFileName(f, "gear"), QStringLiteral("/s/gear_Z750/gear.svg"));
@@ -45,7 +45,7 @@ void TestLayerPackage::names()
              QStringLiteral("/a.svg.d/g_1_.png"));
 }
 
-void TestLayerPackage::previewNames_data()
+void TstLayerPackage::previewNames_data()
 {
     QTest::addColumn<QString>("image");
     QTest::addColumn<QString>("preview");
@@ -62,12 +62,12 @@ void TestLayerPackage::previewNames_data()
                                      << "/s/gear.png";
 }
 
-void TestLayerPackage::previewNames()
+void TstLayerPackage::previewNames()
 {
     QFETCH(QString, image);
     QFETCH(QString, preview);
     QCOMPARE(previewImageFileName(image), preview);
 }
 
-QTEST_GUILESS_MAIN(TestLayerPackage)
+QTEST_GUILESS_MAIN(TstLayerPackage)
 #include "tst_layerpackage.moc"

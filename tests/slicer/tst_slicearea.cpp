@@ -75,7 +75,7 @@ Painted paintedArea(const QByteArray& group)
 
 } // namespace
 
-class TestSliceArea : public QObject
+class TstSliceArea : public QObject
 {
     Q_OBJECT
 private slots:
@@ -87,13 +87,13 @@ private:
     QTemporaryDir m_tmp;
 };
 
-void TestSliceArea::initTestCase()
+void TstSliceArea::initTestCase()
 {
     TestSupport::initResources();
     QVERIFY(m_tmp.isValid());
 }
 
-void TestSliceArea::areaMatchesSection_data()
+void TstSliceArea::areaMatchesSection_data()
 {
     QTest::addColumn<QString>("model");
     QTest::newRow("cube20") << "cube20.stl";
@@ -102,7 +102,7 @@ void TestSliceArea::areaMatchesSection_data()
     QTest::newRow("benchy5") << "benchy5.stl";
 }
 
-void TestSliceArea::areaMatchesSection()
+void TstSliceArea::areaMatchesSection()
 {
     QFETCH(QString, model);
     if (!TestSupport::haveModel(model))
@@ -131,5 +131,5 @@ void TestSliceArea::areaMatchesSection()
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
 }
 
-QTEST_GUILESS_MAIN(TestSliceArea)
+QTEST_GUILESS_MAIN(TstSliceArea)
 #include "tst_slicearea.moc"

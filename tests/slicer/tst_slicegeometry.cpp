@@ -1,6 +1,6 @@
 // The plane cut on meshes made in code: number formats, the segment type, the edge cases of a
 // layer on their exact SVG text, each stage's property, and the fast pipeline against the
-// literal reference, byte for byte.
+// plain reference slicer, byte for byte.
 
 #include "slicer/endpointindex.h"
 #include "slicer/facetschedule.h"
@@ -26,7 +26,7 @@ static ReferenceSlicer::Footprint refFootprint(const SvgText::Footprint& f)
     return ReferenceSlicer::Footprint{f.xMin, f.yMin, f.length, f.width};
 }
 
-class TestSliceGeometry : public QObject
+class TstSliceGeometry : public QObject
 {
     Q_OBJECT
 private slots:
@@ -44,7 +44,7 @@ private slots:
     void matchesReference();
 };
 
-void TestSliceGeometry::fixedNumbers()
+void TstSliceGeometry::fixedNumbers()
 {
     std::mt19937_64 rng(7);
     std::uniform_real_distribution<double> wide(-300.0, 300.0);
@@ -67,7 +67,7 @@ void TestSliceGeometry::fixedNumbers()
     }
 }
 
-void TestSliceGeometry::streamNumbers()
+void TstSliceGeometry::streamNumbers()
 {
     // The text stream's default notation, as the header, rectangles and plane heights use it.
     const QVector<double> values{0.15,    1.8,       0.30000000000000004, 10,     -10,  -5,
@@ -87,7 +87,7 @@ void TestSliceGeometry::streamNumbers()
     }
 }
 
-void TestSliceGeometry::segmentType()
+void TstSliceGeometry::segmentType()
 {
     Segment s(QPointF(1, 2), QPointF(3, 4));
     QCOMPARE(s.N(), QPointF(0, 0));
@@ -109,7 +109,7 @@ void TestSliceGeometry::segmentType()
              QStringLiteral("P(+1.5000000000, -2.0000000000) Q(-3.0000000000, 0.2500000000)"));
 }
 
-void TestSliceGeometry::intersectingPoint()
+void TstSliceGeometry::intersectingPoint()
 {
     QCOMPARE(Slicer::truncValue(1.2345678919), 1.234567891);
     QCOMPARE(Slicer::truncValue(-1.2345678919), -1.234567891);
@@ -123,7 +123,7 @@ void TestSliceGeometry::intersectingPoint()
 }
 
 // The outline written for one layer of each mesh, main file and the solid fill of the preview.
-void TestSliceGeometry::layerText_data()
+void TstSliceGeometry::layerText_data()
 {
     QTest::addColumn<QVector<Facet>>("mesh");
     QTest::addColumn<double>("z");
@@ -255,7 +255,7 @@ void TestSliceGeometry::layerText_data()
                "</g>\n");
 }
 
-void TestSliceGeometry::layerText()
+void TstSliceGeometry::layerText()
 {
     QFETCH(QVector<Facet>, mesh);
     QFETCH(double, z);
@@ -271,7 +271,7 @@ void TestSliceGeometry::layerText()
     QCOMPARE(QString::fromLatin1(text.preview), preview);
 }
 
-void TestSliceGeometry::contoursAreClosed_data()
+void TstSliceGeometry::contoursAreClosed_data()
 {
     QTest::addColumn<QVector<Facet>>("mesh");
     std::mt19937 rng(11);
@@ -282,7 +282,7 @@ void TestSliceGeometry::contoursAreClosed_data()
 
 // Every chained contour is closed: consecutive points of the segment list join, and each
 // contour's last segment returns to its first point.
-void TestSliceGeometry::contoursAreClosed()
+void TstSliceGeometry::contoursAreClosed()
 {
     QFETCH(QVector<Facet>, mesh);
     const float top = zMax(mesh);
@@ -308,7 +308,7 @@ void TestSliceGeometry::contoursAreClosed()
 
 // The facets the schedule hands out are exactly those of a full scan that have a corner above
 // the plane and one not above, in list order; with corners on the planes and a NaN corner.
-void TestSliceGeometry::scheduleMatchesScan()
+void TstSliceGeometry::scheduleMatchesScan()
 {
     std::mt19937 rng(5);
     QVector<Facet> mesh = concat(jittered(subdivided(box(-5, -5, 0, 5, 5, 3), 2), 0.1f, rng),
@@ -331,7 +331,7 @@ void TestSliceGeometry::scheduleMatchesScan()
     }
 }
 
-// The literal ordering (scan every later contour at each step, rectangles recomputed).
+// The plain ordering (scan every later contour at each step, rectangles recomputed).
 static QVector<int> literalOrder(const QVector<QPolygonF>& contours)
 {
     QList<int> queue;
@@ -358,8 +358,8 @@ static QVector<int> literalOrder(const QVector<QPolygonF>& contours)
 }
 
 // Random rectangles on a coarse grid (deep nesting, shared edges, equal rectangles), plus
-// a NaN point, against the literal procedure.
-void TestSliceGeometry::orderMatchesLiteral()
+// a NaN point, against the plain procedure.
+void TstSliceGeometry::orderMatchesLiteral()
 {
     std::mt19937 rng(99);
     for (int trial = 0; trial < 300; ++trial) {
@@ -383,7 +383,7 @@ void TestSliceGeometry::orderMatchesLiteral()
     }
 }
 
-void TestSliceGeometry::matchesReference_data()
+void TstSliceGeometry::matchesReference_data()
 {
     QTest::addColumn<QVector<Facet>>("mesh");
     QTest::addColumn<double>("increment");
@@ -418,7 +418,7 @@ void TestSliceGeometry::matchesReference_data()
         << 0.15 << true;
 }
 
-void TestSliceGeometry::matchesReference()
+void TstSliceGeometry::matchesReference()
 {
     QFETCH(QVector<Facet>, mesh);
     QFETCH(double, increment);
@@ -432,5 +432,5 @@ void TestSliceGeometry::matchesReference()
     QCOMPARE(fast.preview, ref.preview.toLatin1());
 }
 
-QTEST_GUILESS_MAIN(TestSliceGeometry)
+QTEST_GUILESS_MAIN(TstSliceGeometry)
 #include "tst_slicegeometry.moc"

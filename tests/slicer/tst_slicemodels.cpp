@@ -1,4 +1,4 @@
-// The real run on the shared test models at 150 µm against the literal reference, byte for
+// The real run on the shared test models at 150 µm against the plain reference slicer, byte for
 // byte: whole files for cube20, gear and benchy, a sample of layers for bunny (open), counter
 // (intersecting shells) and benchy5 (1.1 M facets).
 
@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class TestSliceModels : public QObject
+class TstSliceModels : public QObject
 {
     Q_OBJECT
 private slots:
@@ -23,13 +23,13 @@ private:
     QTemporaryDir m_tmp;
 };
 
-void TestSliceModels::initTestCase()
+void TstSliceModels::initTestCase()
 {
     TestSupport::initResources();
     QVERIFY(m_tmp.isValid());
 }
 
-void TestSliceModels::matchesReference_data()
+void TstSliceModels::matchesReference_data()
 {
     QTest::addColumn<QString>("model");
     QTest::addColumn<int>("samples"); // 0: every layer, whole files
@@ -41,7 +41,7 @@ void TestSliceModels::matchesReference_data()
     QTest::newRow("benchy5") << "benchy5.stl" << 24;
 }
 
-void TestSliceModels::matchesReference()
+void TstSliceModels::matchesReference()
 {
     QFETCH(QString, model);
     QFETCH(int, samples);
@@ -86,5 +86,5 @@ void TestSliceModels::matchesReference()
     }
 }
 
-QTEST_GUILESS_MAIN(TestSliceModels)
+QTEST_GUILESS_MAIN(TstSliceModels)
 #include "tst_slicemodels.moc"

@@ -44,7 +44,7 @@ static QByteArray readAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-class TestSliceRun : public QObject
+class TstSliceRun : public QObject
 {
     Q_OBJECT
 private slots:
@@ -68,20 +68,20 @@ private:
     QString m_sliced; // the sliced-models folder of the current test
 };
 
-void TestSliceRun::initTestCase()
+void TstSliceRun::initTestCase()
 {
     TestSupport::initResources();
     QVERIFY(m_tmp.isValid());
 }
 
-void TestSliceRun::init()
+void TstSliceRun::init()
 {
     static int n = 0;
     m_sliced = m_tmp.path() + QStringLiteral("/run%1/SlicedModels/").arg(++n);
     SLICER_WORKING_DIR = m_sliced;
 }
 
-QString TestSliceRun::writeBox(const QString& name, float x, float y, float z)
+QString TstSliceRun::writeBox(const QString& name, float x, float y, float z)
 {
     const QString path = m_tmp.path() + QLatin1Char('/') + name;
     if (!QFileInfo::exists(path))
@@ -89,10 +89,10 @@ QString TestSliceRun::writeBox(const QString& name, float x, float y, float z)
     return path;
 }
 
-void TestSliceRun::tenMillimetresAt150()
+void TstSliceRun::tenMillimetresAt150()
 {
-    Slicer slicer(nullptr, writeBox(QStringLiteral("box.stl"), 20, 10, 10), 150, -7, false,
-                  SVG_FILE);
+    Slicer slicer(nullptr, writeBox(QStringLiteral("box.stl"), 20, 10, 10), 150,
+                  Slicer::LINE_THICKNESS, false, SVG_FILE);
     CancellingProgress progress(-1);
     slicer.setProgressSink(&progress);
     QString error = QStringLiteral("old");
@@ -131,10 +131,10 @@ void TestSliceRun::tenMillimetresAt150()
     QCOMPARE(preview, svg);
 }
 
-void TestSliceRun::thinnerThanOneLayer()
+void TstSliceRun::thinnerThanOneLayer()
 {
-    Slicer slicer(nullptr, writeBox(QStringLiteral("thin.stl"), 20, 10, 0.1f), 150, -7, false,
-                  SVG_FILE);
+    Slicer slicer(nullptr, writeBox(QStringLiteral("thin.stl"), 20, 10, 0.1f), 150,
+                  Slicer::LINE_THICKNESS, false, SVG_FILE);
     CancellingProgress progress(-1);
     slicer.setProgressSink(&progress);
     QString error;
@@ -147,12 +147,12 @@ void TestSliceRun::thinnerThanOneLayer()
     QCOMPARE(package.value(QStringLiteral("SourceImage/lastframe")).toInt(), 0);
 }
 
-void TestSliceRun::folderNaming()
+void TstSliceRun::folderNaming()
 {
     const QString model = writeBox(QStringLiteral("part.final.stl"), 6, 6, 1);
     QStringList folders;
     for (int run = 0; run < 3; ++run) {
-        Slicer slicer(nullptr, model, 75, -7, false, SVG_FILE);
+        Slicer slicer(nullptr, model, 75, Slicer::LINE_THICKNESS, false, SVG_FILE);
         CancellingProgress progress(-1);
         slicer.setProgressSink(&progress);
         QString error;
@@ -167,7 +167,7 @@ void TestSliceRun::folderNaming()
                           QStringLiteral("part_preview.svg")}));
 }
 
-void TestSliceRun::package_data()
+void TstSliceRun::package_data()
 {
     QTest::addColumn<float>("micrometres");
     QTest::addColumn<QString>("folder");
@@ -178,14 +178,14 @@ void TestSliceRun::package_data()
 }
 
 // The package, its signal, the thumbnail and the exact set of files of the folder.
-void TestSliceRun::package()
+void TstSliceRun::package()
 {
     QFETCH(float, micrometres);
     QFETCH(QString, folder);
     QFETCH(int, layers);
     QFETCH(float, zcut);
     const QString model = writeBox(QStringLiteral("gear.stl"), 20, 10, 5);
-    Slicer slicer(nullptr, model, micrometres, -7, false, SVG_FILE);
+    Slicer slicer(nullptr, model, micrometres, Slicer::LINE_THICKNESS, false, SVG_FILE);
     CancellingProgress progress(-1);
     slicer.setProgressSink(&progress);
     QSignalSpy created(&slicer, &Slicer::sgnNotifyZylCreation);
@@ -224,10 +224,10 @@ void TestSliceRun::package()
 }
 
 // The window's progress dialog: its Abort button, pressed while the run is under way.
-void TestSliceRun::abortWithTheDialog()
+void TstSliceRun::abortWithTheDialog()
 {
-    Slicer slicer(nullptr, writeBox(QStringLiteral("tall.stl"), 10, 10, 40), 37.5, -7, false,
-                  SVG_FILE);
+    Slicer slicer(nullptr, writeBox(QStringLiteral("tall.stl"), 10, 10, 40), 37.5,
+                  Slicer::LINE_THICKNESS, false, SVG_FILE);
     DialogSliceProgress dialogSink;
     slicer.setProgressSink(&dialogSink);
     Qt::CursorShape during = Qt::ArrowCursor;
@@ -261,12 +261,12 @@ void TestSliceRun::abortWithTheDialog()
     QVERIFY(QFileInfo::exists(m_sliced)); // only the run's own folder went
 }
 
-void TestSliceRun::abortMidRun()
+void TstSliceRun::abortMidRun()
 {
     const QString other = m_sliced + QStringLiteral("keep/");
     QVERIFY(QDir().mkpath(other));
-    Slicer slicer(nullptr, writeBox(QStringLiteral("box.stl"), 20, 10, 10), 150, -7, false,
-                  SVG_FILE);
+    Slicer slicer(nullptr, writeBox(QStringLiteral("box.stl"), 20, 10, 10), 150,
+                  Slicer::LINE_THICKNESS, false, SVG_FILE);
     CancellingProgress progress(7);
     slicer.setProgressSink(&progress);
     QString error;
@@ -278,7 +278,7 @@ void TestSliceRun::abortMidRun()
     QVERIFY(QFileInfo::exists(other));
 }
 
-void TestSliceRun::unreadableModel_data()
+void TstSliceRun::unreadableModel_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("content");
@@ -286,7 +286,7 @@ void TestSliceRun::unreadableModel_data()
     QTest::newRow("truncated binary") << "short.stl" << QByteArray(60, 'x');
 }
 
-void TestSliceRun::unreadableModel()
+void TstSliceRun::unreadableModel()
 {
     QFETCH(QString, file);
     QFETCH(QByteArray, content);
@@ -296,7 +296,7 @@ void TestSliceRun::unreadableModel()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(content);
     }
-    Slicer slicer(nullptr, path, 150, -7, false, SVG_FILE);
+    Slicer slicer(nullptr, path, 150, Slicer::LINE_THICKNESS, false, SVG_FILE);
     CancellingProgress progress(-1);
     slicer.setProgressSink(&progress);
     QSignalSpy created(&slicer, &Slicer::sgnNotifyZylCreation);
@@ -310,7 +310,7 @@ void TestSliceRun::unreadableModel()
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
-void TestSliceRun::folderCannotBeMade()
+void TstSliceRun::folderCannotBeMade()
 {
     // The sliced-models folder lies below a plain file: nothing can be made there.
     const QString blocker = m_tmp.path() + QStringLiteral("/blocker");
@@ -318,8 +318,8 @@ void TestSliceRun::folderCannotBeMade()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.close();
     SLICER_WORKING_DIR = blocker + QStringLiteral("/SlicedModels/");
-    Slicer slicer(nullptr, writeBox(QStringLiteral("box.stl"), 20, 10, 10), 150, -7, false,
-                  SVG_FILE);
+    Slicer slicer(nullptr, writeBox(QStringLiteral("box.stl"), 20, 10, 10), 150,
+                  Slicer::LINE_THICKNESS, false, SVG_FILE);
     QString error;
     QVERIFY(!slicer.engage(error));
     QCOMPARE(error, QStringLiteral("QString Slicer::prepareOutputFilePath(QString &) ERROR while "
@@ -332,7 +332,7 @@ void TestSliceRun::folderCannotBeMade()
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
-void TestSliceRun::removesOnlyItsOwnFolder()
+void TstSliceRun::removesOnlyItsOwnFolder()
 {
     // Before a run has made its folder there is nothing to remove (not the working folder).
     const QString work = m_tmp.path() + QStringLiteral("/work");
@@ -341,7 +341,8 @@ void TestSliceRun::removesOnlyItsOwnFolder()
     QVERIFY(QDir::setCurrent(work));
     Slicer idle(nullptr);
     idle.removeStoredResources();
-    Slicer unread(nullptr, QStringLiteral("nothing.stl"), 150, -7, false, SVG_FILE);
+    Slicer unread(nullptr, QStringLiteral("nothing.stl"), 150, Slicer::LINE_THICKNESS, false,
+                  SVG_FILE);
     QString error;
     QVERIFY(!unread.engage(error));
     unread.removeStoredResources();
@@ -350,8 +351,8 @@ void TestSliceRun::removesOnlyItsOwnFolder()
 
     // After a run, its own folder goes and its neighbours stay.
     const QString model = writeBox(QStringLiteral("box.stl"), 20, 10, 1);
-    Slicer first(nullptr, model, 150, -7, false, SVG_FILE);
-    Slicer second(nullptr, model, 150, -7, false, SVG_FILE);
+    Slicer first(nullptr, model, 150, Slicer::LINE_THICKNESS, false, SVG_FILE);
+    Slicer second(nullptr, model, 150, Slicer::LINE_THICKNESS, false, SVG_FILE);
     CancellingProgress progress(-1);
     first.setProgressSink(&progress);
     second.setProgressSink(&progress);
@@ -362,5 +363,5 @@ void TestSliceRun::removesOnlyItsOwnFolder()
     QVERIFY(QFileInfo::exists(first.getOutputFolder() + QStringLiteral("box.svg")));
 }
 
-QTEST_MAIN(TestSliceRun)
+QTEST_MAIN(TstSliceRun)
 #include "tst_slicerun.moc"

@@ -1,15 +1,15 @@
 #pragma once
 // Small meshes made in code, and writers for ASCII and binary STL files, for tests.
 
-#include "model/stlreader.h"
+#include "model/facet.h"
 
 #include <QString>
 #include <QVector>
 
 namespace MeshBuilder {
 
-using Facet = STLReader::Facet;
-using Vertex = STLReader::Vertex;
+using Facet = Mesh::Facet;
+using Vertex = Mesh::Vertex;
 
 // An axis-aligned box from (x0, y0, z0) to (x1, y1, z1), 12 facets wound outwards.
 QVector<Facet> box(float x0, float y0, float z0, float x1, float y1, float z1);

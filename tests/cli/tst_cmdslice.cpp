@@ -13,7 +13,7 @@
 
 #include <csignal>
 
-class TestCmdSlice : public QObject
+class TstCmdSlice : public QObject
 {
     Q_OBJECT
 private slots:
@@ -37,14 +37,14 @@ private:
     QString m_model;
 };
 
-void TestCmdSlice::initTestCase()
+void TstCmdSlice::initTestCase()
 {
     QVERIFY(m_tmp.isValid());
     m_model = m_tmp.path() + QStringLiteral("/block.stl");
     QVERIFY(MeshBuilder::writeBinary(m_model, MeshBuilder::box(0, 0, 0, 20, 10, 3)));
 }
 
-TestCmdSlice::Result TestCmdSlice::run(const QStringList& args, const QString& program)
+TstCmdSlice::Result TstCmdSlice::run(const QStringList& args, const QString& program)
 {
     QProcess p;
     p.start(program, QStringList(QStringLiteral("slice")) + args);
@@ -57,7 +57,7 @@ TestCmdSlice::Result TestCmdSlice::run(const QStringList& args, const QString& p
     return r;
 }
 
-void TestCmdSlice::help()
+void TstCmdSlice::help()
 {
     const Result r = run({QStringLiteral("--help")});
     QCOMPARE(r.code, 0);
@@ -67,7 +67,7 @@ void TestCmdSlice::help()
     QVERIFY(r.out.contains(QStringLiteral("offscreen and minimal platforms")));
 }
 
-void TestCmdSlice::wrongArguments_data()
+void TstCmdSlice::wrongArguments_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::newRow("no file") << QStringList();
@@ -77,7 +77,7 @@ void TestCmdSlice::wrongArguments_data()
     QTest::newRow("two files") << QStringList({"x.stl", "y.stl"});
 }
 
-void TestCmdSlice::wrongArguments()
+void TstCmdSlice::wrongArguments()
 {
     QFETCH(QStringList, args);
     const Result r = run(args);
@@ -85,7 +85,7 @@ void TestCmdSlice::wrongArguments()
     QVERIFY(r.err.contains(QStringLiteral("Usage: strativa-cli slice")));
 }
 
-void TestCmdSlice::sliceIntoOut()
+void TstCmdSlice::sliceIntoOut()
 {
     const QString out = m_tmp.path() + QStringLiteral("/out");
     for (const QString& suffix : {QString(), QStringLiteral("_001")}) {
@@ -110,7 +110,7 @@ void TestCmdSlice::sliceIntoOut()
 
 // Without --out: the folder stored in settings.ini beside the program, or, with no
 // settings.ini, Documents/Strativa/SlicedModels/ of the (temporary) home.
-void TestCmdSlice::defaultFolders()
+void TstCmdSlice::defaultFolders()
 {
     const QString bin = m_tmp.path() + QStringLiteral("/bin");
     QVERIFY(QDir().mkpath(bin));
@@ -135,7 +135,7 @@ void TestCmdSlice::defaultFolders()
     QVERIFY(QFileInfo::exists(r.out.trimmed()));
 }
 
-void TestCmdSlice::unreadableModel()
+void TstCmdSlice::unreadableModel()
 {
     const QString out = m_tmp.path() + QStringLiteral("/none");
     const Result r =
@@ -149,7 +149,7 @@ void TestCmdSlice::unreadableModel()
 }
 
 // Ctrl-C while layers are being cut stops the run like Abort: the folder goes away.
-void TestCmdSlice::interrupt()
+void TstCmdSlice::interrupt()
 {
     if (!TestSupport::haveModel(QStringLiteral("benchy5.stl")))
         QSKIP("benchy5.stl is not in the shared models folder");
@@ -178,5 +178,5 @@ void TestCmdSlice::interrupt()
     QVERIFY(!QFileInfo::exists(folder));
 }
 
-QTEST_GUILESS_MAIN(TestCmdSlice)
+QTEST_GUILESS_MAIN(TstCmdSlice)
 #include "tst_cmdslice.moc"

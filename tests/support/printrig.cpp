@@ -1,4 +1,4 @@
-#include "tests/printing/tst_printthread_rig.h"
+#include "tests/support/printrig.h"
 
 #include "printer/commands.h"
 #include "printer/printer.h"

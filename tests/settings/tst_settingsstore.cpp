@@ -1,0 +1,155 @@
+// The settings store without any window (QCoreApplication only): creating settings.ini, loading
+// it into the globals, the print areas in the file and in the table, the additional ports, and a
+// file that cannot be made.
+
+#include "settings/settingsstore.h"
+
+#include "app/constants.h"
+#include "projector/printareas.h"
+#include "settings/settingsglobals.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TstSettingsStore : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void firstLoadCreatesFile();
+    void loadFillsGlobals();
+    void printAreasRoundTrip();
+    void printAreasIntoTable();
+    void additionalPorts_data();
+    void additionalPorts();
+    void unmakeableFile();
+
+private:
+    QTemporaryDir* m_dir = nullptr;
+    QString m_ini;
+    int m_waitTime = 0;
+    QString m_language;
+};
+
+static void writeFile(const QString& path, const QByteArray& text)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+}
+
+void TstSettingsStore::init()
+{
+    m_dir = new QTemporaryDir;
+    QVERIFY(m_dir->isValid());
+    m_ini = m_dir->filePath(QStringLiteral("settings.ini"));
+    m_waitTime = SETTINGS_WAIT_TIME;
+    m_language = SETTINGS_LANGUAGE;
+    PrintAreas::restoreDefaults();
+}
+
+void TstSettingsStore::cleanup()
+{
+    SETTINGS_WAIT_TIME = m_waitTime;
+    SETTINGS_LANGUAGE = m_language;
+    PrintAreas::restoreDefaults();
+    delete m_dir;
+    m_dir = nullptr;
+}
+
+void TstSettingsStore::firstLoadCreatesFile()
+{
+    SettingsStore store(m_ini);
+    QVERIFY(store.load());
+    QVERIFY(QFileInfo::exists(m_ini));
+    const QSettings file(m_ini, QSettings::IniFormat);
+    QCOMPARE(file.allKeys().size(), 12);
+    QCOMPARE(file.value(QStringLiteral("ProgramSettings/language")).toString(),
+             QStringLiteral("FirstRun"));
+    QCOMPARE(file.value(QStringLiteral("ProgramSettings/frame_exposure_time")).toInt(), m_waitTime);
+    QCOMPARE(store.status(), QSettings::NoError);
+}
+
+void TstSettingsStore::loadFillsGlobals()
+{
+    writeFile(m_ini, "[ProgramSettings]\nframe_exposure_time=4321\nlanguage=UNDEFINED\n"
+                     "pre_movement_time=-1\n");
+    const int pre = SETTINGS_PRE_TIME;
+    SettingsStore store(m_ini);
+    QVERIFY(store.load());
+    QCOMPARE(SETTINGS_WAIT_TIME, 4321);
+    QCOMPARE(SETTINGS_LANGUAGE, m_language); // "UNDEFINED" keeps the global
+    QCOMPARE(SETTINGS_PRE_TIME, pre);        // -1 keeps the global
+    QCOMPARE(QSettings(m_ini, QSettings::IniFormat).allKeys().size(), 3); // not rewritten
+}
+
+void TstSettingsStore::printAreasRoundTrip()
+{
+    {
+        SettingsStore store(m_ini);
+        store.setPrintArea(2, {1.25, 7, -3, 90.5f});
+        store.flush();
+    }
+    QFile f(m_ini);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    QVERIFY2(text.contains("area_3_scale=1.25\n"), text);
+    SettingsStore store(m_ini);
+    const SettingsStore::PrintAreaValues v = store.printArea(2, {});
+    QCOMPARE(v.scale, 1.25);
+    QCOMPARE(v.offsetX, 7);
+    QCOMPARE(v.offsetY, -3);
+    QCOMPARE(v.rotation, 90.5f);
+    // Absent keys and ids outside the table give the fallback.
+    const SettingsStore::PrintAreaValues fallback{2.5, 1, 2, 3.0f};
+    QCOMPARE(store.printArea(0, fallback).offsetY, 2);
+    QCOMPARE(store.printArea(5, fallback).scale, 2.5);
+}
+
+void TstSettingsStore::printAreasIntoTable()
+{
+    writeFile(m_ini, "[Print_Areas_Settings]\narea_XL_offset_x=12\narea_1_scale=3.5\n");
+    SettingsStore store(m_ini);
+    QVERIFY(store.load());
+    PrintAreas::loadFrom(store);
+    QCOMPARE(PrintAreas::byId(4)->offsetX, 12);
+    QCOMPARE(PrintAreas::byId(0)->scale, 3.5f);
+    QCOMPARE(PrintAreas::byId(0)->offsetX, PrintAreas::builtIn(0).offsetX);
+    QCOMPARE(*PrintAreas::byId(2), PrintAreas::builtIn(2));
+}
+
+void TstSettingsStore::additionalPorts_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QStringList>("ports");
+    QTest::newRow("absent") << QByteArray() << QStringList();
+    QTest::newRow("one") << QByteArray("additional_ports=/tmp/sim\n") << QStringList{"/tmp/sim"};
+    QTest::newRow("list") << QByteArray("additional_ports=/a, ,/b* \n") << QStringList{"/a", "/b*"};
+}
+
+void TstSettingsStore::additionalPorts()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QStringList, ports);
+    writeFile(m_ini, "[PrintSettings]\n" + line);
+    const SettingsStore store(m_ini);
+    QCOMPARE(store.additionalPorts(), ports);
+}
+
+void TstSettingsStore::unmakeableFile()
+{
+    const QString blocker = m_dir->filePath(QStringLiteral("blocker"));
+    writeFile(blocker, "x");
+    const QString path = blocker + QStringLiteral("/settings.ini");
+    SETTINGS_WAIT_TIME = 1234;
+    SettingsStore store(path);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Settings: ")));
+    QVERIFY(!store.load());
+    QCOMPARE(SETTINGS_WAIT_TIME, 1234);
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+QTEST_GUILESS_MAIN(TstSettingsStore)
+#include "tst_settingsstore.moc"
