@@ -1,6 +1,8 @@
 // Slicing, the gradient layer images and opening a layer package for the printing page.
 #include "gui/mainwindow.h"
 
+#include "gui/gradientrun.h"
+#include "printing/printmodel.h"
 #include "slicer/layerpackage.h"
 #include "ui_mainwindow.h"
 
@@ -56,6 +58,8 @@ void MainWindow::setZylFilePath(QString path)
     ui->btnTestLayers->setEnabled(true);
     ui->lblPrintTotalFrames->setText(QString::number(m_frameCount));
     m_packageLoaded = true;
+    m_printModel->setPngFilesExists(
+        GradientRun::seriesComplete(m_imageFolder, m_imageBaseName, m_frameCount));
     emit updatePrintModel(true);
 }
 
