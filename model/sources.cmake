@@ -14,8 +14,6 @@ list(APPEND STRATIVA_ENGINE_SOURCES
     model/corethreads.h model/corethreads.cpp
     model/stlmodelinstance.h model/stlmodelinstance.cpp
     model/numberformat.h model/numberformat.cpp
-    model/resin.h model/resin.cpp
-    model/modelinfo.h model/modelinfo.cpp
     model/scenerenderer.h model/scenerenderer.cpp
     model/offscreenscene.h model/offscreenscene.cpp
     resources/scene.qrc

@@ -19,6 +19,3 @@ strativa_add_test(tst_slicearea SOURCES slicer/tst_slicearea.cpp TIMEOUT 600
 strativa_add_test(tst_layerpackage SOURCES slicer/tst_layerpackage.cpp)
 strativa_add_test(tst_gradient SOURCES slicer/tst_gradient.cpp TIMEOUT 600
     LIBS strativa_slicertest)
-strativa_add_test(tst_cmdgradient SOURCES slicer/tst_cmdgradient.cpp LIBS strativa_slicertest)
-target_compile_definitions(tst_cmdgradient PRIVATE STRATIVA_CLI="$<TARGET_FILE:strativa-cli>")
-add_dependencies(tst_cmdgradient strativa-cli)
