@@ -23,6 +23,12 @@ for f in strativa strativa-cli trellion-boardsim; do
 done
 [ -f "$app/resins.ini" ] || fail "no resins.ini beside the program"
 [ -d "$app/Localization" ] || fail "no Localization folder beside the program"
+# Every translation the build made is in the program folder, where the Language menu looks.
+for qm in "$build"/Localization/*.qm; do
+    [ -e "$qm" ] || continue
+    [ -f "$app/Localization/$(basename "$qm")" ] || fail "$(basename "$qm") is not in $app/Localization"
+done
+[ ! -e "$prefix/Localization" ] || fail "translations installed into PREFIX/Localization, outside the program folder"
 desktop="$prefix/share/applications/strativa.desktop"
 [ -f "$desktop" ] || fail "no desktop file"
 grep -q '^MimeType=.*model/stl;' "$desktop" || fail "the desktop file does not declare model/stl"
