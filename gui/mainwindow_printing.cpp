@@ -61,29 +61,3 @@ void MainWindow::on_sltPrintAborted() {}
 void MainWindow::on_sltPrintFinished() {}
 
 void MainWindow::on_updatePrintModel(bool) {}
-
-// ---- exposure settings and table, layer test (filled in with the exposure table)
-
-void MainWindow::on_btnTestLayers_clicked() {}
-
-void MainWindow::on_btnAdvancedSettings_clicked() {}
-
-void MainWindow::on_checkBoxAddBase_clicked() {}
-
-void MainWindow::on_checkBoxSuGiu_clicked() {}
-
-void MainWindow::on_spinFramesDelay_editingFinished() {}
-
-void MainWindow::on_spinPreMovement_editingFinished() {}
-
-void MainWindow::on_spinPostMovement_editingFinished() {}
-
-void MainWindow::on_spinBaseWaitTime_editingFinished() {}
-
-void MainWindow::on_framesTimeTable_cellChanged(int, int) {}
-
-void MainWindow::on_btnAddRowTableFrameTime_clicked() {}
-
-void MainWindow::on_btnResetTableFrameTime_clicked() {}
-
-void MainWindow::on_btn3xCuringTime_clicked() {}
