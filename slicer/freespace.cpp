@@ -1,6 +1,7 @@
 #include "slicer/freespace.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStorageInfo>
 
 namespace FreeSpace {
@@ -14,10 +15,14 @@ Query& installed()
 qint64 systemQuery(const QString& folder)
 {
     // The folder may not exist yet: ask the nearest existing parent's disk.
-    QDir dir(folder);
-    while (!dir.exists() && !dir.isRoot() && dir.cdUp()) {
+    QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    while (!QFileInfo::exists(path)) {
+        const QString up = QFileInfo(path).path();
+        if (up == path)
+            break;
+        path = up;
     }
-    return QStorageInfo(dir.absolutePath()).bytesAvailable();
+    return QStorageInfo(path).bytesAvailable();
 }
 } // namespace
 

@@ -19,3 +19,4 @@ strativa_add_test(tst_slicearea SOURCES slicer/tst_slicearea.cpp TIMEOUT 600
 strativa_add_test(tst_layerpackage SOURCES slicer/tst_layerpackage.cpp)
 strativa_add_test(tst_gradient SOURCES slicer/tst_gradient.cpp TIMEOUT 600
     LIBS strativa_slicertest)
+strativa_add_test(tst_packagereader SOURCES slicer/tst_packagereader.cpp)
