@@ -7,8 +7,8 @@
 #include "settings/resin.h"
 
 #include <QList>
-#include <QMap>
 #include <QMainWindow>
+#include <QMap>
 #include <QMessageBox>
 #include <QString>
 #include <QTranslator>
@@ -304,8 +304,8 @@ private:
     bool m_makingGradients = false;              // a generation run is going on
 
     QString m_gridPictureName;
-    int m_tableRow = -1;    // cell kept by the frame-time table handler
-    int m_tableColumn = -1; // cell kept by the frame-time table handler
+    int m_tableRow = -1;                 // cell kept by the frame-time table handler
+    int m_tableColumn = -1;              // cell kept by the frame-time table handler
     bool m_threeLayerRowWritten = false; // "First 3 at 3x curing time" is writing row 0
     bool m_layerTestRunning = false;
     bool m_advancedSettingsVisible = false;

@@ -199,14 +199,14 @@ void MainWindow::on_btnTestLayers_clicked()
     ui->btnTestLayers->setEnabled(false);
     ui->btnStartPrinting->setEnabled(false);
     auto wait = std::make_unique<QMessageBox>(QMessageBox::Warning, MSGBOX_HEADER,
-                                              tr("Please wait ... long operation"),
-                                              QMessageBox::Ok, this, Qt::Popup);
+                                              tr("Please wait ... long operation"), QMessageBox::Ok,
+                                              this, Qt::Popup);
     wait->show();
     QCoreApplication::processEvents();
 
     const QString svg = LayerPackage::svgFileName(toUnixFormat(m_imageFolder), m_imageBaseName);
-    const QString preview = QString(svg).replace(QStringLiteral(".svg"),
-                                                 QStringLiteral("_preview.svg"));
+    const QString preview =
+        QString(svg).replace(QStringLiteral(".svg"), QStringLiteral("_preview.svg"));
     QString error;
     if (QFileInfo::exists(preview) || ExposureTable::writeRedCopy(svg, preview, error)) {
         m_printModel->loadConfiguration(m_frameCount, 0, 0, 0, 0, false,

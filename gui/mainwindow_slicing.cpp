@@ -268,8 +268,8 @@ void MainWindow::on_btnLoadZyl_clicked()
     if (file.isEmpty())
         return;
     auto wait = std::make_unique<QMessageBox>(QMessageBox::Warning, MSGBOX_HEADER,
-                                              tr("Please wait ... long operation"),
-                                              QMessageBox::Ok, this, Qt::Popup);
+                                              tr("Please wait ... long operation"), QMessageBox::Ok,
+                                              this, Qt::Popup);
     wait->show();
     QCoreApplication::processEvents();
     setZylFilePath(file);

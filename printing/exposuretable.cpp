@@ -1,7 +1,7 @@
 #include "printing/exposuretable.h"
 
-#include <QSaveFile>
 #include <QFile>
+#include <QSaveFile>
 
 #include <memory>
 
@@ -11,8 +11,8 @@ Map* read(const QVector<Row>& rows)
 {
     auto map = std::make_unique<Map>();
     for (const Row& row : rows) {
-        const int present = int(row[0].has_value()) + int(row[1].has_value()) +
-                            int(row[2].has_value());
+        const int present =
+            int(row[0].has_value()) + int(row[1].has_value()) + int(row[2].has_value());
         if (present == 0)
             continue;
         if (present < 3)

@@ -25,3 +25,4 @@ foreach(layout "" onescreen wrongres)
     strativa_add_test(${name} SOURCES gui/tst_gradientwindow.cpp gui/windowfixture.h DISPLAY
         TIMEOUT 180 LIBS trellion_boardsim_lib ${args})
 endforeach()
+strativa_add_test(tst_slicing SOURCES gui/tst_slicing.cpp gui/windowfixture.h DISPLAY TIMEOUT 180)

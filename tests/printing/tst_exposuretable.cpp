@@ -67,10 +67,10 @@ void TstExposureTable::rules_data()
     QTest::newRow("no rows") << Rows{} << true << Map{};
     QTest::newRow("1-3/3000 and 5-9/2000")
         << Rows{a, b} << true << range(1, 3, 3000) + range(5, 9, 2000);
-    QTest::newRow("3-4 after them: 3 is taken") << Rows{a, b, row("3", "4", "100")} << false
-                                                << Map{};
-    QTest::newRow("4-5 after them: 5 is taken") << Rows{a, b, row("4", "5", "100")} << false
-                                                << Map{};
+    QTest::newRow("3-4 after them: 3 is taken")
+        << Rows{a, b, row("3", "4", "100")} << false << Map{};
+    QTest::newRow("4-5 after them: 5 is taken")
+        << Rows{a, b, row("4", "5", "100")} << false << Map{};
     QTest::newRow("2-1: first > last") << Rows{row("2", "1", "100")} << false << Map{};
     QTest::newRow("only the time filled") << Rows{row(nullptr, nullptr, "100")} << false << Map{};
     QTest::newRow("time missing") << Rows{a, row("5", "9", nullptr)} << false << Map{};
