@@ -5,6 +5,7 @@
 
 #include "app/constants.h"
 #include "projector/projector.h"
+#include "settings/settingsglobals.h"
 #include "slicer/freespace.h"
 #include "slicer/layerpackage.h"
 #include "slicer/packagereader.h"
@@ -177,6 +178,8 @@ private:
 
 } // namespace
 
+Q_DECLARE_METATYPE(int*)
+
 class TstSlicing : public QObject
 {
     Q_OBJECT
@@ -194,6 +197,11 @@ private slots:
     void threeTimesCuringTime();
     void layerTest_data();
     void layerTest();
+    void layerTestRefusals();
+    void rowFilledLeftToRight();
+    void spinBoxesSave_data();
+    void spinBoxesSave();
+    void advancedSettings();
 
 private:
     template <typename T> T* widget(const char* name) const
@@ -515,6 +523,96 @@ void TstSlicing::layerTest()
     QCOMPARE(seen.sequence, shown);
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QVERIFY(copy.readAll().endsWith("<!-- kept -->\n"));
+}
+
+// No package named in the line edit, or a package whose SVG is gone: a warning or nothing shown,
+// and Start and Test Layers stay usable.
+void TstSlicing::layerTestRefusals()
+{
+    ShownLayers seen(window->projector());
+    widget<QLineEdit>("leLoadZyl")->setText(dir.filePath(QStringLiteral("none.zyl")));
+    BoxSeen box;
+    answerNextBox(&box);
+    widget<QPushButton>("btnTestLayers")->setEnabled(true);
+    widget<QPushButton>("btnTestLayers")->click();
+    QVERIFY(box.answered);
+    QCOMPARE(box.text, QStringLiteral("Print Preview cannot be started!\n Please specify a .zyl "
+                                      "file to be simulated."));
+    QVERIFY(widget<QLineEdit>("leLoadZyl")->text().isEmpty());
+
+    const QString folder = dir.filePath(QStringLiteral("nosvg"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/gone.zyl");
+    QVERIFY(writeText(path, "[SourceImage]\npath=" + folder.toUtf8() +
+                                "\nbasename=gone\nlastframe=2\nzcut=150\ntype=1\n"));
+    window->setZylFilePath(path);
+    widget<QPushButton>("btnTestLayers")->click();
+    QVERIFY(seen.sequence.isEmpty());
+    QVERIFY(!QFile::exists(folder + QStringLiteral("/gone_preview.svg")));
+    QVERIFY(widget<QPushButton>("btnTestLayers")->isEnabled());
+    QVERIFY(widget<QPushButton>("btnStartPrinting")->isEnabled());
+}
+
+// A new row filled left to right reconfigures the model once, when the time is entered.
+void TstSlicing::rowFilledLeftToRight()
+{
+    auto* table = widget<QTableWidget>("framesTimeTable");
+    QSignalSpy reconfigure(window.get(), &MainWindow::updatePrintModel);
+    widget<QPushButton>("btnAddRowTableFrameTime")->click();
+    QCOMPARE(table->rowCount(), 4);
+    table->setItem(3, 0, new QTableWidgetItem(QStringLiteral("2")));
+    table->setItem(3, 1, new QTableWidgetItem(QStringLiteral("4")));
+    QCOMPARE(reconfigure.count(), 0);
+    table->setItem(3, 2, new QTableWidgetItem(QStringLiteral("1500")));
+    QCOMPARE(reconfigure.count(), 1);
+    widget<QPushButton>("btnResetTableFrameTime")->click();
+    QCOMPARE(table->rowCount(), 3);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            QVERIFY(!table->item(r, c));
+}
+
+void TstSlicing::spinBoxesSave_data()
+{
+    QTest::addColumn<QString>("spin");
+    QTest::addColumn<int*>("global");
+    QTest::newRow("curing") << QStringLiteral("spinFramesDelay") << &SETTINGS_WAIT_TIME;
+    QTest::newRow("base") << QStringLiteral("spinBaseWaitTime") << &SETTINGS_BASE_TIME;
+    QTest::newRow("pre") << QStringLiteral("spinPreMovement") << &SETTINGS_PRE_TIME;
+    QTest::newRow("post") << QStringLiteral("spinPostMovement") << &SETTINGS_POST_TIME;
+}
+
+void TstSlicing::spinBoxesSave()
+{
+    QFETCH(QString, spin);
+    QFETCH(int*, global);
+    auto* box = window->findChild<QSpinBox*>(spin);
+    QVERIFY(box);
+    const int value = *global + 300;
+    QSignalSpy reconfigure(window.get(), &MainWindow::updatePrintModel);
+    box->setValue(value);
+    QCOMPARE(*global, value);
+    QSettings ini(SETTINGS_PATH, QSettings::IniFormat);
+    bool stored = false;
+    for (const QString& key : ini.allKeys())
+        stored = stored || ini.value(key).toString() == QString::number(value);
+    QVERIFY(stored);
+    QCOMPARE(reconfigure.count(), 0); // only editing-finished reconfigures
+    QMetaObject::invokeMethod(box, "editingFinished");
+    QCOMPARE(reconfigure.count(), 1);
+}
+
+void TstSlicing::advancedSettings()
+{
+    auto* panel = window->findChild<QWidget*>(QStringLiteral("grpBoxAdvancedSettings"));
+    QVERIFY(panel && panel->isHidden());
+    auto* button = widget<QPushButton>("btnAdvancedSettings");
+    button->click();
+    QVERIFY(!panel->isHidden());
+    QVERIFY(!widget<QLabel>("doubleSpinBoxZoomValue")->isEnabled());
+    QVERIFY(!widget<QLabel>("doubleSpinBoxRotationValue")->isEnabled());
+    button->click();
+    QVERIFY(panel->isHidden());
 }
 
 QTEST_MAIN(TstSlicing)
