@@ -108,27 +108,35 @@ void MainWindow::on_framesTimeTable_cellChanged(int row, int column)
 
 // ---- settings on the page
 
+// Once the window is built, and not after the quit sequence has begun: the quit stores the
+// boxes' values itself, and a box changed by what the quit sets off (the print areas reloaded)
+// must not overwrite them.
+bool MainWindow::storesSpinValues() const
+{
+    return m_constructed && !m_quitting;
+}
+
 void MainWindow::on_spinFramesDelay_valueChanged(int value)
 {
-    if (m_constructed && value != SETTINGS_WAIT_TIME)
+    if (storesSpinValues() && value != SETTINGS_WAIT_TIME)
         m_settingsWindow->saveFrameTime(value);
 }
 
 void MainWindow::on_spinBaseWaitTime_valueChanged(int value)
 {
-    if (m_constructed && value != SETTINGS_BASE_TIME)
+    if (storesSpinValues() && value != SETTINGS_BASE_TIME)
         m_settingsWindow->saveBaseWaitTime(value);
 }
 
 void MainWindow::on_spinPreMovement_valueChanged(int value)
 {
-    if (m_constructed && value != SETTINGS_PRE_TIME)
+    if (storesSpinValues() && value != SETTINGS_PRE_TIME)
         m_settingsWindow->savePreMovementTime(value);
 }
 
 void MainWindow::on_spinPostMovement_valueChanged(int value)
 {
-    if (m_constructed && value != SETTINGS_POST_TIME)
+    if (storesSpinValues() && value != SETTINGS_POST_TIME)
         m_settingsWindow->savePostMovementTime(value);
 }
 

@@ -4,4 +4,6 @@ list(APPEND STRATIVA_GUI_SOURCES
 )
 list(APPEND STRATIVA_ENGINE_SOURCES
     printing/exposuretable.h printing/exposuretable.cpp
+    printing/printruncontrol.h printing/printruncontrol.cpp
+    printing/modelinfo.h printing/modelinfo.cpp
 )
