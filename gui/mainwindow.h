@@ -229,6 +229,7 @@ private:
     // loop sets its running flag) or the loop is printing.
     bool printRunning() const;
     void setPausedControls(bool paused);
+    void setSettingsRowsEnabled(bool enable);
 
     // ---- exposure table (mainwindow_exposure.cpp)
     // The frame exposure table as a map (owned by the caller), or nullptr when it is invalid.

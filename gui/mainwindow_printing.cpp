@@ -224,20 +224,28 @@ void MainWindow::on_btnStartPrinting_clicked()
 
 // ---- pause, resume, inspection
 
-// The settings rows of the page; only the exposure table and its buttons stay usable in a pause.
+// The settings rows of the page (curing time, base, up/down and stop servo, the movement waits)
+// with the Advanced Settings button.
+void MainWindow::setSettingsRowsEnabled(bool enable)
+{
+    toggleEnableWidgetChildOfLayout(ui->horizontalLayoutFramesDelay, enable);
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             ui->checkBoxAddBase, ui->spinBaseWaitTime, ui->checkBoxSuGiu, ui->checkBoxStopServo,
+             ui->lblDesPreMovement, ui->spinPreMovement, ui->lblDesPostMovement,
+             ui->spinPostMovement, ui->btnAdvancedSettings})
+        w->setEnabled(enable);
+}
+
+// Only the exposure table and its buttons stay usable in a pause.
 void MainWindow::setPausedControls(bool paused)
 {
     ui->btnCheck->setEnabled(paused);
     ui->grpBoxStartPrinting->setEnabled(paused);
     if (!paused)
         return;
-    toggleEnableWidgetChildOfLayout(ui->horizontalLayoutFramesDelay, false);
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             ui->checkBoxAddBase, ui->spinBaseWaitTime, ui->checkBoxSuGiu, ui->checkBoxStopServo,
-             ui->lblDesPreMovement, ui->spinPreMovement, ui->lblDesPostMovement,
-             ui->spinPostMovement, ui->btnAdvancedSettings, ui->btnStartPrinting,
-             ui->btnTestLayers})
-        w->setEnabled(false);
+    setSettingsRowsEnabled(false);
+    ui->btnStartPrinting->setEnabled(false);
+    ui->btnTestLayers->setEnabled(false);
 }
 
 // pausePrinting and resumePrinting each wait for one board answer (at most the 450 ms time-out),
@@ -296,8 +304,7 @@ void MainWindow::on_btnAbort_clicked()
     const bool wasPaused = m_paused;
     m_timerCountdown->stop();
     m_timerFrequency->stop();
-    if (!m_printThread->isPaused())
-        m_printThread->pausePrinting();
+    m_printThread->pausePrinting(); // also when already paused
     const QMessageBox::StandardButton answer = QMessageBox::question(
         this, MSGBOX_ALERT, tr("Are you sure?"), QMessageBox::Yes | QMessageBox::No);
     if (answer == QMessageBox::Yes) {
@@ -319,6 +326,7 @@ void MainWindow::on_btnAbort_clicked()
         ui->lblNrFrames->setText(tr("frame %1 of %2").arg(0).arg(0));
         m_paused = false;
         togglePrintingControls(false);
+        setSettingsRowsEnabled(true); // a pause left them disabled
         ui->btnStartPrinting->setEnabled(true);
         startConnectionWatch();
         return;
@@ -347,6 +355,7 @@ void MainWindow::resetPrintingPage()
     ui->grpBoxStartPrinting->setEnabled(true);
     ui->btnCalibration->setEnabled(true);
     togglePrintingControls(false);
+    setSettingsRowsEnabled(true); // a pause left them disabled
     ui->btnStartPrinting->setEnabled(true);
     ui->btnAbort->setEnabled(false);
     ui->btnPause->setEnabled(false);

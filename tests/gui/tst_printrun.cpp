@@ -171,6 +171,10 @@ void TstPrintRun::wholePrint()
     startPaused();
     QVERIFY(button("btnCheck")->isEnabled());
     QVERIFY(!button("btnStartPrinting")->isEnabled());
+    // In the pause only the exposure table is usable among the settings.
+    QVERIFY(!widget<QSpinBox>(window.get(), "spinFramesDelay")->isEnabled());
+    QVERIFY(!widget<QCheckBox>(window.get(), "checkBoxSuGiu")->isEnabled());
+    QVERIFY(widget<QTableWidget>(window.get(), "framesTimeTable")->isEnabled());
 
     // Extract: the object out of the resin in 150 µm steps, then back exactly where it was.
     const qint32 z = sim.zPosition();
@@ -219,8 +223,12 @@ void TstPrintRun::wholePrint()
     QCOMPARE(text("lblRemaining"), QStringLiteral("00:00:00"));
     QVERIFY(button("btnStartPrinting")->isEnabled());
     QVERIFY(!button("btnAbort")->isEnabled());
+    // The settings the pause locked are usable again.
+    QVERIFY(widget<QSpinBox>(window.get(), "spinFramesDelay")->isEnabled());
+    QVERIFY(button("btnAdvancedSettings")->isEnabled());
     QVERIFY(!window->printThread()->isPrinting());
-    QVERIFY(checkTimer->isActive()); // the watch again
+    QVERIFY(checkTimer->isActive());         // the watch again
+    QVERIFY(!window->printer()->isMoving()); // so its check tests the board
 
     const QString block = lastLogBlock();
     const QStringList expected = {"CONFIGURATION Exposition Frame Time: 100ms",
