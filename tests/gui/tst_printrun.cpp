@@ -1,7 +1,7 @@
 // Printing from the window on a simulated board, with a 3-layer package and short times: the
 // start refusals in order, a whole print with pause, Extract, Reposition and an exposure table
 // edited in the pause, the log block, the finished box; abort refused and confirmed; a close
-// of the window refused during a print. The cases run in order on one window.
+// of the window during a print refused, then confirmed. The cases run in order on one window.
 #include "gui/mainwindow.h"
 
 #include "app/constants.h"
@@ -290,10 +290,19 @@ void TstPrintRun::closeDuringPrint()
     QTRY_VERIFY_WITH_TIMEOUT(text("lblNrFrames").startsWith(QStringLiteral("frame 2 of 3")) ||
                                  text("lblNrFrames").startsWith(QStringLiteral("frame 3 of 3")),
                              15000);
+    // Yes: the print is aborted before the printer goes, and the log says so.
     boxes.clear();
-    boxes.answer({QMessageBox::Yes});
-    button("btnAbort")->click();
+    boxes.answer({QMessageBox::Yes, QMessageBox::Ok});
+    QVERIFY(window->close());
+    QCOMPARE(boxes.texts(),
+             QStringList({"Are you sure you want to quit?",
+                          "Remember to SHUTDOWN videoprojector or it will destroy the resin"}));
     QVERIFY(!window->printThread()->isPrinting());
+    QCOMPARE(window->printer(), nullptr);
+    const QByteArray sent = sim.receivedBytes();
+    QVERIFY(sent.indexOf(CMD_MTR_RLSE) >= 0);
+    QVERIFY(sent.indexOf(CMD_PRJ_HIDE) > sent.indexOf(CMD_MTR_RLSE));
+    QVERIFY(lastLogBlock().contains("Print has been ABORTED!"));
 }
 
 QTEST_MAIN(TstPrintRun)
