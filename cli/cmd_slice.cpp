@@ -1,6 +1,8 @@
 #include "cli/cmd_slice.h"
 
 #include "app/constants.h"
+#include "app/fileaccess.h"
+#include "model/corethreads.h"
 #include "model/offscreenscene.h"
 #include "settings/settingsfile.h"
 #include "settings/settingsglobals.h"
@@ -16,12 +18,14 @@
 
 #include <csignal>
 #include <cstdio>
+#include <iterator>
 #include <unistd.h>
 
 namespace Cli {
 
 static const char* const SLICE_USAGE =
     "Usage: strativa-cli slice FILE [--layer 150|75|37.5] [--hollow] [--out FOLDER]\n"
+    "                               [--threads N]\n"
     "\n"
     "Slices the STL model FILE into a layer package, exactly as the Slice button of the model\n"
     "page: a new folder NAME_Z<thickness code> (then _001, _002, ...) holding NAME.svg,\n"
@@ -31,6 +35,8 @@ static const char* const SLICE_USAGE =
     "  --hollow      hollow the solid areas, leaving walls of about 4 mm\n"
     "  --out FOLDER  make the package folder under FOLDER instead of the sliced-models folder\n"
     "                of settings.ini (Documents/Strativa/SlicedModels/ by default)\n"
+    "  --threads N   read and slice on at most N threads (default: one per core; 1 does all\n"
+    "                the work on one thread). The package is the same whatever N is.\n"
     "\n"
     "The thumbnail is the model page's 3D view of the model on the bed, 718 x 668 pixels as in\n"
     "the window at its start size, drawn with OpenGL without opening a window. That needs an\n"
@@ -39,9 +45,11 @@ static const char* const SLICE_USAGE =
     "server. Without an X server the offscreen and minimal platforms cannot make an OpenGL\n"
     "context: the package is made all the same, without NAME.png, and one line on stderr says\n"
     "that the thumbnail was skipped.\n"
-    "Progress is shown on stderr when it is a terminal. Ctrl-C stops the run like Abort and\n"
-    "removes the package folder. On success the package path is the last line on stdout; on\n"
-    "failure the error is printed on stderr and the exit code is 1.\n";
+    "Progress is shown on stderr when it is a terminal. Ctrl-C (SIGINT), SIGTERM and SIGHUP (the\n"
+    "terminal closed) stop the run like Abort and remove the package folder. \"--\" ends the\n"
+    "options: what follows is the model file, even if it begins with \"-\". On success the\n"
+    "package path is the last line on stdout; on failure the error is printed on stderr and the\n"
+    "exit code is 1.\n";
 
 static volatile std::sig_atomic_t g_interrupted = 0;
 
@@ -50,8 +58,35 @@ extern "C" void onInterrupt(int)
     g_interrupted = 1;
 }
 
+// The signals that end a run like the Abort button: Ctrl-C, kill's default, the terminal closed.
+static const int STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Installs onInterrupt for the stop signals while it lives, then puts the previous actions back.
+class StopSignals
+{
+public:
+    StopSignals()
+    {
+        struct sigaction action = {};
+        action.sa_handler = onInterrupt;
+        sigemptyset(&action.sa_mask);
+        for (size_t i = 0; i < std::size(STOP_SIGNALS); ++i)
+            sigaction(STOP_SIGNALS[i], &action, &m_previous[i]);
+    }
+    ~StopSignals()
+    {
+        for (size_t i = 0; i < std::size(STOP_SIGNALS); ++i)
+            sigaction(STOP_SIGNALS[i], &m_previous[i], nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    struct sigaction m_previous[std::size(STOP_SIGNALS)] = {};
+};
+
 // A one-line bar on stderr: "[#####...............]  120/320 layers  37%". Nothing unless
-// stderr is a terminal. Ctrl-C (SIGINT) is the Abort button.
+// stderr is a terminal. A stop signal is the Abort button.
 class TerminalProgress : public SliceProgress
 {
 public:
@@ -99,15 +134,30 @@ struct SliceOptions
     float layer = 150.0f;
     bool hollow = false;
     QString out;
+    int threads = 0; // 0: one per core
 };
 
 // Returns an empty text when the arguments are good, else what is wrong.
 static QString parseArguments(const QStringList& args, SliceOptions& o)
 {
+    bool onlyFiles = false; // after "--"
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        if (a == QLatin1String("--hollow")) {
+        if (onlyFiles) {
+            if (!o.file.isEmpty())
+                return QStringLiteral("only one model file can be sliced at a time");
+            o.file = a;
+        } else if (a == QLatin1String("--")) {
+            onlyFiles = true;
+        } else if (a == QLatin1String("--hollow")) {
             o.hollow = true;
+        } else if (a == QLatin1String("--threads")) {
+            bool ok = false;
+            const int n = i + 1 < args.size() ? args[i + 1].toInt(&ok) : 0;
+            if (!ok || n < 1)
+                return QStringLiteral("--threads takes a number of threads, 1 or more");
+            o.threads = n;
+            ++i;
         } else if (a == QLatin1String("--layer") || a == QLatin1String("--out")) {
             if (i + 1 >= args.size())
                 return QStringLiteral("%1 needs a value").arg(a);
@@ -147,7 +197,7 @@ static void chooseOutputFolder(const SliceOptions& o)
                                     SETTINGS_PRINTER_SECTION, ZYL_UNDEF_STR)
             .toString();
     if (stored != ZYL_UNDEF_STR && !stored.isEmpty())
-        SLICER_WORKING_DIR = stored;
+        SLICER_WORKING_DIR = folderWithSeparator(stored); // a hand-edited value may lack the "/"
 }
 
 QCoreApplication* createApplication(int& argc, char** argv)
@@ -167,7 +217,8 @@ int runSlice(const QStringList& args)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+    const QStringList flags = args.mid(0, args.indexOf(QLatin1String("--")));
+    if (flags.contains(QLatin1String("--help")) || flags.contains(QLatin1String("-h"))) {
         out << SLICE_USAGE;
         return 0;
     }
@@ -178,12 +229,9 @@ int runSlice(const QStringList& args)
         return 2;
     }
     chooseOutputFolder(options);
+    CoreThreads::setThreadCount(options.threads);
 
-    struct sigaction action = {}, previous = {};
-    action.sa_handler = onInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &previous);
-
+    StopSignals stopSignals;
     // The line width is the model page's hidden "Line thickness" box: stored, not used.
     Slicer slicer(nullptr, options.file, options.layer, Slicer::LINE_THICKNESS, options.hollow,
                   SVG_FILE);
@@ -207,7 +255,6 @@ int runSlice(const QStringList& args)
     QString error;
     const bool done = slicer.engage(error);
     progress.clearLine();
-    sigaction(SIGINT, &previous, nullptr);
     err.flush();
     if (!done) {
         err << error << "\n";

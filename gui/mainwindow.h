@@ -3,9 +3,9 @@
 // stacked widget. It owns every long-lived component and creates them in a fixed order; the
 // slots of each page live in their own file beside this one (mainwindow_<page>.cpp).
 
-#include "model/resin.h"
 #include "printer/connectioncontrol.h"
 #include "printer/serialportmasterthread.h"
+#include "settings/resin.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -27,13 +27,17 @@ class QCloseEvent;
 class QGraphicsScene;
 class QGraphicsSvgItem;
 class QLayout;
+class QListWidgetItem;
+class QSettings;
 class QSvgRenderer;
 class QTableWidgetItem;
 class QTimer;
 class SettingsWindow;
 class Slicer;
 class STLModelInstance;
+class STLReader;
 class UpdateChecker;
+struct ModelReadouts;
 struct PrintArea;
 
 using PrintModelTable = QMap<int, int>; // PrintModel::FramesTimeMap: frame -> exposure ms
@@ -198,6 +202,20 @@ private:
     // ---- model page and resins (mainwindow_model.cpp)
     void loadResinsFromFile();
     void fillResinsComboBox();
+    int findIndexOf(QListWidgetItem* item) const; // first model with the item's path, or -1
+    int singleSelectedModel() const;              // index, or -1 unless exactly one is selected
+    void updateModelInfos(STLModelInstance* model);
+    void updateBedLabels();
+    void showReadouts(const ModelReadouts& readouts, const QString& cost);
+    void turnSpecificModelFeatures(bool on);
+    void changeModelPosition(int axe);
+    void changeModelRotation(int axe);
+    void changeModelScale();
+    // Sets comboPrintArea to the smallest print area that holds the model (unchanged if none).
+    void calcMinAreaFitObject(STLReader& model);
+    void calcMinAreaFitObject(float width, float length);     // mm
+    STLModelInstance* createModelInstance(STLReader* reader); // takes the reader
+    void destroyModelInstance(STLModelInstance* instance);
 
     // ---- layer package state (mainwindow_slicing.cpp)
     void resetLayerPackageState();
@@ -273,6 +291,11 @@ private:
 
     QList<STLModelInstance*> models; // owned; the viewer only points at them
 
+    // Resin catalogue, read once at start-up.
+    QSettings* m_resinSettings = nullptr; // child, on resins.ini
+    QList<Resin> m_resins;                // in the file's section order
+    Resin m_currentResin;                 // the chooser's choice
+
     // Language state.
     QTranslator m_translator;
     QString m_currentLanguage;
@@ -296,7 +319,6 @@ private:
     int m_tableColumn = -1; // cell kept by the frame-time table handler
     int m_printerWaitCountdown = 7;
     PrintArea* m_currentPrintArea = nullptr; // none until one is chosen
-    Resin m_currentResin;                    // the resin chooser's choice
 
     // Printer connection.
     QStringList m_printerPorts; // found by the last scan, mirrored in cboArduinoPorts

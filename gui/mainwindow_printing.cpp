@@ -7,8 +7,8 @@
 #include "app/constants.h"
 #include "app/keepalive.h"
 #include "app/logger.h"
+#include "gui/modelinfo.h"
 #include "gui/settingswindow.h"
-#include "model/modelinfo.h"
 #include "model/stlmodelinstance.h"
 #include "printer/commands.h"
 #include "printer/printer.h"
@@ -21,11 +21,8 @@
 
 #include <QComboBox>
 #include <QFileInfo>
-#include <QGraphicsPixmapItem>
-#include <QGraphicsSvgItem>
 #include <QHeaderView>
 #include <QSound>
-#include <QSvgRenderer>
 #include <QTimer>
 
 namespace {
@@ -106,7 +103,8 @@ void MainWindow::on_updatePrintModel(bool loadModelImageAgain)
 // ---- start
 
 // Loads the print model's images when it has none, or only the red ones of a layer test, behind
-// the non-blocking wait box; then checks that the first image of the job could be shown.
+// the non-blocking wait box; then checks that every frame's image can be shown (the SVG holds
+// every layer element, every PNG layer file is readable).
 bool MainWindow::loadPrintImages(QString& error)
 {
     if (!m_printModel->isLoaded() || m_printModel->isPreview()) {
@@ -117,25 +115,7 @@ bool MainWindow::loadPrintImages(QString& error)
         m_printModel->loadImageFile(m_imageFolder + DIR_SEP + m_imageBaseName);
         wait.close();
     }
-    // The first image only: an SVG the renderer rejects or a PNG that does not decode.
-    QGraphicsItem* item = m_printModel->getCurrentFrameImage();
-    const QString base = m_printModel->getBasePath();
-    if (auto* svg = dynamic_cast<QGraphicsSvgItem*>(item)) {
-        if (!svg->renderer() || !svg->renderer()->isValid()) {
-            error = PrintModel::svgFileName(base);
-            return false;
-        }
-        return true;
-    }
-    if (auto* png = dynamic_cast<QGraphicsPixmapItem*>(item)) {
-        if (png->pixmap().isNull()) {
-            error = PrintModel::pngFileName(base, m_printModel->isBaseAdded() ? 0 : 1);
-            return false;
-        }
-        return true;
-    }
-    error = base;
-    return false;
+    return m_printModel->checkFrameImages(error);
 }
 
 void MainWindow::writePrintStartLog()
@@ -152,8 +132,11 @@ void MainWindow::writePrintStartLog()
     QStringList entries = PrintRunControl::configurationEntries(c);
     entries << PrintRunControl::startEntry(m_imageBaseName, m_frameCount, m_layerThickness);
     const int row = ui->listView->currentRow();
-    if (ui->listView->count() > 0 && row >= 0 && row < models.size() && models.at(row)->reader)
-        entries << PrintRunControl::modelEntries(modelFigures(*models.at(row)->reader));
+    if (ui->listView->count() > 0 && row >= 0 && row < models.size() && models.at(row)->reader) {
+        const ModelFigures f = modelFigures(*models.at(row)->reader);
+        entries << PrintRunControl::modelEntries(
+            {f.length, f.width, f.height, f.mass, f.volume, f.costs});
+    }
     for (const QString& entry : entries)
         m_logger->write(entry);
 }
@@ -381,8 +364,12 @@ void MainWindow::on_sltPrintFinished()
         QSound::play(QStringLiteral(":/sounds/success.wav"));
     m_keepAlive->stop();
     startConnectionWatch();
-    QMessageBox::information(this, MSGBOX_HEADER, tr("Print successfully completed!"),
-                             QMessageBox::Ok);
+    // Failed exchanges (each in the log) are owned up to: the print went on through them.
+    QString text = tr("Print successfully completed!");
+    const QString failures = PrintThread::failureSentence(m_printThread->failedExchanges());
+    if (!failures.isEmpty())
+        text += QLatin1Char(' ') + failures;
+    QMessageBox::information(this, MSGBOX_HEADER, text, QMessageBox::Ok);
 }
 
 // ---- progress display

@@ -24,11 +24,15 @@ public:
 
     // The most threads that reading a large binary model and centring a model may use, for every
     // reader made after the call; 0 (the default) is one per core, 1 keeps all work on the
-    // constructing thread. The results are the same bit for bit whatever the number.
+    // constructing thread. The results are the same bit for bit whatever the number. It is the
+    // limit of the engine's one thread pool (CoreThreads), so the slicer keeps to it too.
     static void setMaxThreads(int count);
     ~STLReader() override;
 
     bool isValid() const;
+    // Why the reader is not valid, in a few words after the file name ("is a folder", "is
+    // truncated: ..."); empty while it is valid.
+    QString errorString() const { return m_error; }
     QVector<Facet> getFacets();
 
     float getXMin() const;
@@ -72,6 +76,7 @@ private:
 
     QString m_filePath;
     bool m_valid = true;
+    QString m_error; // why not valid
     QVector<Facet> m_facets;
     float m_xMin = 0, m_xMax = 0, m_yMin = 0, m_yMax = 0, m_zMin = 0, m_zMax = 0;
 };

@@ -1,6 +1,5 @@
 #include "printing/printruncontrol.h"
 
-#include "model/modelinfo.h"
 #include "model/numberformat.h"
 
 #include <QCoreApplication>
@@ -131,7 +130,7 @@ QString startEntry(const QString& imageBaseName, int frameCount, float layerThic
            QStringLiteral(" microns) has started!");
 }
 
-QStringList modelEntries(const ModelFigures& f)
+QStringList modelEntries(const LoggedModel& f)
 {
     const auto n = [](float v) { return numberFormat(v, 2); };
     const QString mm = QStringLiteral(" [mm]");

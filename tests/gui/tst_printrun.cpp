@@ -1,7 +1,8 @@
 // Printing from the window on a simulated board, with a 3-layer package and short times: the
-// start refusals in order, a whole print with pause, Extract, Reposition and an exposure table
-// edited in the pause, the log block, the finished box; abort refused and confirmed; a close
-// of the window during a print refused, then confirmed. The cases run in order on one window.
+// start refusals in order (and a package whose layer images cannot be loaded), a whole print with
+// pause, Extract, Reposition and an exposure table edited in the pause, the log block, the finished
+// box; abort refused and confirmed; a close of the window during a print refused, then confirmed.
+// The cases run in order on one window.
 #include "gui/mainwindow.h"
 
 #include "app/constants.h"
@@ -136,6 +137,25 @@ void TstPrintRun::startRefusals()
     table->setItem(0, 2, new QTableWidgetItem(QStringLiteral("500"))); // a time without frames
     clickStartExpecting("Error in the frames time table! Check che consistency of the table");
     delete table->takeItem(0, 2);
+
+    // Every check passes, but the package's SVG was cut short: no print of blank frames.
+    const QString broken = PackageFixture::write(dir.filePath(QStringLiteral("broken")),
+                                                 QStringLiteral("broken"), LAYERS, THICKNESS_UM);
+    QFile svg(dir.filePath(QStringLiteral("broken/broken.svg")));
+    QVERIFY(svg.open(QIODevice::ReadWrite));
+    QVERIFY(svg.resize(svg.size() / 2));
+    svg.close();
+    window->setZylFilePath(broken);
+    boxes.clear();
+    boxes.answer({QMessageBox::Ok});
+    button("btnStartPrinting")->click();
+    QCOMPARE(boxes.seen().size(), 1);
+    QVERIFY2(boxes.seen().at(0).text.startsWith(
+                 "Print cannot be started!\nThe layer images of the package cannot be loaded:\n"),
+             qPrintable(boxes.seen().at(0).text));
+    QVERIFY(!window->printThread()->isPrinting());
+    QVERIFY(button("btnStartPrinting")->isEnabled());
+    window->setZylFilePath(zyl);
 }
 
 void TstPrintRun::startPaused()

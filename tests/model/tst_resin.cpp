@@ -1,8 +1,8 @@
 // Tests of the resin catalogue: the record, reading resins.ini with missing and malformed
 // entries, and the two cost-text rules of the model page.
 
-#include "model/resin.h"
 #include "model/stlreader.h"
+#include "settings/resin.h"
 #include "settings/settingsglobals.h"
 #include "tests/support/meshbuilder.h"
 #include "tests/support/testsupport.h"
@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -156,6 +158,18 @@ private slots:
             QVERIFY(writeText(path, text));
         QVERIFY(loadResinsFromFile(path).isEmpty());
         QCOMPARE(QFile::exists(path), exists); // read only: nothing is created
+    }
+
+    // A named pipe as resins.ini is not opened (that would block for ever): no catalogue.
+    void namedPipeCatalogue()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("resins.ini"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^Resins: .* named pipe")));
+        QVERIFY(loadResinsFromFile(path).isEmpty());
     }
 
     void catalogueIsReadOnly()

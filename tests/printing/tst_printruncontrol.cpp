@@ -1,6 +1,5 @@
 // The run control's and the connection frame's plain decisions: time format, start refusals in
 // order, log entries, the scan guard, the state label texts and the connection watch's ticks.
-#include "model/modelinfo.h"
 #include "printer/connectioncontrol.h"
 #include "printer/printer.h"
 #include "printing/printruncontrol.h"
@@ -117,7 +116,7 @@ void TstPrintRunControl::logEntries()
     c.upDown = false;
     QCOMPARE(configurationEntries(c).size(), 5);
 
-    ModelFigures f;
+    LoggedModel f;
     f.length = 20;
     f.width = 20.5f;
     f.height = 10;
