@@ -175,6 +175,9 @@ void MainWindow::on_btnStartPrinting_clicked()
                              QMessageBox::Ok);
         return;
     }
+    // The wait box let events run: a scan or a port choice may have replaced the printer.
+    if (!m_printer || !m_printer->isReadyToPrint())
+        return;
 
     ui->grpBoxStartPrinting->setEnabled(false);
     ui->btnCheck->setEnabled(false);
