@@ -12,6 +12,7 @@
 #include "model/stlmodelinstance.h"
 #include "printer/commands.h"
 #include "printer/printer.h"
+#include "printing/modelinfo.h"
 #include "printing/printmodel.h"
 #include "printing/printruncontrol.h"
 #include "printing/printthread.h"

@@ -1,6 +1,7 @@
 #include "printing/printruncontrol.h"
 
 #include "model/numberformat.h"
+#include "printing/modelinfo.h"
 
 #include <QCoreApplication>
 

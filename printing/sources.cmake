@@ -4,4 +4,5 @@ list(APPEND STRATIVA_GUI_SOURCES
 )
 list(APPEND STRATIVA_ENGINE_SOURCES
     printing/printruncontrol.h printing/printruncontrol.cpp
+    printing/modelinfo.h printing/modelinfo.cpp
 )

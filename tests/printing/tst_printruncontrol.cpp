@@ -2,6 +2,7 @@
 // order, log entries, the scan guard, the state label texts and the connection watch's ticks.
 #include "printer/connectioncontrol.h"
 #include "printer/printer.h"
+#include "printing/modelinfo.h"
 #include "printing/printruncontrol.h"
 
 #include <QtTest>
