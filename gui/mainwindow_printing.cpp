@@ -7,7 +7,6 @@
 #include "app/constants.h"
 #include "app/keepalive.h"
 #include "app/logger.h"
-#include "gui/modelinfo.h"
 #include "gui/settingswindow.h"
 #include "model/stlmodelinstance.h"
 #include "printer/commands.h"
@@ -133,11 +132,8 @@ void MainWindow::writePrintStartLog()
     QStringList entries = PrintRunControl::configurationEntries(c);
     entries << PrintRunControl::startEntry(m_imageBaseName, m_frameCount, m_layerThickness);
     const int row = ui->listView->currentRow();
-    if (ui->listView->count() > 0 && row >= 0 && row < models.size() && models.at(row)->reader) {
-        const ModelFigures f = modelFigures(*models.at(row)->reader);
-        entries << PrintRunControl::modelEntries(
-            {f.length, f.width, f.height, f.mass, f.volume, f.costs});
-    }
+    if (ui->listView->count() > 0 && row >= 0 && row < models.size() && models.at(row)->reader)
+        entries << PrintRunControl::modelEntries(modelFigures(*models.at(row)->reader));
     for (const QString& entry : entries)
         m_logger->write(entry);
 }

@@ -131,7 +131,7 @@ QString startEntry(const QString& imageBaseName, int frameCount, float layerThic
            QStringLiteral(" microns) has started!");
 }
 
-QStringList modelEntries(const LoggedModel& f)
+QStringList modelEntries(const ModelFigures& f)
 {
     const auto n = [](float v) { return numberFormat(v, 2); };
     const QString mm = QStringLiteral(" [mm]");

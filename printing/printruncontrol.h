@@ -3,10 +3,10 @@
 // read-outs, the checks before a print starts, the movement times handed to the print job model
 // and the entries written to printing.log. Plain functions; the main window carries them out.
 
-#include "settings/resin.h"
-
 #include <QString>
 #include <QStringList>
+
+struct ModelFigures;
 
 namespace PrintRunControl {
 
@@ -71,19 +71,8 @@ QStringList configurationEntries(const LogConfiguration& configuration);
 // shortest form with up to 6 significant digits.
 QString startEntry(const QString& imageBaseName, int frameCount, float layerThicknessUm);
 
-// What the log says of the model on the bed, in the reader's units.
-struct LoggedModel
-{
-    float length = 0.0f; // mm
-    float width = 0.0f;  // mm
-    float height = 0.0f; // mm
-    float mass = 0.0f;   // kg
-    float volume = 0.0f; // cm³
-    ResinCosts costs;    // euro
-};
-
 // The three model entries (sizes, mass and volume, the five costs), numbers with 2 decimals.
-QStringList modelEntries(const LoggedModel& model);
+QStringList modelEntries(const ModelFigures& figures);
 
 // "Printing has finished! It took 1h 2m 3s to complete." for the elapsed ms.
 QString finishedEntry(qint64 elapsedMs);

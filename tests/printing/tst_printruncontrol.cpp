@@ -117,7 +117,7 @@ void TstPrintRunControl::logEntries()
     c.upDown = false;
     QCOMPARE(configurationEntries(c).size(), 5);
 
-    LoggedModel f;
+    ModelFigures f;
     f.length = 20;
     f.width = 20.5f;
     f.height = 10;
