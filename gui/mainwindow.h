@@ -266,6 +266,7 @@ private:
     // loop sets its running flag) or the loop is printing.
     bool printRunning() const;
     void setPausedControls(bool paused);
+    void setSettingsRowsEnabled(bool enable);
 
     // ---- calibration (mainwindow_calibration.cpp)
     void loadGridPicture();

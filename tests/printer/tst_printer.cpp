@@ -188,7 +188,7 @@ void TstPrinter::movementCommands()
     QElapsedTimer clock;
     clock.start();
     QCOMPARE(printer->movePrinting(direction, step, upDown), !cmd.isEmpty());
-    QVERIFY(printer->isMoving());
+    QVERIFY(!printer->isMoving()); // the movement's exchange is over
     settle(1);
     QCOMPARE(sim.receivedBytes().mid(before), cmd);
     QCOMPARE(sim.zPosition() - z, cmd.isEmpty() ? 0 : (direction > 0 ? step : -step));
