@@ -5,6 +5,7 @@
 #include "app/constants.h"
 #include "printer/commands.h"
 #include "printer/printer.h"
+#include "projector/printareas.h"
 #include "projector/projector.h"
 #include "settings/settingsglobals.h"
 #include "slicer/slicer.h"
@@ -32,6 +33,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 
 class TstMainWindow : public QObject
@@ -43,6 +46,7 @@ private slots:
     void cleanup();
     void startState();
     void storedChoicesAtStart();
+    void resinCatalogueThatIsAPipe();
     void form_data();
     void form();
     void formNamesUnique();
@@ -176,10 +180,30 @@ void TstMainWindow::storedChoicesAtStart()
     auto* resins = widget<QComboBox>("cboResins");
     QVERIFY(resins->count() > 2);
     QCOMPARE(resins->currentIndex(), 2);
-    QCOMPARE(window->projector()->getOffsetX(), 7);
-    QCOMPARE(window->projector()->getOffsetY(), -3);
-    QCOMPARE(window->projector()->getRotation(), 2.5);
+    // The stored placement is read first; filling the print-area chooser then makes the first
+    // area current, and its record places the projector.
+    const PrintArea* first = PrintAreas::byId(0);
+    QCOMPARE(window->projector()->getOffsetX(), first->offsetX);
+    QCOMPARE(window->projector()->getOffsetY(), first->offsetY);
+    QCOMPARE(window->projector()->getRotation(), double(first->rotation));
     QCOMPARE(widget<QStackedWidget>("stackedWidget")->currentIndex(), 0);
+}
+
+// A named pipe at resins.ini would block the start for ever: the window starts without resins.
+void TstMainWindow::resinCatalogueThatIsAPipe()
+{
+    window.reset();
+    const QString saved = RESINS_PATH + QStringLiteral(".saved");
+    QVERIFY(QFile::rename(RESINS_PATH, saved));
+    QCOMPARE(::mkfifo(QFile::encodeName(RESINS_PATH).constData(), 0600), 0);
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^Resins: .* named pipe")));
+    window = std::make_unique<MainWindow>();
+    const int count = widget<QComboBox>("cboResins")->count();
+    QVERIFY(QFile::remove(RESINS_PATH));
+    QVERIFY(QFile::rename(saved, RESINS_PATH));
+    QCOMPARE(count, 0);
+    QVERIFY(window->isConstructed());
 }
 
 void TstMainWindow::form_data()
@@ -250,7 +274,8 @@ void TstMainWindow::form_data()
     row("spinZoomFactor", "enabled", false);
     row("btnZoomIn", "autoRepeat", true);
     row("btnZoomOut", "autoRepeat", true);
-    row("doubleSpinBoxRotationValue", "text", "0");
+    row("doubleSpinBoxRotationValue", "text", "0.00"); // the first print area's, 2 decimals
+    row("doubleSpinBoxOffsetXValue", "text", "0");
     row("doubleSpinBoxZoomValue", "enabled", false);
     row("btnGoToPrinting", "text", "Go to Printing");
     // page 2
