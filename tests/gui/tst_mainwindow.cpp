@@ -47,6 +47,7 @@ private slots:
     void startState();
     void storedChoicesAtStart();
     void resinCatalogueThatIsAPipe();
+    void resinTimeForPrintArea();
     void form_data();
     void form();
     void formNamesUnique();
@@ -204,6 +205,33 @@ void TstMainWindow::resinCatalogueThatIsAPipe()
     QVERIFY(QFile::rename(saved, RESINS_PATH));
     QCOMPARE(count, 0);
     QVERIFY(window->isConstructed());
+}
+
+// Choosing a resin puts its exposure time for the current print area into the curing time.
+void TstMainWindow::resinTimeForPrintArea()
+{
+    window.reset();
+    const QString saved = RESINS_PATH + QStringLiteral(".saved");
+    QVERIFY(QFile::rename(RESINS_PATH, saved));
+    {
+        QFile ini(RESINS_PATH);
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[a]\nbrand=Acme\nmodel=One\ntimeA1=1100\ntimeA2=1200\ntimeA3=1300\n"
+                  "timeA4=1400\ntimeA5=1500\n"
+                  "[b]\nbrand=Acme\nmodel=Two\ntimeA1=2100\ntimeA2=2200\ntimeA3=2300\n"
+                  "timeA4=2400\ntimeA5=2500\n");
+    }
+    window = std::make_unique<MainWindow>();
+    QVERIFY(QFile::remove(RESINS_PATH));
+    QVERIFY(QFile::rename(saved, RESINS_PATH));
+    auto* resins = widget<QComboBox>("cboResins");
+    QCOMPARE(resins->count(), 2);
+    QCOMPARE(resins->itemText(1), QStringLiteral("Acme Two"));
+    widget<QComboBox>("comboPrintArea")->setCurrentIndex(2);
+    resins->setCurrentIndex(1);
+    QCOMPARE(widget<QSpinBox>("spinFramesDelay")->value(), 2300);
+    resins->setCurrentIndex(0);
+    QCOMPARE(widget<QSpinBox>("spinFramesDelay")->value(), 1300);
 }
 
 void TstMainWindow::form_data()
