@@ -409,6 +409,11 @@ void MainWindow::quitEvent()
     for (QTimer* timer :
          {m_timerCheckPrinter, m_timerWaitPrinter, m_timerFrequency, m_timerCountdown})
         timer->stop();
+    // A print still running is aborted before the printer goes: its thread uses the controller
+    // until it has stopped, and the abort's own board sequence needs it (deleting it first
+    // crashed). The abort also closes the print's log block.
+    if (m_printThread->isPrinting())
+        m_printThread->abortPrinting();
     if (m_printer) {
         // Awaited (the board does not answer it, so this ends with the 450 ms time-out): a request
         // not yet taken by the serial thread would be overwritten by the close below and the
@@ -425,8 +430,6 @@ void MainWindow::quitEvent()
     storeCurrentValues();
     if (m_logger && m_logger->isOpen())
         m_logger->stop();
-    if (m_printThread->isPrinting())
-        m_printThread->abortPrinting();
     QCoreApplication::quit();
 }
 
