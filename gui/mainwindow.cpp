@@ -414,9 +414,8 @@ void MainWindow::quitEvent()
     if (printRunning())
         m_printThread->abortPrinting();
     if (m_printer) {
-        // Awaited (the board does not answer it, so this ends with the 450 ms time-out): a request
-        // not yet taken by the serial thread would be overwritten by the close below and the
-        // projector would stay lit.
+        // Awaited (the board does not answer it, so this ends with the 450 ms time-out), so that
+        // it is on the wire before the close below and the projector does not stay lit.
         m_printer->sendData(CMD_PRJ_HIDE, true, QByteArray(1, '\0'), QString());
         m_printer->closeConnection();
         // Kept until no wait for its answers is on the stack (a close can come in during one).
