@@ -85,14 +85,18 @@ QList<Resin> readResins(QSettings& catalogue)
     return resins;
 }
 
+QString readableCataloguePath(const QString& path)
+{
+    QString reason;
+    if (!QFileInfo::exists(path) || isRegularFileForReading(path, reason))
+        return path;
+    qWarning().noquote() << "Resins:" << path << reason << "- no resin catalogue";
+    return QString();
+}
+
 QList<Resin> loadResinsFromFile(const QString& path)
 {
-    // A named pipe or a device would block the reading for ever: it counts as no catalogue.
-    QString reason;
-    const bool usable = !QFileInfo::exists(path) || isRegularFileForReading(path, reason);
-    if (!usable)
-        qWarning().noquote() << "Resins:" << path << reason << "- no resin catalogue";
-    QSettings catalogue(usable ? path : QString(), QSettings::IniFormat);
+    QSettings catalogue(readableCataloguePath(path), QSettings::IniFormat);
     return readResins(catalogue);
 }
 

@@ -3,11 +3,13 @@
 // at. Checks what a picture would show wrong: the window grown past its size because a page
 // does not fit, and texts wider than their widget.
 #include "gui/mainwindow.h"
+#include "gui/settingswindow.h"
 
 #include "tests/gui/windowfixture.h"
 #include "tests/support/testsupport.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QDir>
 #include <QLabel>
 #include <QLayout>
@@ -26,6 +28,7 @@ private slots:
     void page_data();
     void page();
     void about();
+    void settings();
 
 private:
     static void save(QWidget* w, const QString& name);
@@ -129,6 +132,22 @@ void TstScreens::about()
     auto* web = dialog->findChild<QLabel*>(QStringLiteral("lblWebsite"));
     QVERIFY(web->text().contains(QStringLiteral(".invalid")));
     QVERIFY(web->openExternalLinks());
+    dialog->close();
+}
+
+void TstScreens::settings()
+{
+    QAction* action = window->findChild<QAction*>(QStringLiteral("actionSettings"));
+    QVERIFY(action);
+    action->trigger();
+    QWidget* dialog = window->settingsWindow();
+    QVERIFY(dialog);
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Settings"));
+    QVERIFY(dialog->isModal());
+    QTest::qWait(200);
+    save(dialog, QStringLiteral("settings"));
+    verifyTextsFit(dialog);
     dialog->close();
 }
 

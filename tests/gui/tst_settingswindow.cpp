@@ -122,6 +122,8 @@ private slots:
     void init();
     void cleanup();
     void firstStartCreatesFile();
+    void form_data();
+    void form();
     void loading_data();
     void loading();
     void saveAllSettings();
@@ -163,6 +165,80 @@ void TstSettingsWindow::cleanup()
 {
     delete m_dir;
     m_dir = nullptr;
+}
+
+void TstSettingsWindow::form_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QVariant>("value");
+    const auto row = [](const QString& name, const char* property, const QVariant& value) {
+        QTest::addRow("%s.%s", qPrintable(name), property) << name << QByteArray(property) << value;
+    };
+    row("SettingsWindow", "windowTitle", "Settings");
+    row("SettingsWindow", "minimumSize", QSize(400, 400));
+    row("SettingsWindow", "maximumSize", QSize(1366, 768));
+    row("SettingsWindow", "modal", true);
+    row("SettingsWindow", "sizeGripEnabled", true);
+    row("groupBox", "title", "Path Settings");
+    row("groupBox_2", "title", "Print Settings");
+    row("groupBoxGradients", "title", "PNG Gradients Settings");
+    row("groupBox_3", "title", "Print Area Settings");
+    row("leStlArchive", "enabled", false);
+    row("leStlArchive", "readOnly", true);
+    row("leSlicerSubDir", "enabled", false);
+    row("btnStlArchive", "text", "Stl Archive");
+    row("btnSlicerSubDir", "text", "Slicer Archive");
+    for (const char* spin : {"spinPreMovement", "spinPostMovement"}) {
+        row(spin, "minimum", 0);
+        row(spin, "maximum", 10000);
+        row(spin, "singleStep", 500);
+        row(spin, "visible", false);
+    }
+    row("cboResins", "visible", false);
+    row("lblResin", "visible", false);
+    row("checkBoxToolTips", "text", "Enable Tooltips");
+    row("checkBoxSounds", "text", "Enable Sounds");
+    row("lblDistanceGradients", "text", "Distance (Pixel)");
+    row("lblStepPowerGradients", "text", "Step Power");
+    row("lblThicken", "text", "Thicken Borders");
+    row("checkBoxThicken", "text", "Enabled");
+    for (const char* spin : {"spinBoxDistanceGradients", "spinBoxStepPowerGradients"}) {
+        row(spin, "minimum", 0);
+        row(spin, "maximum", 99);
+    }
+    const char* areas[] = {"1", "2", "3", "4", "XL"};
+    for (int i = 1; i <= 5; ++i) {
+        const QString n = QString::number(i);
+        row("lblScaleArea" + n, "text", QStringLiteral("Area %1 | Scale").arg(areas[i - 1]));
+        row("doubleSpinBoxScaleArea" + n, "minimum", 1.0);
+        row("doubleSpinBoxScaleArea" + n, "maximum", 99.99);
+        row("doubleSpinBoxScaleArea" + n, "decimals", 2);
+        row("doubleSpinBoxScaleArea" + n, "singleStep", 0.1);
+        row("spinBoxOffsetXArea" + n, "maximum", 99);
+        row("spinBoxOffsetYArea" + n, "minimum", 0);
+    }
+    row("btnGetPrintAreaValues", "text", "Get Values from Actual");
+    row("btnRestorePrintAreas", "text", "Restore Defaults");
+    row("btnSaveSettings", "text", "Save");
+    row("btnCloseSettings", "text", "Close");
+}
+
+// The dialog's names, texts and ranges as the user gets them.
+void TstSettingsWindow::form()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, property);
+    QFETCH(QVariant, value);
+    SettingsWindow dialog;
+    QObject* object = name == QLatin1String("SettingsWindow") ? static_cast<QObject*>(&dialog)
+                                                              : dialog.findChild<QObject*>(name);
+    QVERIFY2(object, qPrintable(name));
+    const QVariant actual = property == "visible"
+                                ? QVariant(static_cast<QWidget*>(object)->isVisibleTo(&dialog))
+                                : object->property(property.constData());
+    QVERIFY2(actual.isValid(), property.constData());
+    QCOMPARE(actual, value);
 }
 
 void TstSettingsWindow::firstStartCreatesFile()
