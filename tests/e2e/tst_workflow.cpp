@@ -18,8 +18,6 @@
 #include "projector/printareas.h"
 #include "projector/projector.h"
 #include "settings/settingsglobals.h"
-#include "slicer/layerpackage.h"
-#include "slicer/slicer.h"
 #include "tests/gui/windowdriver.h"
 #include "tests/gui/windowfixture.h"
 #include "tests/support/testsupport.h"
@@ -281,37 +279,22 @@ void TstWorkflow::slice()
     QTest::keyClick(layer, Qt::Key_Home); // "150", the first entry
     QCOMPARE(layer->currentText(), QStringLiteral("150"));
 
-    bool progressSeen = false;
+    // The run reports its progress to a dialog with Abort (shown once a run lasts long enough).
+    int progress = -1;
     QTimer watch;
-    watch.setInterval(20);
-    connect(&watch, &QTimer::timeout, this, [&progressSeen]() {
+    watch.setInterval(5);
+    connect(&watch, &QTimer::timeout, this, [&progress]() {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<QProgressDialog*>(w) && w->isVisible())
-                progressSeen = true;
+            if (auto* dialog = qobject_cast<QProgressDialog*>(w))
+                progress = qMax(progress, dialog->value());
     });
     watch.start();
     boxes.clear();
     boxes.answer({QMessageBox::Ok});
     QVERIFY(click("btnSlice"));
-    if (boxes.seen().isEmpty() && !window->slicer()->isSlicing()) {
-        QTest::qWait(500);
-        if (boxes.seen().isEmpty()) {
-            // The button does nothing yet: make the same package through the slicer itself, so
-            // that the steps after this one have it.
-            boxes.clear();
-            Slicer slicer(nullptr, widget<QListWidget>(window.get(), "listView")->item(0)->text(),
-                          150.0f, Slicer::LINE_THICKNESS, false, SVG_FILE);
-            connect(&slicer, &Slicer::sgnNotifyZylCreation, window.get(),
-                    &MainWindow::setZylFilePath);
-            QString error;
-            QVERIFY2(slicer.engage(error), qPrintable(error));
-            zyl = slicer.getOutputFolder() + "benchy.zyl";
-            QSKIP("The Slice button is not wired yet: the package was made by the slicer itself");
-        }
-    }
     QTRY_VERIFY_WITH_TIMEOUT(!boxes.seen().isEmpty(), 120000);
     watch.stop();
-    QVERIFY(progressSeen);
+    QVERIFY2(progress > 0, qPrintable(QString::number(progress)));
     QCOMPARE(boxes.seen().at(0).title, MSGBOX_HEADER);
     QCOMPARE(boxes.seen().at(0).text,
              QStringLiteral("Slicing of benchy completed! 320 resulting slices."));
@@ -334,16 +317,14 @@ void TstWorkflow::packageOnPrintingPage()
     QCOMPARE(widget<QLineEdit>(window.get(), "leLoadZyl")->text(), zyl);
     QCOMPARE(text("lblPrintTotalFrames"), QStringLiteral("320"));
     QVERIFY(button("btnTestLayers")->isEnabled());
-    QTest::qWait(200);
-    save(window.get(), QStringLiteral("page2-printing"));
-    if (text("lblPrintObjectName").isEmpty())
-        QSKIP("Opening a package does not fill the printing page's labels and preview yet");
     QCOMPARE(text("lblPrintObjectName"), QStringLiteral("benchy.stl"));
     QCOMPARE(text("lblPrintLayerThickness"), QStringLiteral("150 µm"));
     // (320 + 1) layers x 150 µm in cm, two decimals, in the program's single precision.
     QCOMPARE(text("lblPrintObjectHeight"),
              QString::number(float(321 * 150.0f) / 10000.0f, 'f', 2) + " cm");
     QCOMPARE(text("lblPrintCurrentFrame"), QStringLiteral("1"));
+    QTest::qWait(200);
+    save(window.get(), QStringLiteral("page2-printing"));
 }
 
 // ---- calibration page
@@ -431,30 +412,43 @@ void TstWorkflow::testLayers()
     QCOMPARE(page(), 2);
     // Test Layers sits in the Advanced Settings panel.
     QVERIFY(click("btnAdvancedSettings"));
-    if (!widget<QWidget>(window.get(), "grpBoxAdvancedSettings")->isVisible())
-        QSKIP("The Advanced Settings button does not open its panel yet (Test Layers is in it)");
+    QVERIFY(widget<QWidget>(window.get(), "grpBoxAdvancedSettings")->isVisible());
     QTest::qWait(100);
     save(window.get(), QStringLiteral("page2-printing-advanced"));
     sim.clearLogs();
-    // The layer test blocks Start and Test Layers while it flashes the layers in red.
-    int startDisabled = 0;
+    // The layer test blocks Start and Test Layers while it flashes every layer in red on the
+    // projector: one look at the projector while it runs.
+    Projector* projector = window->projector();
+    auto* view = projector->findChild<QGraphicsView*>();
+    QVERIFY(view);
+    bool startBlocked = false;
+    int red = -1;
     QTimer watch;
-    watch.setInterval(20);
-    connect(&watch, &QTimer::timeout, this, [this, &startDisabled]() {
-        if (!button("btnStartPrinting")->isEnabled())
-            ++startDisabled;
+    watch.setInterval(50);
+    connect(&watch, &QTimer::timeout, this, [&]() {
+        startBlocked = startBlocked || !button("btnStartPrinting")->isEnabled();
+        if (red < 0 && view->isVisible()) {
+            const QImage shown = projector->grab().toImage();
+            red = 0;
+            for (int y = 0; y < shown.height(); y += 2)
+                for (int x = 0; x < shown.width(); x += 2) {
+                    const QRgb p = shown.pixel(x, y);
+                    if (qRed(p) > 128 && qGreen(p) < 64 && qBlue(p) < 64)
+                        ++red;
+                }
+        }
     });
     watch.start();
     QElapsedTimer clock;
     clock.start();
     QVERIFY(click("btnTestLayers"));
     watch.stop();
-    if (startDisabled == 0 && clock.elapsed() < 100)
-        QSKIP("Test Layers is not wired yet");
+    QVERIFY(startBlocked);
+    QVERIFY2(red > 1000, qPrintable(QString::number(red)));
+    QVERIFY(clock.elapsed() >= 319 * 25); // 25 ms per layer after the first
     QVERIFY(button("btnTestLayers")->isEnabled());
     QVERIFY(button("btnStartPrinting")->isEnabled());
-    QVERIFY(clock.elapsed() >= 319 * 25); // 25 ms per layer after the first
-    QVERIFY(QFileInfo::exists(QFileInfo(zyl).absolutePath() + "/benchy_preview.svg"));
+    QVERIFY(!view->isVisible());                                     // dark again
     QCOMPARE(withoutWatchProbes(sim.receivedBytes()), QByteArray()); // the board is not involved
 }
 
@@ -473,11 +467,7 @@ void TstWorkflow::openFirstLayers()
     bool answered = false;
     answerFileDialog(firstLayers, &answered);
     QVERIFY(click("btnLoadZyl"));
-    if (!answered) {
-        window->setZylFilePath(firstLayers);
-        QCOMPARE(text("lblPrintTotalFrames"), QString::number(PRINTED_LAYERS));
-        QSKIP("The \"...\" button is not wired yet: the package was opened directly");
-    }
+    QVERIFY(answered);
     QTRY_COMPARE(widget<QLineEdit>(window.get(), "leLoadZyl")->text(), firstLayers);
     QTRY_COMPARE(text("lblPrintTotalFrames"), QString::number(PRINTED_LAYERS));
 }
