@@ -1,16 +1,21 @@
 // A whole "Make Gradients" generation run, timed: a model sliced at 150 µm, every layer shown on
 // the projector screen (the 7.20 x 9.70 print area's zoom, 14.37), grabbed, shaded and saved with
-// its red twin, once on the GUI thread alone and once with worker threads. Prints the time split
-// into showing, grabbing, shading and saving. Needs the two-screen display:
+// its red twin, between the projector-hide and projector-show bytes to the plain board simulator,
+// once on the GUI thread alone and once with worker threads. Prints the time split into showing,
+// grabbing, shading and saving. Needs the two-screen display:
 //   bench/bench-gradientrun.sh [MODEL.stl]
 
 #include "app/constants.h"
 #include "gui/gradientrun.h"
+#include "printer/commands.h"
+#include "printer/printer.h"
+#include "printer/serialportmasterthread.h"
 #include "projector/projector.h"
 #include "settings/settingsglobals.h"
 #include "slicer/layerpackage.h"
 #include "slicer/sliceprogress.h"
 #include "slicer/slicer.h"
+#include "tools/boardsim/boardsimulator.h"
 
 #include <QApplication>
 #include <QDir>
@@ -68,6 +73,18 @@ int main(int argc, char* argv[])
     job.addBase = true;
     job.layerThickness = 150.0f;
 
+    BoardSimulator board;
+    if (!board.start(tmp.filePath(QStringLiteral("trellion")), &error)) {
+        std::fprintf(stderr, "bench_gradientrun: no board simulator: %s\n", qPrintable(error));
+        return 1;
+    }
+    SerialPortMasterThread serialThread;
+    Printer printer(&serialThread, board.linkPath());
+    if (!printer.openConnection() || !printer.isReady()) {
+        std::fprintf(stderr, "bench_gradientrun: the simulated printer does not connect\n");
+        return 1;
+    }
+
     Projector projector;
     projector.showProjectorInSecondScreen();
     projector.setScaleFactor(14.37f);
@@ -80,7 +97,9 @@ int main(int argc, char* argv[])
     for (int workers : {0, GradientRun::defaultWorkerThreads()}) {
         GradientRun run(&projector);
         run.setWorkerThreads(workers);
+        printer.sendData(CMD_PRJ_HIDE, false, QByteArray(), QString());
         run.run(job);
+        printer.sendData(CMD_PRJ_SHOW, false, QByteArray(), QString());
         if (!run.errors().isEmpty()) {
             std::fprintf(stderr, "bench_gradientrun: %s\n", qPrintable(run.errors().first()));
             return 1;
@@ -89,6 +108,7 @@ int main(int argc, char* argv[])
             workers == 0 ? QByteArray("gui thread") : QByteArray::number(workers) + " workers";
         print(name.constData(), job.layers + 1, run.timings());
     }
+    printer.closeConnection();
     std::printf("(ms per image; with workers, shading and saving are summed over the workers and "
                 "waiting is the GUI thread's wait for them)\n");
     return 0;

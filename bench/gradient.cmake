@@ -6,4 +6,4 @@ add_executable(bench_gradient ${CMAKE_CURRENT_SOURCE_DIR}/bench_gradient.cpp
     ${CMAKE_SOURCE_DIR}/tests/slicer/gradientreference.cpp)
 target_link_libraries(bench_gradient PRIVATE strativa_engine benchmark::benchmark)
 target_compile_definitions(bench_gradient PRIVATE
-    STRATIVA_MODELS_DIR="${CMAKE_SOURCE_DIR}/../shared/models")
+    STRATIVA_MODELS_DIR="${STRATIVA_MODELS_DIR}")

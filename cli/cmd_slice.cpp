@@ -2,6 +2,7 @@
 
 #include "app/constants.h"
 #include "app/fileaccess.h"
+#include "model/corethreads.h"
 #include "model/offscreenscene.h"
 #include "settings/settingsfile.h"
 #include "settings/settingsglobals.h"
@@ -24,6 +25,7 @@ namespace Cli {
 
 static const char* const SLICE_USAGE =
     "Usage: strativa-cli slice FILE [--layer 150|75|37.5] [--hollow] [--out FOLDER]\n"
+    "                               [--threads N]\n"
     "\n"
     "Slices the STL model FILE into a layer package, exactly as the Slice button of the model\n"
     "page: a new folder NAME_Z<thickness code> (then _001, _002, ...) holding NAME.svg,\n"
@@ -33,14 +35,16 @@ static const char* const SLICE_USAGE =
     "  --hollow      hollow the solid areas, leaving walls of about 4 mm\n"
     "  --out FOLDER  make the package folder under FOLDER instead of the sliced-models folder\n"
     "                of settings.ini (Documents/Strativa/SlicedModels/ by default)\n"
+    "  --threads N   read and slice on at most N threads (default: one per core; 1 does all\n"
+    "                the work on one thread). The package is the same whatever N is.\n"
     "\n"
-    "The thumbnail is the model page's 3D view of the model on the bed (600 x 500 pixels),\n"
-    "drawn with OpenGL without opening a window. That needs an X server (DISPLAY; Xvfb will\n"
-    "do, Mesa's software renderer is enough): the xcb platform is used when DISPLAY is set,\n"
-    "and QT_QPA_PLATFORM=offscreen draws too while DISPLAY reaches a server. Without an X\n"
-    "server the offscreen and minimal platforms cannot make an OpenGL context: the package is\n"
-    "made all the same, without NAME.png, and one line on stderr says that the thumbnail was\n"
-    "skipped.\n"
+    "The thumbnail is the model page's 3D view of the model on the bed, 718 x 668 pixels as in\n"
+    "the window at its start size, drawn with OpenGL without opening a window. That needs an\n"
+    "X server (DISPLAY; Xvfb will do, Mesa's software renderer is enough): the xcb platform is\n"
+    "used when DISPLAY is set, and QT_QPA_PLATFORM=offscreen draws too while DISPLAY reaches a\n"
+    "server. Without an X server the offscreen and minimal platforms cannot make an OpenGL\n"
+    "context: the package is made all the same, without NAME.png, and one line on stderr says\n"
+    "that the thumbnail was skipped.\n"
     "Progress is shown on stderr when it is a terminal. Ctrl-C (SIGINT), SIGTERM and SIGHUP (the\n"
     "terminal closed) stop the run like Abort and remove the package folder. \"--\" ends the\n"
     "options: what follows is the model file, even if it begins with \"-\". On success the\n"
@@ -130,6 +134,7 @@ struct SliceOptions
     float layer = 150.0f;
     bool hollow = false;
     QString out;
+    int threads = 0; // 0: one per core
 };
 
 // Returns an empty text when the arguments are good, else what is wrong.
@@ -146,6 +151,13 @@ static QString parseArguments(const QStringList& args, SliceOptions& o)
             onlyFiles = true;
         } else if (a == QLatin1String("--hollow")) {
             o.hollow = true;
+        } else if (a == QLatin1String("--threads")) {
+            bool ok = false;
+            const int n = i + 1 < args.size() ? args[i + 1].toInt(&ok) : 0;
+            if (!ok || n < 1)
+                return QStringLiteral("--threads takes a number of threads, 1 or more");
+            o.threads = n;
+            ++i;
         } else if (a == QLatin1String("--layer") || a == QLatin1String("--out")) {
             if (i + 1 >= args.size())
                 return QStringLiteral("%1 needs a value").arg(a);
@@ -217,6 +229,7 @@ int runSlice(const QStringList& args)
         return 2;
     }
     chooseOutputFolder(options);
+    CoreThreads::setThreadCount(options.threads);
 
     StopSignals stopSignals;
     // The line width is the model page's hidden "Line thickness" box: stored, not used.

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFuture>
 #include <QQueue>
 #include <QThread>
@@ -45,6 +46,23 @@ int GradientRun::defaultWorkerThreads()
 {
     // One core stays with the GUI thread, which shows and grabs.
     return std::clamp(QThread::idealThreadCount() - 1, 1, 4);
+}
+
+bool GradientRun::seriesComplete(const QString& folder, const QString& baseName, int layers)
+{
+    const QString svgFile = LayerPackage::svgFileName(folder, baseName);
+    for (int n = 1; n <= layers; ++n) {
+        QCoreApplication::processEvents();
+        if (!QFileInfo::exists(LayerPackage::pngLayerFileName(svgFile, n)))
+            return false;
+    }
+    for (int n = 1; n <= layers; ++n) {
+        QCoreApplication::processEvents();
+        const QString layer = LayerPackage::pngLayerFileName(svgFile, n);
+        if (!QFileInfo::exists(LayerPackage::previewImageFileName(layer)))
+            return false;
+    }
+    return true;
 }
 
 void GradientRun::run(const Job& job)

@@ -59,6 +59,11 @@ public:
     // The worker threads "Make Gradients" uses.
     static int defaultWorkerThreads();
 
+    // Whether the PNG layer series of a package is complete: F/B_n_.png for n = 1 ... layers,
+    // then F/B_preview_n_.png likewise (the base images are not looked for). Events are
+    // processed before each test; stops at the first missing file. True for 0 layers.
+    static bool seriesComplete(const QString& folder, const QString& baseName, int layers);
+
 private:
     Projector* m_projector;
     int m_workers = 0;

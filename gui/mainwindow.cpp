@@ -89,8 +89,11 @@ void MainWindow::refreshPageSizes()
 
 MainWindow::~MainWindow()
 {
-    qDeleteAll(models);
-    models.clear();
+    // The viewer only points at the instances: it lets go of each before it is destroyed.
+    while (!models.isEmpty()) {
+        ui->viewer->removeModel(models.size() - 1);
+        delete models.takeLast();
+    }
     // The print thread holds the projector and the print model: it goes first.
     delete m_printThread;
     delete m_printModel;
@@ -300,7 +303,7 @@ Printer* MainWindow::usePrinterPort(const QString& portName)
 
 bool MainWindow::isBusy() const
 {
-    return m_printThread->isPrinting() || m_slicer->isSlicing();
+    return m_printThread->isPrinting() || m_slicer->isSlicing() || m_makingGradients;
 }
 
 // ---- navigation: each button only switches the page, at any time
@@ -351,7 +354,10 @@ void MainWindow::about()
         link->setTextInteractionFlags(Qt::TextBrowserInteraction);
         link->setOpenExternalLinks(true);
     }
-    dialog->setObjectName(QStringLiteral("About"));
+    // The wrapped disclaimer may need more height than the dialog's starting size gives.
+    const int height = dialog->layout()->heightForWidth(dialog->width());
+    if (height > dialog->height())
+        dialog->resize(dialog->width(), height);
     dialog->show();
 }
 

@@ -4,6 +4,7 @@
 // slots of each page live in their own file beside this one (mainwindow_<page>.cpp).
 
 #include "printer/serialportmasterthread.h"
+#include "settings/resin.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -19,15 +20,20 @@ class Printer;
 class Projector;
 class QAction;
 class QCloseEvent;
+class QGraphicsScene;
 class QGraphicsSvgItem;
 class QLayout;
+class QListWidgetItem;
+class QSettings;
 class QSvgRenderer;
 class QTableWidgetItem;
 class QTimer;
 class SettingsWindow;
 class Slicer;
 class STLModelInstance;
+class STLReader;
 class UpdateChecker;
+struct ModelReadouts;
 struct PrintArea;
 
 namespace Ui {
@@ -62,7 +68,7 @@ public:
     Slicer* slicer() const { return m_slicer; }
     SerialPortMasterThread* serialThread() { return &m_serialThread; }
     bool isConstructed() const { return m_constructed; }
-    bool isBusy() const; // a print or a slicing run is going on
+    bool isBusy() const; // a print, a slicing run or a generation of gradients is going on
 
 signals:
     void updatePrintModel(bool loadModelImage = false);
@@ -103,11 +109,9 @@ private slots:
     void on_cboResins_currentIndexChanged(int index);
     void on_cboResins_currentTextChanged(const QString& arg1);
 
-    // ---- slicing, gradients and layer package (mainwindow_slicing.cpp)
+    // ---- slicing and layer package (mainwindow_slicing.cpp)
     void on_btnSlice_clicked();
     void on_btnLoadZyl_clicked();
-    void on_btnMakeGradients_clicked();
-    void on_chkBoxGradients_clicked(bool checked);
 
     // ---- printer connection and manual moves (mainwindow_connection.cpp)
     void on_btnScanPrinter_clicked();
@@ -162,6 +166,10 @@ private slots:
     void on_btnResetTableFrameTime_clicked();
     void on_btn3xCuringTime_clicked();
 
+    // ---- printing page: gradient layer images (mainwindow_gradients.cpp)
+    void on_btnMakeGradients_clicked();
+    void on_chkBoxGradients_clicked(bool checked);
+
     // ---- languages and tooltips (mainwindow_languages.cpp)
     void slotLanguageChanged(QAction* action);
     void setupToolTips();
@@ -185,9 +193,26 @@ private:
     // ---- model page and resins (mainwindow_model.cpp)
     void loadResinsFromFile();
     void fillResinsComboBox();
+    int findIndexOf(QListWidgetItem* item) const; // first model with the item's path, or -1
+    int singleSelectedModel() const;              // index, or -1 unless exactly one is selected
+    void updateModelInfos(STLModelInstance* model);
+    void updateBedLabels();
+    void showReadouts(const ModelReadouts& readouts, const QString& cost);
+    void turnSpecificModelFeatures(bool on);
+    void changeModelPosition(int axe);
+    void changeModelRotation(int axe);
+    void changeModelScale();
+    // Sets comboPrintArea to the smallest print area that holds the model (unchanged if none).
+    void calcMinAreaFitObject(STLReader& model);
+    void calcMinAreaFitObject(float width, float length);     // mm
+    STLModelInstance* createModelInstance(STLReader* reader); // takes the reader
+    void destroyModelInstance(STLModelInstance* instance);
 
     // ---- layer package state (mainwindow_slicing.cpp)
     void resetLayerPackageState();
+
+    // ---- printing page: the generation run of the PNG layer series (mainwindow_gradients.cpp)
+    void createPNGFromWidget();
 
     // ---- printer connection (mainwindow_connection.cpp)
     void scanPrinters(bool silent);
@@ -230,6 +255,11 @@ private:
 
     QList<STLModelInstance*> models; // owned; the viewer only points at them
 
+    // Resin catalogue, read once at start-up.
+    QSettings* m_resinSettings = nullptr; // child, on resins.ini
+    QList<Resin> m_resins;                // in the file's section order
+    Resin m_currentResin;                 // the chooser's choice
+
     // Language state.
     QTranslator m_translator;
     QString m_currentLanguage;
@@ -244,6 +274,9 @@ private:
     int m_layerStep = -1;           // tenths of a micrometre
     int m_imageType = -1;
     bool m_packageLoaded = false;
+    QGraphicsScene* m_svgPreviewScene = nullptr; // child; the layer preview of SVG packages
+    QGraphicsScene* m_pngPreviewScene = nullptr; // child; the layer preview of the PNG series
+    bool m_makingGradients = false;              // a generation run is going on
 
     QString m_gridPictureName;
     int m_tableRow = -1;    // cell kept by the frame-time table handler

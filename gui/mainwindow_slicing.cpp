@@ -27,9 +27,3 @@ void MainWindow::on_btnSlice_clicked() {}
 void MainWindow::setZylFilePath(QString) {}
 
 void MainWindow::on_btnLoadZyl_clicked() {}
-
-// ---- gradient layer images (filled in with the gradients)
-
-void MainWindow::on_btnMakeGradients_clicked() {}
-
-void MainWindow::on_chkBoxGradients_clicked(bool) {}

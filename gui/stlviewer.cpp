@@ -38,15 +38,53 @@ void STLViewer::releaseGL()
     doneCurrent();
 }
 
+// The widget moved to another window gets a new context: the old one's buffers go with it, the
+// models' too, which the next frame uploads again into the new context.
+void STLViewer::contextLost()
+{
+    makeCurrent();
+    m_renderer->releaseResources();
+    for (STLModelInstance* instance : qAsConst(instances))
+        instance->vbo.destroy();
+    doneCurrent();
+    m_painted = SceneState();
+}
+
 void STLViewer::setViewportBounds()
 {
     viewportWidth = int(width() * devicePixelRatioF());
     viewportHeight = int(height() * devicePixelRatioF());
 }
 
+// Every 20 ms; a frame is drawn only when the scene changed since the last one (the camera, the
+// models, their selection or placement, the size), so that an unchanged view of a large model
+// costs nothing, and the slicer's event processing between layers does not wait for frames.
 void STLViewer::repaint()
 {
-    update();
+    if (!(sceneState() == m_painted))
+        update();
+}
+
+bool STLViewer::SceneState::operator==(const SceneState& o) const
+{
+    return camera.alpha == o.camera.alpha && camera.beta == o.camera.beta &&
+           camera.gamma == o.camera.gamma && camera.distance == o.camera.distance &&
+           camera.lightAngle == o.camera.lightAngle && background == o.background &&
+           size == o.size && models == o.models && selected == o.selected && matrices == o.matrices;
+}
+
+STLViewer::SceneState STLViewer::sceneState() const
+{
+    SceneState s;
+    s.camera = m_camera;
+    s.background = backgroundColor;
+    s.size = size();
+    for (const STLModelInstance* instance : instances) {
+        s.models.append(instance);
+        s.selected.append(instance->selected);
+        s.matrices.append(instance->modelMatrix);
+    }
+    return s;
 }
 
 void STLViewer::addModel(STLModelInstance* instance)
@@ -152,15 +190,8 @@ void STLViewer::wheelEvent(QWheelEvent* e)
 void STLViewer::initializeGL()
 {
     initializeOpenGLFunctions();
-    // A widget moved to another window gets a new context: the old one's resources go with it.
-    connect(
-        context(), &QOpenGLContext::aboutToBeDestroyed, this,
-        [this]() {
-            makeCurrent();
-            m_renderer->releaseResources();
-            doneCurrent();
-        },
-        Qt::UniqueConnection);
+    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &STLViewer::contextLost,
+            Qt::UniqueConnection);
     QString error;
     if (!m_renderer->initialize(backgroundColor, viewportWidth, viewportHeight, &error))
         qWarning("%s", qPrintable(error));
@@ -173,5 +204,6 @@ void STLViewer::resizeGL(int w, int h)
 
 void STLViewer::paintGL()
 {
+    m_painted = sceneState();
     m_renderer->paint(m_camera, instances);
 }

@@ -14,7 +14,9 @@
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 #include <QPoint>
+#include <QSize>
 #include <QVector3D>
+#include <QVector>
 
 class QTimer;
 class STLModelInstance;
@@ -63,9 +65,24 @@ protected:
 
 private slots:
     void repaint();
-    void releaseGL();
+    void contextLost();
 
 private:
+    void releaseGL();
+
+    // What a frame shows: a timer tick redraws only when this differs from the last frame's.
+    struct SceneState
+    {
+        SceneCamera camera;
+        QColor background;
+        QSize size;
+        QVector<const STLModelInstance*> models;
+        QVector<bool> selected;
+        QVector<QMatrix4x4> matrices;
+        bool operator==(const SceneState& o) const;
+    };
+    SceneState sceneState() const;
+
     int viewportWidth = 0;
     int viewportHeight = 0;
     QColor backgroundColor;
@@ -74,4 +91,5 @@ private:
     SceneRenderer* m_renderer = nullptr; // shader program, VAO, bed buffer, projection
     QList<STLModelInstance*> instances;  // not owned
     QTimer* m_repaintTimer = nullptr;
+    SceneState m_painted; // the state of the last frame drawn
 };

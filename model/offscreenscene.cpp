@@ -10,7 +10,9 @@
 #include <QOpenGLFramebufferObjectFormat>
 #include <QSurfaceFormat>
 
-const QSize OffscreenScene::THUMBNAIL_SIZE(600, 500);
+// The model page's viewer in the window at its start size of 1028 × 720 (the window grabs the
+// viewer at whatever size it has then).
+const QSize OffscreenScene::THUMBNAIL_SIZE(718, 668);
 const QColor OffscreenScene::BACKGROUND(236, 239, 241);
 
 OffscreenScene::OffscreenScene() = default;

@@ -21,8 +21,8 @@ class STLModelInstance;
 class OffscreenScene
 {
 public:
-    // The thumbnail of the model page: its viewer at the window's start size, on the window's
-    // background colour.
+    // The thumbnail of the model page: its viewer's size in the window at the window's start
+    // size, on the window's background colour.
     static const QSize THUMBNAIL_SIZE;
     static const QColor BACKGROUND;
 

@@ -3,7 +3,7 @@
 #include "app/fileaccess.h"
 #include "model/facetmath.h"
 #include "model/modelchecks.h"
-#include "model/workerpool.h"
+#include "model/readerchunks.h"
 
 #include <QFileInfo>
 

@@ -4,7 +4,24 @@ strativa_add_test(tst_mainwindow SOURCES gui/tst_mainwindow.cpp gui/windowfixtur
 strativa_add_test(tst_screens SOURCES gui/tst_screens.cpp gui/windowfixture.h DISPLAY TIMEOUT 120)
 target_compile_definitions(tst_screens PRIVATE
     STRATIVA_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
+strativa_add_test(tst_modelpage SOURCES gui/tst_modelpage.cpp gui/windowfixture.h DISPLAY
+    TIMEOUT 180)
+target_compile_definitions(tst_modelpage PRIVATE
+    STRATIVA_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
 strativa_add_test(tst_stlviewer SOURCES gui/tst_stlviewer.cpp DISPLAY)
 strativa_add_test(tst_clithumbnail SOURCES gui/tst_clithumbnail.cpp DISPLAY)
 target_compile_definitions(tst_clithumbnail PRIVATE STRATIVA_CLI="$<TARGET_FILE:strativa-cli>")
 add_dependencies(tst_clithumbnail strativa-cli)
+foreach(layout "" onescreen wrongres)
+    set(args)
+    set(name tst_gradientwindow)
+    if(layout STREQUAL "onescreen")
+        set(args XVFB_ARGS --one-screen)
+        set(name tst_gradientwindow_onescreen)
+    elseif(layout STREQUAL "wrongres")
+        set(args XVFB_ARGS --layout "-screen 0 1280x800x24 -screen 1 1920x1200x24")
+        set(name tst_gradientwindow_wrongres)
+    endif()
+    strativa_add_test(${name} SOURCES gui/tst_gradientwindow.cpp gui/windowfixture.h DISPLAY
+        TIMEOUT 180 LIBS trellion_boardsim_lib ${args})
+endforeach()

@@ -2,9 +2,11 @@
 // viewer's own picture of the model on the bed, at the window's thumbnail size; where no OpenGL
 // context can be made the package is made without it and one line on stderr says so.
 
+#include "gui/mainwindow.h"
 #include "gui/stlviewer.h"
 #include "model/offscreenscene.h"
 #include "model/stlmodelinstance.h"
+#include "tests/gui/windowfixture.h"
 #include "tests/support/meshbuilder.h"
 #include "tests/support/testsupport.h"
 
@@ -72,11 +74,13 @@ class TstCliThumbnail : public QObject
 private slots:
     void initTestCase();
     void thumbnailIsTheViewersPicture();
+    void windowThumbnailHasTheSameSize();
     void platforms_data();
     void platforms();
 
 private:
     QTemporaryDir m_dir;
+    QTemporaryDir m_windowDir;
     QString m_model;
 };
 
@@ -139,6 +143,23 @@ void TstCliThumbnail::thumbnailIsTheViewersPicture()
     viewer.removeModel(0);
     delete instance;
     viewer.doneCurrent();
+}
+
+// The window's thumbnail is its viewer's frame at the viewer's size in a window of the start size:
+// the command line's has the same size.
+void TstCliThumbnail::windowThumbnailHasTheSameSize()
+{
+    QVERIFY(m_windowDir.isValid());
+    QVERIFY(WindowFixture::prepareFolders(m_windowDir));
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* viewer = window.findChild<STLViewer*>(QStringLiteral("viewer"));
+    QVERIFY(viewer);
+    QSignalSpy shots(viewer, &STLViewer::sgnSendScreenShot);
+    viewer->takeScreenShot();
+    QCOMPARE(shots.count(), 1);
+    QCOMPARE(shots.at(0).at(0).value<QImage>().size(), OffscreenScene::THUMBNAIL_SIZE);
 }
 
 // Which platforms draw the thumbnail: those that reach the X server (xcb, and offscreen, which

@@ -62,8 +62,13 @@ void TstScreens::save(QWidget* w, const QString& name)
 void TstScreens::verifyTextsFit(QWidget* root)
 {
     for (QLabel* label : root->findChildren<QLabel*>()) {
-        if (!label->isVisible() || label->wordWrap() || label->text().isEmpty())
+        if (!label->isVisible() || label->text().isEmpty())
             continue;
+        if (label->wordWrap()) { // wrapped lines must all fit in its height
+            QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
+                     qPrintable(label->objectName() + ": " + label->text()));
+            continue;
+        }
         int need = label->fontMetrics().horizontalAdvance(label->text());
         if (Qt::mightBeRichText(label->text())) {
             QTextDocument doc;

@@ -73,6 +73,8 @@ private slots:
     void farCameraShowsOnlyTheBackground();
     void mouseAndWheel_data();
     void mouseAndWheel();
+    void timerRedrawsOnlyAChangedScene();
+    void movedToAnotherWindowStillDrawsTheModels();
 
 private:
     STLModelInstance* loadCube();
@@ -293,6 +295,53 @@ void TstStlViewer::mouseAndWheel()
     QCOMPARE(after.distance, distanceAfter);
     QCOMPARE(after.gamma, 180.0);
     QCOMPARE(after.lightAngle, 0.0);
+}
+
+// The 20 ms timer draws a frame only when something shown changed: the camera through the mouse,
+// or a model's selection flag set on the instance itself.
+void TstStlViewer::timerRedrawsOnlyAChangedScene()
+{
+    STLModelInstance* cube = loadCube();
+    QVERIFY(cube);
+    QSignalSpy frames(m_viewer.get(), &QOpenGLWidget::frameSwapped);
+    QTRY_VERIFY(frames.count() > 0); // the model's first frame
+    QTest::qWait(100);
+    frames.clear();
+    QTest::qWait(300); // 15 ticks
+    QCOMPARE(frames.count(), 0);
+
+    const QPointF at(300, 250);
+    QMouseEvent press(QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(m_viewer.get(), &press);
+    QMouseEvent move(QEvent::MouseMove, at + QPointF(10, 0), Qt::NoButton, Qt::RightButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(m_viewer.get(), &move);
+    QTRY_VERIFY_WITH_TIMEOUT(frames.count() > 0, 2000);
+    QTest::qWait(100);
+
+    frames.clear();
+    cube->selected = true;
+    QTRY_VERIFY_WITH_TIMEOUT(frames.count() > 0, 2000);
+    QVERIFY(classify(m_viewer->grabFramebuffer()).red > 0);
+}
+
+// Moved into another window (where the viewer may get a new context, and then uploads the
+// models' buffers again) the models are still drawn.
+void TstStlViewer::movedToAnotherWindowStillDrawsTheModels()
+{
+    QVERIFY(loadCube());
+    QVERIFY(classify(m_viewer->grabFramebuffer()).blue > 1000);
+    QWidget window;
+    window.resize(VIEW_SIZE);
+    m_viewer->setParent(&window);
+    m_viewer->resize(VIEW_SIZE);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const PixelCount c = classify(m_viewer->grabFramebuffer());
+    QVERIFY2(c.blue > 1000, qPrintable(QString::number(c.blue)));
+    QVERIFY(c.grey > 0);
+    m_viewer->setParent(nullptr); // back to the test's ownership before the window goes
 }
 
 QTEST_MAIN(TstStlViewer)

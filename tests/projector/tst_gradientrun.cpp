@@ -64,7 +64,7 @@ QStringList layerFiles(bool base, int layers)
 
 } // namespace
 
-class TestGradientRun : public QObject
+class TstGradientRun : public QObject
 {
     Q_OBJECT
 private slots:
@@ -75,6 +75,7 @@ private slots:
     void workerThreadsWriteTheSameFiles();
     void withoutBase();
     void unwritableFolder();
+    void seriesComplete();
 
 private:
     QString makePackage(const QString& name);
@@ -84,14 +85,14 @@ private:
     std::unique_ptr<Projector> m_projector;
 };
 
-void TestGradientRun::initTestCase()
+void TstGradientRun::initTestCase()
 {
     TestSupport::initResources();
     QVERIFY(m_tmp.isValid());
     QCOMPARE(QGuiApplication::screens().size(), 2);
 }
 
-void TestGradientRun::init()
+void TstGradientRun::init()
 {
     SETTINGS_GRID_FACTOR = 4.0f;
     m_projector = std::make_unique<Projector>();
@@ -103,12 +104,12 @@ void TestGradientRun::init()
     m_projector->setRotation(3.0f);
 }
 
-void TestGradientRun::cleanup()
+void TstGradientRun::cleanup()
 {
     m_projector.reset();
 }
 
-QString TestGradientRun::makePackage(const QString& name)
+QString TstGradientRun::makePackage(const QString& name)
 {
     const QString folder = m_tmp.filePath(name);
     QDir().mkpath(folder);
@@ -118,7 +119,7 @@ QString TestGradientRun::makePackage(const QString& name)
     return folder;
 }
 
-GradientRun::Job TestGradientRun::job(const QString& folder, bool base) const
+GradientRun::Job TstGradientRun::job(const QString& folder, bool base) const
 {
     GradientRun::Job j;
     j.folder = folder;
@@ -132,7 +133,7 @@ GradientRun::Job TestGradientRun::job(const QString& folder, bool base) const
     return j;
 }
 
-void TestGradientRun::layersWithBase()
+void TstGradientRun::layersWithBase()
 {
     const QString folder = makePackage(QStringLiteral("one-thread"));
     GradientRun run(m_projector.get());
@@ -183,7 +184,7 @@ void TestGradientRun::layersWithBase()
     m_projector->loadImage(nullptr, SVG_FILE);
 }
 
-void TestGradientRun::workerThreadsWriteTheSameFiles()
+void TstGradientRun::workerThreadsWriteTheSameFiles()
 {
     const QString single = makePackage(QStringLiteral("single"));
     const QString threaded = makePackage(QStringLiteral("threaded"));
@@ -207,7 +208,7 @@ void TestGradientRun::workerThreadsWriteTheSameFiles()
     QVERIFY(t.showing > 0 && t.grabbing > 0 && t.shading > 0 && t.saving > 0 && t.total > 0);
 }
 
-void TestGradientRun::withoutBase()
+void TstGradientRun::withoutBase()
 {
     const QString folder = makePackage(QStringLiteral("no-base"));
     GradientRun run(m_projector.get());
@@ -222,7 +223,7 @@ void TestGradientRun::withoutBase()
     QVERIFY(lit1 > 0 && lit1 < lit3);
 }
 
-void TestGradientRun::unwritableFolder()
+void TstGradientRun::unwritableFolder()
 {
     const QString folder = m_tmp.filePath(QStringLiteral("missing/folder"));
     for (int workers : {0, 2}) {
@@ -239,5 +240,20 @@ void TestGradientRun::unwritableFolder()
     }
 }
 
-QTEST_MAIN(TestGradientRun)
+void TstGradientRun::seriesComplete()
+{
+    const QString folder = makePackage(QStringLiteral("complete"));
+    QVERIFY(!GradientRun::seriesComplete(folder, BASE, 3));
+    GradientRun run(m_projector.get());
+    run.run(job(folder, false));
+    QVERIFY(GradientRun::seriesComplete(folder, BASE, 3));
+    QVERIFY(GradientRun::seriesComplete(folder, BASE, 0));
+    QVERIFY(!GradientRun::seriesComplete(folder, BASE, 4));
+    // The base images are not part of the check; one preview missing is.
+    QVERIFY(QFile::remove(folder + "/" + BASE + "_preview_2_.png"));
+    QVERIFY(!GradientRun::seriesComplete(folder, BASE, 3));
+    QVERIFY(GradientRun::seriesComplete(folder, BASE, 1));
+}
+
+QTEST_MAIN(TstGradientRun)
 #include "tst_gradientrun.moc"

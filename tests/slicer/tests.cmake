@@ -9,6 +9,8 @@ target_link_libraries(strativa_slicertest PUBLIC strativa_gui strativa_testsuppo
 
 strativa_add_test(tst_slicegeometry SOURCES slicer/tst_slicegeometry.cpp
     LIBS strativa_slicertest)
+strativa_add_test(tst_layerpipeline SOURCES slicer/tst_layerpipeline.cpp TIMEOUT 600
+    LIBS strativa_slicertest)
 strativa_add_test(tst_slicerun SOURCES slicer/tst_slicerun.cpp)
 strativa_add_test(tst_slicemodels SOURCES slicer/tst_slicemodels.cpp TIMEOUT 600
     LIBS strativa_slicertest)
@@ -17,10 +19,4 @@ strativa_add_test(tst_slicearea SOURCES slicer/tst_slicearea.cpp TIMEOUT 600
 strativa_add_test(tst_layerpackage SOURCES slicer/tst_layerpackage.cpp)
 strativa_add_test(tst_gradient SOURCES slicer/tst_gradient.cpp TIMEOUT 600
     LIBS strativa_slicertest)
-strativa_add_test(tst_cmdgradient SOURCES slicer/tst_cmdgradient.cpp LIBS strativa_slicertest)
-target_compile_definitions(tst_cmdgradient PRIVATE STRATIVA_CLI="$<TARGET_FILE:strativa-cli>")
-add_dependencies(tst_cmdgradient strativa-cli)
-strativa_add_test(tst_clihostile SOURCES slicer/tst_clihostile.cpp)
-target_compile_definitions(tst_clihostile PRIVATE STRATIVA_CLI="$<TARGET_FILE:strativa-cli>")
-add_dependencies(tst_clihostile strativa-cli)
 strativa_add_test(tst_layercount SOURCES slicer/tst_layercount.cpp)

@@ -157,7 +157,7 @@ struct Expected
 
 Q_DECLARE_METATYPE(QVector<Expected>)
 
-class TestGradient : public QObject
+class TstGradient : public QObject
 {
     Q_OBJECT
 private slots:
@@ -177,12 +177,12 @@ private slots:
     void modelLayersMatchReference();
 };
 
-void TestGradient::initTestCase()
+void TstGradient::initTestCase()
 {
     TestSupport::initResources();
 }
 
-void TestGradient::calcNewColor_data()
+void TstGradient::calcNewColor_data()
 {
     QTest::addColumn<int>("distance");
     QTest::addColumn<int>("step");
@@ -197,7 +197,7 @@ void TestGradient::calcNewColor_data()
     QTest::newRow("negative product: white") << -3 << 1 << WHITE;
 }
 
-void TestGradient::calcNewColor()
+void TstGradient::calcNewColor()
 {
     QFETCH(int, distance);
     QFETCH(int, step);
@@ -205,7 +205,7 @@ void TestGradient::calcNewColor()
     QCOMPARE(Utils::calcNewColor(distance, step), color);
 }
 
-void TestGradient::isNear_data()
+void TstGradient::isNear_data()
 {
     QTest::addColumn<QPoint>("pixel"); // in singleBlack(), black at (30, 20)
     QTest::addColumn<int>("distance");
@@ -228,7 +228,7 @@ void TestGradient::isNear_data()
     QTest::newRow("window past the corner, capped") << QPoint(0, 0) << 40 << true << 15;
 }
 
-void TestGradient::isNear()
+void TstGradient::isNear()
 {
     QFETCH(QPoint, pixel);
     QFETCH(int, distance);
@@ -248,7 +248,7 @@ void TestGradient::isNear()
     QCOMPARE(reference, found);
 }
 
-void TestGradient::documentedExamples_data()
+void TstGradient::documentedExamples_data()
 {
     QTest::addColumn<QImage>("image");
     QTest::addColumn<int>("distance");
@@ -306,7 +306,7 @@ void TestGradient::documentedExamples_data()
         << square(false) << 15 << 17 << true << QVector<Expected>{{{20, 70}, WHITE}};
 }
 
-void TestGradient::documentedExamples()
+void TstGradient::documentedExamples()
 {
     QFETCH(QImage, image);
     QFETCH(int, distance);
@@ -338,7 +338,7 @@ void TestGradient::documentedExamples()
     QVERIFY2(viaPixmap == shaded, qPrintable(firstDifference(viaPixmap, shaded)));
 }
 
-void TestGradient::emptyAndOtherFormats()
+void TstGradient::emptyAndOtherFormats()
 {
     QVERIFY(Utils::gradientImage(QImage(), 15, 1, BLACK, false).isNull());
     QVERIFY(Utils::gradientFromImage(QImage(), 15, 1, BLACK, false).isNull());
@@ -368,7 +368,7 @@ void TestGradient::emptyAndOtherFormats()
              GradientReference::shade(argb, 15, 1, BLACK, false));
 }
 
-void TestGradient::redTwin()
+void TstGradient::redTwin()
 {
     QImage image(4, 1, QImage::Format_RGB32);
     image.setPixel(0, 0, BLACK);
@@ -389,7 +389,7 @@ void TestGradient::redTwin()
     QCOMPARE(Utils::redImage(indexed), GradientReference::red(indexed));
 }
 
-void TestGradient::saveShadedFrame()
+void TstGradient::saveShadedFrame()
 {
     QTemporaryDir dir;
     const QImage frame = randomImage(5, QSize(200, 120));
@@ -408,6 +408,26 @@ void TestGradient::saveShadedFrame()
              GradientReference::red(expected));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 4);
 
+    // The red twin of any frame, and a frame of greys only, are stored in 8 bits; a frame with
+    // colours keeps them.
+    QCOMPARE(QImage(dir.filePath(QStringLiteral("boat_preview_12_.png"))).format(),
+             QImage::Format_Indexed8);
+    QVERIFY(QImage(dir.filePath(QStringLiteral("boat_12_.png"))).format() !=
+            QImage::Format_Grayscale8);
+    const QImage greys = square(true);
+    QVERIFY2(Utils::saveShadedFrame(greys, dir.filePath(QStringLiteral("grey_3_.png")), 15, 1,
+                                    false, error),
+             qPrintable(error));
+    const QImage stored(dir.filePath(QStringLiteral("grey_3_.png")));
+    QCOMPARE(stored.format(), QImage::Format_Grayscale8);
+    QCOMPARE(stored.convertToFormat(QImage::Format_RGB32),
+             GradientReference::shade(greys, 15, 1, BLACK, false));
+    QCOMPARE(QImage(dir.filePath(QStringLiteral("grey_preview_3_.png")))
+                 .convertToFormat(QImage::Format_RGB32),
+             GradientReference::red(GradientReference::shade(greys, 15, 1, BLACK, false)));
+    QVERIFY(QFile::remove(dir.filePath(QStringLiteral("grey_3_.png"))));
+    QVERIFY(QFile::remove(dir.filePath(QStringLiteral("grey_preview_3_.png"))));
+
     // A name without a layer suffix would have its red twin written over it: refused.
     QVERIFY(!Utils::saveShadedFrame(frame, dir.filePath(QStringLiteral("boat.png")), 15, 1, false,
                                     error));
@@ -419,7 +439,7 @@ void TestGradient::saveShadedFrame()
     QVERIFY(error.startsWith(missing));
 }
 
-void TestGradient::randomImagesMatchReference_data()
+void TstGradient::randomImagesMatchReference_data()
 {
     QTest::addColumn<quint32>("seed");
     QTest::addColumn<int>("distance");
@@ -452,7 +472,7 @@ void TestGradient::randomImagesMatchReference_data()
     }
 }
 
-void TestGradient::randomImagesMatchReference()
+void TstGradient::randomImagesMatchReference()
 {
     QFETCH(quint32, seed);
     QFETCH(int, distance);
@@ -465,7 +485,7 @@ void TestGradient::randomImagesMatchReference()
     QVERIFY2(fast == reference, qPrintable(firstDifference(fast, reference)));
 }
 
-void TestGradient::modelLayersMatchReference_data()
+void TstGradient::modelLayersMatchReference_data()
 {
     QTest::addColumn<double>("pixelsPerMm");
     QTest::addColumn<int>("distance");
@@ -480,7 +500,7 @@ void TestGradient::modelLayersMatchReference_data()
     QTest::newRow("14.37 px/mm, 20 / 2, thicken") << 14.37 << 20 << 2 << true;
 }
 
-void TestGradient::modelLayersMatchReference()
+void TstGradient::modelLayersMatchReference()
 {
     QFETCH(double, pixelsPerMm);
     QFETCH(int, distance);
@@ -504,5 +524,5 @@ void TestGradient::modelLayersMatchReference()
     }
 }
 
-QTEST_MAIN(TestGradient)
+QTEST_MAIN(TstGradient)
 #include "tst_gradient.moc"

@@ -1,4 +1,4 @@
-#include "model/resin.h"
+#include "settings/resin.h"
 
 #include "app/fileaccess.h"
 #include "model/numberformat.h"

@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class TestCmdGradient : public QObject
+class TstCmdGradient : public QObject
 {
     Q_OBJECT
 private slots:
@@ -37,7 +37,7 @@ private:
     QImage m_layer;
 };
 
-void TestCmdGradient::initTestCase()
+void TstCmdGradient::initTestCase()
 {
     QVERIFY(m_tmp.isValid());
     // An anti-aliased lit ring with a hole, as a layer grabbed from the projector looks.
@@ -56,7 +56,7 @@ void TestCmdGradient::initTestCase()
     QVERIFY(m_layer.save(m_input));
 }
 
-TestCmdGradient::Result TestCmdGradient::run(const QStringList& args)
+TstCmdGradient::Result TstCmdGradient::run(const QStringList& args)
 {
     QProcess p;
     p.start(QStringLiteral(STRATIVA_CLI), QStringList(QStringLiteral("gradient")) + args);
@@ -69,14 +69,14 @@ TestCmdGradient::Result TestCmdGradient::run(const QStringList& args)
     return r;
 }
 
-void TestCmdGradient::help()
+void TstCmdGradient::help()
 {
     const Result r = run({QStringLiteral("--help")});
     QCOMPARE(r.code, 0);
     QVERIFY(r.out.startsWith(QStringLiteral("Usage: strativa-cli gradient IN.png OUT.png")));
 }
 
-void TestCmdGradient::writesShadedAndRed_data()
+void TstCmdGradient::writesShadedAndRed_data()
 {
     QTest::addColumn<QString>("outName");
     QTest::addColumn<QString>("previewName");
@@ -99,7 +99,7 @@ void TestCmdGradient::writesShadedAndRed_data()
                                 << false;
 }
 
-void TestCmdGradient::writesShadedAndRed()
+void TstCmdGradient::writesShadedAndRed()
 {
     QFETCH(QString, outName);
     QFETCH(QString, previewName);
@@ -124,7 +124,7 @@ void TestCmdGradient::writesShadedAndRed()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
 }
 
-void TestCmdGradient::wrongArguments_data()
+void TstCmdGradient::wrongArguments_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("message");
@@ -143,7 +143,7 @@ void TestCmdGradient::wrongArguments_data()
         << QStringList{"a.png", "b.png", "--blur"} << "unknown option '--blur'";
 }
 
-void TestCmdGradient::wrongArguments()
+void TstCmdGradient::wrongArguments()
 {
     QFETCH(QStringList, args);
     QFETCH(QString, message);
@@ -153,7 +153,7 @@ void TestCmdGradient::wrongArguments()
     QVERIFY(r.out.isEmpty());
 }
 
-void TestCmdGradient::unreadableInput()
+void TstCmdGradient::unreadableInput()
 {
     QTemporaryDir dir;
     const QString broken = dir.filePath(QStringLiteral("broken.png"));
@@ -171,7 +171,7 @@ void TestCmdGradient::unreadableInput()
     }
 }
 
-void TestCmdGradient::unwritableOutput()
+void TstCmdGradient::unwritableOutput()
 {
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("no/such/folder/out_1_.png"));
@@ -180,5 +180,5 @@ void TestCmdGradient::unwritableOutput()
     QVERIFY2(r.err.startsWith("strativa-cli gradient: cannot write " + out), qPrintable(r.err));
 }
 
-QTEST_MAIN(TestCmdGradient)
+QTEST_MAIN(TstCmdGradient)
 #include "tst_cmdgradient.moc"
