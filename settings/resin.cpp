@@ -1,8 +1,8 @@
 #include "settings/resin.h"
 
-#include "app/fileaccess.h"
 #include "model/numberformat.h"
 #include "model/stlreader.h"
+#include "settings/settingsfile.h"
 #include "settings/settingsglobals.h"
 #include "slicer/layerpackage.h"
 
@@ -87,9 +87,10 @@ QList<Resin> readResins(QSettings& catalogue)
 
 QList<Resin> loadResinsFromFile(const QString& path)
 {
-    // A named pipe or a device would block the reading for ever: it counts as no catalogue.
+    // A named pipe or a device (which would block the reading for ever) or a damaged value
+    // (which would end the program) counts as no catalogue.
     QString reason;
-    const bool usable = !QFileInfo::exists(path) || isRegularFileForReading(path, reason);
+    const bool usable = SettingsFile::isReadable(path, reason);
     if (!usable)
         qWarning().noquote() << "Resins:" << path << reason << "- no resin catalogue";
     QSettings catalogue(usable ? path : QString(), QSettings::IniFormat);

@@ -6,16 +6,35 @@
 #include <QSettings>
 #include <QtDebug>
 
+#include <new>
+
 namespace SettingsFile {
+
+bool isReadable(const QString& path, QString& reason)
+{
+    reason.clear();
+    if (!QFileInfo::exists(path))
+        return true;
+    if (!isRegularFileForReading(path, reason))
+        return false;
+    try {
+        const QSettings trial(path, QSettings::IniFormat);
+        for (const QString& key : trial.allKeys()) // parses every section
+            (void)trial.value(key);
+    } catch (const std::bad_alloc&) {
+        reason = QStringLiteral("holds a value that cannot be read (a damaged @Variant entry)");
+        return false;
+    }
+    return true;
+}
 
 QVariant readParameter(const QString& path, const QString& key, const QString& section,
                        const QVariant& defaultValue)
 {
     if (path.isEmpty() || !QFileInfo::exists(path))
         return defaultValue;
-    // A named pipe or a device would block the reading for ever.
     QString reason;
-    if (!isRegularFileForReading(path, reason)) {
+    if (!isReadable(path, reason)) {
         qWarning().noquote() << "Settings:" << path << reason << "- using the built-in value";
         return defaultValue;
     }
