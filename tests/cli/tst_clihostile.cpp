@@ -300,7 +300,7 @@ void TstCliHostile::unreadableSettingsIni_data()
     // Found by fuzzing (bench/fuzz.sh settings): ended the command with std::bad_alloc.
     QTest::newRow("damaged @Variant")
         << QByteArray("[PrintSettings]\npath_slicedmodels=@Variant(\\0\\0\\0\\t87@\\x80)\n")
-        << "holds a value that cannot be read (a damaged @Variant entry)";
+        << "holds a value that cannot be read (a damaged @Variant entry, type 9)";
 }
 
 // A settings.ini that cannot be read (a named pipe would block for ever, a damaged value would
