@@ -113,7 +113,7 @@ bool isReadable(const QString& path, QString& reason)
         reason = QStringLiteral("cannot be read: ") + file.errorString();
         return false;
     }
-    if (!variantsArePlain(file.read(MAX_INI_BYTES), reason))
+    if (!variantsArePlain(file.readAll(), reason)) // at most MAX_INI_BYTES, checked above
         return false;
     try {
         const QSettings trial(path, QSettings::IniFormat);
