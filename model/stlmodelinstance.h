@@ -45,6 +45,13 @@ public:
     void setScaleZ(float z);
     void scaleModel(QVector3D d);
 
+private:
+    // bindBuffer in two steps: the buffer made, bound and sized for count vertices (it stays
+    // bound), then the arrays written into it and the buffer released.
+    bool allocateBuffer(int count);
+    bool writeBuffer();
+
+public:
     STLReader* reader;
     QString name;
     QString filePath;
