@@ -2,10 +2,13 @@
 
 #include "model/corethreads.h"
 
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QThread>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -62,6 +65,7 @@ STLModelInstance::~STLModelInstance()
 {
     vbo.destroy(); // Qt frees it later if no context of its group is current now
     delete reader;
+    // m_storage goes last: a buffer whose deletion waits for a context is not drawn from again.
 }
 
 void STLModelInstance::initMembers()
@@ -118,7 +122,41 @@ bool STLModelInstance::allocateBuffer(int count)
         vbo.release();
         return false;
     }
-    vbo.allocate(int(2 * halfBytes));
+    if (!allocateInProcessMemory(2 * halfBytes))
+        vbo.allocate(int(2 * halfBytes));
+    return true;
+}
+
+// Where the driver can draw from the process's own memory (a software renderer), the buffer's
+// storage is a block of it whose pages the engine's threads fault in together; otherwise the
+// driver sizes the buffer itself, and a software renderer would clear the whole storage on this
+// thread first. The buffer is bound; it stays so.
+bool STLModelInstance::allocateInProcessMemory(qint64 bytes)
+{
+    static const GLenum PROCESS_MEMORY_BUFFER = 0x9160; // GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    if (bytes == 0 || !context || !context->hasExtension("GL_AMD_pinned_memory"))
+        return false;
+    const size_t size = size_t((bytes + PAGE_BYTES - 1) / PAGE_BYTES * PAGE_BYTES);
+    std::unique_ptr<char, void (*)(void*)> block(
+        static_cast<char*>(std::aligned_alloc(size_t(PAGE_BYTES), size)), std::free);
+    if (!block)
+        return false;
+    char* storage = block.get();
+    CoreThreads::forEach(pieceCount(qint64(size)), [=](int k) {
+        const qint64 end = std::min(qint64(size), (k + 1) * PIECE_BYTES);
+        for (qint64 at = k * PIECE_BYTES; at < end; at += PAGE_BYTES)
+            storage[at] = 0;
+    });
+    QOpenGLFunctions* gl = context->functions();
+    while (gl->glGetError() != GL_NO_ERROR) {
+    }
+    gl->glBindBuffer(PROCESS_MEMORY_BUFFER, vbo.bufferId());
+    gl->glBufferData(PROCESS_MEMORY_BUFFER, GLsizeiptr(bytes), storage, GL_STATIC_DRAW);
+    gl->glBindBuffer(PROCESS_MEMORY_BUFFER, 0);
+    if (gl->glGetError() != GL_NO_ERROR)
+        return false;
+    m_storage = std::move(block); // the one it replaces is no longer drawn from
     return true;
 }
 
