@@ -49,9 +49,9 @@ static void sizeArray(QVector<QVector3D>& array, int count)
 STLModelInstance::STLModelInstance(STLReader* reader_)
     : reader(reader_), vbo(QOpenGLBuffer::VertexBuffer)
 {
-    // The driver's first touch of a large buffer's storage takes about as long as building the
-    // arrays, so the arrays are built on another thread while this one sets up the buffer; the
-    // arrays are then copied into it.
+    // Setting up a large buffer costs the first touch of its storage's pages (by the driver, or
+    // by the engine's threads where the storage is the process's memory), about as long as
+    // building the arrays: the arrays are built on another thread meanwhile, then copied in.
     const int count = 3 * reader->getFacets().size();
     std::unique_ptr<QThread> builder(QThread::create([this]() { initMembers(); }));
     builder->start();
