@@ -5,865 +5,865 @@
     <name>About</name>
     <message>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>Über Strativa</translation>
     </message>
     <message>
         <source>Trellion version 1.0.0</source>
-        <translation type="unfinished"></translation>
+        <translation>Trellion Version 1.0.0</translation>
     </message>
     <message>
         <source>For any problems or feedback, please contact</source>
-        <translation type="unfinished"></translation>
+        <translation>Bei Problemen oder Anregungen wenden Sie sich bitte an</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
     <name>KeepAlive</name>
     <message>
         <source>Printing</source>
-        <translation type="unfinished"></translation>
+        <translation>Druck läuft</translation>
     </message>
 </context>
 <context>
     <name>MainWindow</name>
     <message>
         <source>Strativa</source>
-        <translation type="unfinished"></translation>
+        <translation>Strativa</translation>
     </message>
     <message>
         <source>Models</source>
-        <translation type="unfinished"></translation>
+        <translation>Modelle</translation>
     </message>
     <message>
         <source>Information</source>
-        <translation type="unfinished"></translation>
+        <translation>Informationen</translation>
     </message>
     <message>
         <source>Bed Configuration</source>
-        <translation type="unfinished"></translation>
+        <translation>Plattenbelegung</translation>
     </message>
     <message>
         <source>Position (mm)</source>
-        <translation type="unfinished"></translation>
+        <translation>Position (mm)</translation>
     </message>
     <message>
         <source>X</source>
-        <translation type="unfinished"></translation>
+        <translation>X</translation>
     </message>
     <message>
         <source>Y</source>
-        <translation type="unfinished"></translation>
+        <translation>Y</translation>
     </message>
     <message>
         <source>Z</source>
-        <translation type="unfinished"></translation>
+        <translation>Z</translation>
     </message>
     <message>
         <source>Rotation</source>
-        <translation type="unfinished"></translation>
+        <translation>Drehung</translation>
     </message>
     <message>
         <source>Reset Rotation</source>
-        <translation type="unfinished"></translation>
+        <translation>Drehung zurücksetzen</translation>
     </message>
     <message>
         <source>Spin</source>
-        <translation type="unfinished"></translation>
+        <translation>Drehen</translation>
     </message>
     <message>
         <source>Scale factor</source>
-        <translation type="unfinished"></translation>
+        <translation>Skalierung</translation>
     </message>
     <message>
         <source>Apply Changes</source>
-        <translation type="unfinished"></translation>
+        <translation>Übernehmen</translation>
     </message>
     <message>
         <source>Length</source>
-        <translation type="unfinished"></translation>
+        <translation>Länge</translation>
     </message>
     <message>
         <source>mm</source>
-        <translation type="unfinished"></translation>
+        <translation>mm</translation>
     </message>
     <message>
         <source>Width</source>
-        <translation type="unfinished"></translation>
+        <translation>Breite</translation>
     </message>
     <message>
         <source>Height</source>
-        <translation type="unfinished"></translation>
+        <translation>Höhe</translation>
     </message>
     <message>
         <source>Mass</source>
-        <translation type="unfinished"></translation>
+        <translation>Masse</translation>
     </message>
     <message>
         <source>gr</source>
-        <translation type="unfinished"></translation>
+        <translation>g</translation>
     </message>
     <message>
         <source>Volume</source>
-        <translation type="unfinished"></translation>
+        <translation>Volumen</translation>
     </message>
     <message>
         <source>cm³</source>
-        <translation type="unfinished"></translation>
+        <translation>cm³</translation>
     </message>
     <message>
         <source>Area</source>
-        <translation type="unfinished"></translation>
+        <translation>Fläche</translation>
     </message>
     <message>
         <source>cm²</source>
-        <translation type="unfinished"></translation>
+        <translation>cm²</translation>
     </message>
     <message>
         <source>Triangles</source>
-        <translation type="unfinished"></translation>
+        <translation>Dreiecke</translation>
     </message>
     <message>
         <source>Resin</source>
-        <translation type="unfinished"></translation>
+        <translation>Harz</translation>
     </message>
     <message>
         <source>Cost</source>
-        <translation type="unfinished"></translation>
+        <translation>Kosten</translation>
     </message>
     <message>
         <source>€</source>
-        <translation type="unfinished"></translation>
+        <translation>€</translation>
     </message>
     <message>
         <source>Slicing</source>
-        <translation type="unfinished"></translation>
+        <translation>Slicing</translation>
     </message>
     <message>
         <source>Z slicing increment (µm)</source>
-        <translation type="unfinished"></translation>
+        <translation>Schichtdicke Z (µm)</translation>
     </message>
     <message>
         <source>Hollow</source>
-        <translation type="unfinished"></translation>
+        <translation>Hohl</translation>
     </message>
     <message>
         <source>Line thickness</source>
-        <translation type="unfinished"></translation>
+        <translation>Linienstärke</translation>
     </message>
     <message>
         <source>Slice</source>
-        <translation type="unfinished"></translation>
+        <translation>Slicen</translation>
     </message>
     <message>
         <source>Clear</source>
-        <translation type="unfinished"></translation>
+        <translation>Leeren</translation>
     </message>
     <message>
         <source>Go to Calibration </source>
-        <translation type="unfinished"></translation>
+        <translation>Zur Kalibrierung </translation>
     </message>
     <message>
         <source>Scan Printer</source>
-        <translation type="unfinished"></translation>
+        <translation>Drucker suchen</translation>
     </message>
     <message>
         <source>Printer</source>
-        <translation type="unfinished"></translation>
+        <translation>Drucker</translation>
     </message>
     <message>
         <source>Port:</source>
-        <translation type="unfinished"></translation>
+        <translation>Port:</translation>
     </message>
     <message>
         <source>Connect Printer</source>
-        <translation type="unfinished"></translation>
+        <translation>Drucker verbinden</translation>
     </message>
     <message>
         <source>State:</source>
-        <translation type="unfinished"></translation>
+        <translation>Status:</translation>
     </message>
     <message>
         <source>OFFLINE</source>
-        <translation type="unfinished"></translation>
+        <translation>OFFLINE</translation>
     </message>
     <message>
         <source>Up</source>
-        <translation type="unfinished"></translation>
+        <translation>Hoch</translation>
     </message>
     <message>
         <source>Down</source>
-        <translation type="unfinished"></translation>
+        <translation>Runter</translation>
     </message>
     <message>
         <source>Back to 3D</source>
-        <translation type="unfinished"></translation>
+        <translation>Zurück zu 3D</translation>
     </message>
     <message>
         <source>Calibration</source>
-        <translation type="unfinished"></translation>
+        <translation>Kalibrierung</translation>
     </message>
     <message>
         <source>Auto Calibration</source>
-        <translation type="unfinished"></translation>
+        <translation>Autokalibrierung</translation>
     </message>
     <message>
         <source>Reset Calibration</source>
-        <translation type="unfinished"></translation>
+        <translation>Kalibrierung zurücksetzen</translation>
     </message>
     <message>
         <source>Show Grid</source>
-        <translation type="unfinished"></translation>
+        <translation>Raster zeigen</translation>
     </message>
     <message>
         <source>Hide Grid</source>
-        <translation type="unfinished"></translation>
+        <translation>Raster ausblenden</translation>
     </message>
     <message>
         <source>Show Advanced Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Erweiterte Einstellungen zeigen</translation>
     </message>
     <message>
         <source>Advanced Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Erweiterte Einstellungen</translation>
     </message>
     <message>
         <source>Value +/-  (zoom 0.01X, Offset 1X, rotation 0.5):</source>
-        <translation type="unfinished"></translation>
+        <translation>Wert +/-  (Zoom 0.01X, Versatz 1X, Drehung 0.5):</translation>
     </message>
     <message>
         <source>Zoom</source>
-        <translation type="unfinished"></translation>
+        <translation>Zoom</translation>
     </message>
     <message>
         <source>+</source>
-        <translation type="unfinished"></translation>
+        <translation>+</translation>
     </message>
     <message>
         <source>-</source>
-        <translation type="unfinished"></translation>
+        <translation>-</translation>
     </message>
     <message>
         <source>0</source>
-        <translation type="unfinished"></translation>
+        <translation>0</translation>
     </message>
     <message>
         <source>Offset X</source>
-        <translation type="unfinished"></translation>
+        <translation>Versatz X</translation>
     </message>
     <message>
         <source>Offset Y</source>
-        <translation type="unfinished"></translation>
+        <translation>Versatz Y</translation>
     </message>
     <message>
         <source>Go to Printing</source>
-        <translation type="unfinished"></translation>
+        <translation>Zum Drucken</translation>
     </message>
     <message>
         <source>Layer Package</source>
-        <translation type="unfinished"></translation>
+        <translation>Schichtpaket</translation>
     </message>
     <message>
         <source>Load .zyl file</source>
-        <translation type="unfinished"></translation>
+        <translation>.zyl-Datei laden</translation>
     </message>
     <message>
         <source>...</source>
-        <translation type="unfinished"></translation>
+        <translation>...</translation>
     </message>
     <message>
         <source>Object Name</source>
-        <translation type="unfinished"></translation>
+        <translation>Objektname</translation>
     </message>
     <message>
         <source>Layer Thickness</source>
-        <translation type="unfinished"></translation>
+        <translation>Schichtdicke</translation>
     </message>
     <message>
         <source>10000</source>
-        <translation type="unfinished"></translation>
+        <translation>10000</translation>
     </message>
     <message>
         <source>/</source>
-        <translation type="unfinished"></translation>
+        <translation>/</translation>
     </message>
     <message>
         <source>Print</source>
-        <translation type="unfinished"></translation>
+        <translation>Druck</translation>
     </message>
     <message>
         <source>Frame time</source>
-        <translation type="unfinished"></translation>
+        <translation>Schichtzeit</translation>
     </message>
     <message>
         <source>Progress</source>
-        <translation type="unfinished"></translation>
+        <translation>Fortschritt</translation>
     </message>
     <message>
         <source>frame 0 of 0</source>
-        <translation type="unfinished"></translation>
+        <translation>Schicht 0 von 0</translation>
     </message>
     <message>
         <source>Remaining time</source>
-        <translation type="unfinished"></translation>
+        <translation>Restzeit</translation>
     </message>
     <message>
         <source>00:00:00</source>
-        <translation type="unfinished"></translation>
+        <translation>00:00:00</translation>
     </message>
     <message>
         <source>Estimated time</source>
-        <translation type="unfinished"></translation>
+        <translation>Geschätzte Zeit</translation>
     </message>
     <message>
         <source>Start Printing</source>
-        <translation type="unfinished"></translation>
+        <translation>Druck starten</translation>
     </message>
     <message>
         <source>Abort</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <source>Pause</source>
-        <translation type="unfinished"></translation>
+        <translation>Pause</translation>
     </message>
     <message>
         <source>Extract</source>
-        <translation type="unfinished"></translation>
+        <translation>Herausfahren</translation>
     </message>
     <message>
         <source>Print Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Druckeinstellungen</translation>
     </message>
     <message>
         <source>Layer curing time (ms)</source>
-        <translation type="unfinished"></translation>
+        <translation>Belichtungszeit je Schicht (ms)</translation>
     </message>
     <message>
         <source>Add Base</source>
-        <translation type="unfinished"></translation>
+        <translation>Basis hinzufügen</translation>
     </message>
     <message>
         <source>Up/Down Movement</source>
-        <translation type="unfinished"></translation>
+        <translation>Auf-/Ab-Bewegung</translation>
     </message>
     <message>
         <source>Stop Servo</source>
-        <translation type="unfinished"></translation>
+        <translation>Servo stoppen</translation>
     </message>
     <message>
         <source>Pre Movement Waiting Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Wartezeit vor Bewegung</translation>
     </message>
     <message>
         <source>Post Movement Waiting Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Wartezeit nach Bewegung</translation>
     </message>
     <message>
         <source>Make Gradients</source>
-        <translation type="unfinished"></translation>
+        <translation>Verläufe erzeugen</translation>
     </message>
     <message>
         <source>Apply Gradients</source>
-        <translation type="unfinished"></translation>
+        <translation>Verläufe anwenden</translation>
     </message>
     <message>
         <source>Curing Time Specialization Table:</source>
-        <translation type="unfinished"></translation>
+        <translation>Tabelle der Belichtungszeiten:</translation>
     </message>
     <message>
         <source>Add Row</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeile hinzufügen</translation>
     </message>
     <message>
         <source>Reset table</source>
-        <translation type="unfinished"></translation>
+        <translation>Tabelle leeren</translation>
     </message>
     <message>
         <source>First 3 at 3x curing time</source>
-        <translation type="unfinished"></translation>
+        <translation>Erste 3 mit 3-facher Zeit</translation>
     </message>
     <message>
         <source>Test Layers</source>
-        <translation type="unfinished"></translation>
+        <translation>Schichten testen</translation>
     </message>
     <message>
         <source>Back to Calibration</source>
-        <translation type="unfinished"></translation>
+        <translation>Zurück zur Kalibrierung</translation>
     </message>
     <message>
         <source>File</source>
-        <translation type="unfinished"></translation>
+        <translation>Datei</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Sprache</translation>
     </message>
     <message>
         <source>?</source>
-        <translation type="unfinished"></translation>
+        <translation>?</translation>
     </message>
     <message>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Einstellungen</translation>
     </message>
     <message>
         <source>Load Scene</source>
-        <translation type="unfinished"></translation>
+        <translation>Szene laden</translation>
     </message>
     <message>
         <source>Save Scene</source>
-        <translation type="unfinished"></translation>
+        <translation>Szene speichern</translation>
     </message>
     <message>
         <source>Quit</source>
-        <translation type="unfinished"></translation>
+        <translation>Beenden</translation>
     </message>
     <message>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>Über</translation>
     </message>
     <message>
         <source>Are you sure you want to quit?</source>
-        <translation type="unfinished"></translation>
+        <translation>Wirklich beenden?</translation>
     </message>
     <message>
         <source>Remember to SHUTDOWN videoprojector or it will destroy the resin</source>
-        <translation type="unfinished"></translation>
+        <translation>Denken Sie daran, den Projektor AUSZUSCHALTEN, sonst verdirbt das Harz</translation>
     </message>
     <message>
         <source>Please wait ... long operation</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitte warten ... dies dauert länger</translation>
     </message>
     <message>
         <source>No projector detected!</source>
-        <translation type="unfinished"></translation>
+        <translation>Kein Projektor gefunden!</translation>
     </message>
     <message>
         <source>Seems Projector resolution isn&apos;t 1920x1080. Please fix it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Auflösung des Projektors scheint nicht 1920x1080 zu sein. Bitte korrigieren.</translation>
     </message>
     <message>
         <source>Printer not connected!</source>
-        <translation type="unfinished"></translation>
+        <translation>Drucker nicht verbunden!</translation>
     </message>
     <message>
         <source>Object don&apos;t loaded! Can&apos;t make gradients.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kein Objekt geladen! Verläufe können nicht erzeugt werden.</translation>
     </message>
     <message>
         <source>Gradients not generated or corrupted. Please click &quot;Make Gradients&quot; button</source>
-        <translation type="unfinished"></translation>
+        <translation>Verläufe fehlen oder sind beschädigt. Bitte auf „Verläufe erzeugen“ klicken</translation>
     </message>
     <message>
         <source>Current language switched to %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Sprache umgestellt auf %1</translation>
     </message>
     <message>
         <source>Bed configuration</source>
-        <translation type="unfinished"></translation>
+        <translation>Plattenbelegung</translation>
     </message>
     <message>
         <source>ONLINE</source>
-        <translation type="unfinished"></translation>
+        <translation>ONLINE</translation>
     </message>
     <message>
         <source>CONNECTED</source>
-        <translation type="unfinished"></translation>
+        <translation>VERBUNDEN</translation>
     </message>
     <message>
         <source>READY TO CALIBRATE</source>
-        <translation type="unfinished"></translation>
+        <translation>BEREIT ZUM KALIBRIEREN</translation>
     </message>
     <message>
         <source>READY TO PRINT</source>
-        <translation type="unfinished"></translation>
+        <translation>BEREIT ZUM DRUCKEN</translation>
     </message>
     <message>
         <source>Resume</source>
-        <translation type="unfinished"></translation>
+        <translation>Fortsetzen</translation>
     </message>
     <message>
         <source>Reposition</source>
-        <translation type="unfinished"></translation>
+        <translation>Zurückfahren</translation>
     </message>
     <message>
         <source>Lets you load a previously created bed configuration.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lädt eine früher erstellte Plattenbelegung.</translation>
     </message>
     <message>
         <source>Lets you specify the 3D model(s) you want to print.</source>
-        <translation type="unfinished"></translation>
+        <translation>Hier wählen Sie das oder die 3D-Modelle, die Sie drucken möchten.</translation>
     </message>
     <message>
         <source>Lets you specify the 3D model you want to print.</source>
-        <translation type="unfinished"></translation>
+        <translation>Hier wählen Sie das 3D-Modell, das Sie drucken möchten.</translation>
     </message>
     <message>
         <source>Lets you remove the specified 3D model.</source>
-        <translation type="unfinished"></translation>
+        <translation>Entfernt das gewählte 3D-Modell.</translation>
     </message>
     <message>
         <source>Lets you apply all the changes of the manipulated model.</source>
-        <translation type="unfinished"></translation>
+        <translation>Übernimmt alle Änderungen am bearbeiteten Modell.</translation>
     </message>
     <message>
         <source>Lets you display the cost of the selected object(s) given the specified resin.</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeigt die Kosten der gewählten Objekte mit dem angegebenen Harz.</translation>
     </message>
     <message>
         <source>Lets you specify the print resolution (in microns!).</source>
-        <translation type="unfinished"></translation>
+        <translation>Legt die Druckauflösung fest (in Mikrometern!).</translation>
     </message>
     <message>
         <source>Lets you print an hollow object.</source>
-        <translation type="unfinished"></translation>
+        <translation>Druckt das Objekt hohl.</translation>
     </message>
     <message>
         <source>Once you&apos;ve loaded the model, this control starts the slicing process.</source>
-        <translation type="unfinished"></translation>
+        <translation>Startet das Slicen, sobald Sie das Modell geladen haben.</translation>
     </message>
     <message>
         <source>Lets you connect to the external projector. Generates a black screen to avoid resin&apos;s reaction.</source>
-        <translation type="unfinished"></translation>
+        <translation>Verbindet mit dem externen Projektor. Zeigt ein schwarzes Bild, damit das Harz nicht reagiert.</translation>
     </message>
     <message>
         <source>Lets you project the grid which will need to match the one engraved on the printing bed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Projiziert das Raster, das mit dem in die Druckplatte gravierten übereinstimmen muss.</translation>
     </message>
     <message>
         <source>Lets you hide the grid (optional).</source>
-        <translation type="unfinished"></translation>
+        <translation>Blendet das Raster aus (optional).</translation>
     </message>
     <message>
         <source>Lets you specify the magnifying factor by which you want to expand or restrict the projected grid.</source>
-        <translation type="unfinished"></translation>
+        <translation>Legt den Faktor fest, um den das projizierte Raster vergrößert oder verkleinert wird.</translation>
     </message>
     <message>
         <source>Lets you enlarge the grid by the previously chosen factor.</source>
-        <translation type="unfinished"></translation>
+        <translation>Vergrößert das Raster um den gewählten Faktor.</translation>
     </message>
     <message>
         <source>Lets you restrict the grid by the previously chosen factor.</source>
-        <translation type="unfinished"></translation>
+        <translation>Verkleinert das Raster um den gewählten Faktor.</translation>
     </message>
     <message>
         <source>Lets you reset the grid dimensions to the original ones.</source>
-        <translation type="unfinished"></translation>
+        <translation>Setzt das Raster auf seine ursprüngliche Größe zurück.</translation>
     </message>
     <message>
         <source>Lets you scan all the USB ports looking for one or more Trellions.</source>
-        <translation type="unfinished"></translation>
+        <translation>Durchsucht alle USB-Ports nach einem oder mehreren Trellion-Druckern.</translation>
     </message>
     <message>
         <source>Lists the USB ports to which one or more Trellions are connected.</source>
-        <translation type="unfinished"></translation>
+        <translation>Listet die USB-Ports auf, an denen Trellion-Drucker angeschlossen sind.</translation>
     </message>
     <message>
         <source>Attempts to retrieve a connection with the Trellion.</source>
-        <translation type="unfinished"></translation>
+        <translation>Versucht, eine Verbindung zum Trellion herzustellen.</translation>
     </message>
     <message>
         <source>Lets you move the printing bed down by a step. Used to move the bed to the home position.</source>
-        <translation type="unfinished"></translation>
+        <translation>Fährt die Druckplatte um einen Schritt nach unten. Dient dazu, die Platte in die Ausgangsposition zu bringen.</translation>
     </message>
     <message>
         <source>Lets you move the printing bed up by a step. Used to move the bed to the home position.</source>
-        <translation type="unfinished"></translation>
+        <translation>Fährt die Druckplatte um einen Schritt nach oben. Dient dazu, die Platte in die Ausgangsposition zu bringen.</translation>
     </message>
     <message>
         <source>Lets you specify the .zyl file you previously created.</source>
-        <translation type="unfinished"></translation>
+        <translation>Hier wählen Sie die zuvor erstellte .zyl-Datei.</translation>
     </message>
     <message>
         <source>Gives you a layers&apos; preview of the selected .zyl file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeigt eine Vorschau der Schichten der gewählten .zyl-Datei.</translation>
     </message>
     <message>
         <source>Slide this control to watch a preview of the frames that will be printed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Schieben Sie diesen Regler, um eine Vorschau der zu druckenden Schichten zu sehen.</translation>
     </message>
     <message>
         <source>Shows a preview of the selected .zyl file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeigt eine Vorschau der gewählten .zyl-Datei.</translation>
     </message>
     <message>
         <source>Lets you select the exposure time of the base frame.</source>
-        <translation type="unfinished"></translation>
+        <translation>Legt die Belichtungszeit der Basisschicht fest.</translation>
     </message>
     <message>
         <source>Lets you select the exposure time of each frame.</source>
-        <translation type="unfinished"></translation>
+        <translation>Legt die Belichtungszeit jeder Schicht fest.</translation>
     </message>
     <message>
         <source>Lets you add a supporting honeycomb base to your objects.</source>
-        <translation type="unfinished"></translation>
+        <translation>Fügt Ihren Objekten eine stützende Wabenbasis hinzu.</translation>
     </message>
     <message>
         <source>Specify how many milliseconds to wait before the engine movement.</source>
-        <translation type="unfinished"></translation>
+        <translation>Wie viele Millisekunden vor der Motorbewegung gewartet wird.</translation>
     </message>
     <message>
         <source>Specify how many milliseconds to wait after the engine movement.</source>
-        <translation type="unfinished"></translation>
+        <translation>Wie viele Millisekunden nach der Motorbewegung gewartet wird.</translation>
     </message>
     <message>
         <source>Lets the printing bed move deeply into the resin between each frame. Improves the quality but slows down the print.</source>
-        <translation type="unfinished"></translation>
+        <translation>Taucht die Druckplatte zwischen den Schichten tief ins Harz. Verbessert die Qualität, verlangsamt aber den Druck.</translation>
     </message>
     <message>
         <source>Once you&apos;ve loaded the print configuration, this control starts the printing process.</source>
-        <translation type="unfinished"></translation>
+        <translation>Startet den Druck, sobald Sie die Druckkonfiguration geladen haben.</translation>
     </message>
     <message>
         <source>Shows more advanced printing settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeigt weitere erweiterte Druckeinstellungen.</translation>
     </message>
     <message>
         <source>Lets you watch a harmless preview of the print on the printing bed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeigt eine unschädliche Vorschau des Drucks auf der Druckplatte.</translation>
     </message>
     <message>
         <source>Shows the progress of each frame.</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeigt den Fortschritt jeder Schicht.</translation>
     </message>
     <message>
         <source>Shows the progress of the entire printing process.</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeigt den Fortschritt des gesamten Drucks.</translation>
     </message>
     <message>
         <source>Lets you pause the printing process. You will be able to resume the print by clicking again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Hält den Druck an. Mit einem erneuten Klick setzen Sie ihn fort.</translation>
     </message>
     <message>
         <source>Lets you check the status of the print by emerging the printing bed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Fährt die Druckplatte aus dem Harz, damit Sie den Druck prüfen können.</translation>
     </message>
     <message>
         <source>Lets you interrupt the printing process. Warning: the print will be unrecoverable!</source>
-        <translation type="unfinished"></translation>
+        <translation>Bricht den Druck ab. Achtung: Der Druck kann nicht fortgesetzt werden!</translation>
     </message>
     <message>
         <source>Proceed to the next phase: calibration.</source>
-        <translation type="unfinished"></translation>
+        <translation>Weiter zum nächsten Schritt: Kalibrierung.</translation>
     </message>
     <message>
         <source>Proceed to the next phase: printing.</source>
-        <translation type="unfinished"></translation>
+        <translation>Weiter zum nächsten Schritt: Drucken.</translation>
     </message>
     <message>
         <source>Proceed to the previous phase: calibration.</source>
-        <translation type="unfinished"></translation>
+        <translation>Zurück zum vorigen Schritt: Kalibrierung.</translation>
     </message>
     <message>
         <source>Proceed to the previous phase: model load.</source>
-        <translation type="unfinished"></translation>
+        <translation>Zurück zum vorigen Schritt: Modell laden.</translation>
     </message>
     <message>
         <source>Start Layer (Incl.)</source>
-        <translation type="unfinished"></translation>
+        <translation>Erste Schicht (inkl.)</translation>
     </message>
     <message>
         <source>End Layer (Incl.)</source>
-        <translation type="unfinished"></translation>
+        <translation>Letzte Schicht (inkl.)</translation>
     </message>
     <message>
         <source>Frame Time (ms)</source>
-        <translation type="unfinished"></translation>
+        <translation>Schichtzeit (ms)</translation>
     </message>
 </context>
 <context>
     <name>SerialPortMasterThread</name>
     <message>
         <source>Can&apos;t open %1, error code %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 kann nicht geöffnet werden, Fehlercode %2</translation>
     </message>
 </context>
 <context>
     <name>SettingsWindow</name>
     <message>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Einstellungen</translation>
     </message>
     <message>
         <source>Path Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Ordner</translation>
     </message>
     <message>
         <source>Stl Archive</source>
-        <translation type="unfinished"></translation>
+        <translation>STL-Archiv</translation>
     </message>
     <message>
         <source>Slicer Archive</source>
-        <translation type="unfinished"></translation>
+        <translation>Slicer-Archiv</translation>
     </message>
     <message>
         <source>Print Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Druckeinstellungen</translation>
     </message>
     <message>
         <source>Pre Movement Waiting Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Wartezeit vor Bewegung</translation>
     </message>
     <message>
         <source>Post Movement Waiting Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Wartezeit nach Bewegung</translation>
     </message>
     <message>
         <source>Projector</source>
-        <translation type="unfinished"></translation>
+        <translation>Projektor</translation>
     </message>
     <message>
         <source>Resin</source>
-        <translation type="unfinished"></translation>
+        <translation>Harz</translation>
     </message>
     <message>
         <source>Enable Tooltips</source>
-        <translation type="unfinished"></translation>
+        <translation>Tooltips aktivieren</translation>
     </message>
     <message>
         <source>Enable Sounds</source>
-        <translation type="unfinished"></translation>
+        <translation>Töne aktivieren</translation>
     </message>
     <message>
         <source>PNG Gradients Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Einstellungen der PNG-Verläufe</translation>
     </message>
     <message>
         <source>Distance (Pixel)</source>
-        <translation type="unfinished"></translation>
+        <translation>Abstand (Pixel)</translation>
     </message>
     <message>
         <source>Step Power</source>
-        <translation type="unfinished"></translation>
+        <translation>Stufenstärke</translation>
     </message>
     <message>
         <source>Thicken Borders</source>
-        <translation type="unfinished"></translation>
+        <translation>Ränder verstärken</translation>
     </message>
     <message>
         <source>Enabled</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktiv</translation>
     </message>
     <message>
         <source>Print Area Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Einstellungen der Druckbereiche</translation>
     </message>
     <message>
         <source>Area 1 | Scale</source>
-        <translation type="unfinished"></translation>
+        <translation>Bereich 1 | Skala</translation>
     </message>
     <message>
         <source>Offset X</source>
-        <translation type="unfinished"></translation>
+        <translation>Versatz X</translation>
     </message>
     <message>
         <source>Offset Y</source>
-        <translation type="unfinished"></translation>
+        <translation>Versatz Y</translation>
     </message>
     <message>
         <source>Area 2 | Scale</source>
-        <translation type="unfinished"></translation>
+        <translation>Bereich 2 | Skala</translation>
     </message>
     <message>
         <source>Area 3 | Scale</source>
-        <translation type="unfinished"></translation>
+        <translation>Bereich 3 | Skala</translation>
     </message>
     <message>
         <source>Area 4 | Scale</source>
-        <translation type="unfinished"></translation>
+        <translation>Bereich 4 | Skala</translation>
     </message>
     <message>
         <source>Area XL | Scale</source>
-        <translation type="unfinished"></translation>
+        <translation>Bereich XL | Skala</translation>
     </message>
     <message>
         <source>Get Values from Actual</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktuelle Werte holen</translation>
     </message>
     <message>
         <source>Restore Defaults</source>
-        <translation type="unfinished"></translation>
+        <translation>Standardwerte</translation>
     </message>
     <message>
         <source>Save</source>
-        <translation type="unfinished"></translation>
+        <translation>Speichern</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>Schließen</translation>
     </message>
     <message>
         <source>Select the folder in which your .stl files are located.</source>
-        <translation type="unfinished"></translation>
+        <translation>Wählen Sie den Ordner, in dem Ihre .stl-Dateien liegen.</translation>
     </message>
     <message>
         <source>Select the folder in which you want your sliced files to be located.</source>
-        <translation type="unfinished"></translation>
+        <translation>Wählen Sie den Ordner, in dem die gesliceten Dateien abgelegt werden.</translation>
     </message>
     <message>
         <source>Specify the projector you are currently printing with.</source>
-        <translation type="unfinished"></translation>
+        <translation>Geben Sie den Projektor an, mit dem Sie drucken.</translation>
     </message>
     <message>
         <source>Specify the resin you are currently printing with.</source>
-        <translation type="unfinished"></translation>
+        <translation>Geben Sie das Harz an, mit dem Sie drucken.</translation>
     </message>
     <message>
         <source>Check this box if you want to enable program sounds.</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktivieren Sie dieses Feld, um die Töne des Programms einzuschalten.</translation>
     </message>
     <message>
         <source>Specify how many milliseconds to wait before the engine movement.</source>
-        <translation type="unfinished"></translation>
+        <translation>Wie viele Millisekunden vor der Motorbewegung gewartet wird.</translation>
     </message>
     <message>
         <source>Specify how many milliseconds to wait after the engine movement.</source>
-        <translation type="unfinished"></translation>
+        <translation>Wie viele Millisekunden nach der Motorbewegung gewartet wird.</translation>
     </message>
     <message>
         <source>Are you sure you want to quit without saving?</source>
-        <translation type="unfinished"></translation>
+        <translation>Wirklich ohne Speichern schließen?</translation>
     </message>
     <message>
         <source>Ok, settings saved!</source>
-        <translation type="unfinished"></translation>
+        <translation>OK, Einstellungen gespeichert!</translation>
     </message>
     <message>
         <source>The settings could not be written to %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Einstellungen konnten nicht in %1 geschrieben werden.</translation>
     </message>
     <message>
         <source>Select .stl archive folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Ordner des .stl-Archivs wählen</translation>
     </message>
     <message>
         <source>Select sliced files folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Ordner der gesliceten Dateien wählen</translation>
     </message>
 </context>
 <context>
     <name>Slicer</name>
     <message>
         <source>Slicing...</source>
-        <translation type="unfinished"></translation>
+        <translation>Slicen läuft...</translation>
     </message>
     <message>
         <source>Abort</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>
     <name>UpdateChecker</name>
     <message>
         <source>New update available!</source>
-        <translation type="unfinished"></translation>
+        <translation>Neues Update verfügbar!</translation>
     </message>
     <message>
         <source>There is a new update. Download it on: </source>
-        <translation type="unfinished"></translation>
+        <translation>Ein neues Update ist verfügbar. Herunterladen unter: </translation>
     </message>
 </context>
 </TS>
