@@ -17,9 +17,10 @@
 
 namespace {
 
-// Dynamic property on a widget whose text a handler set from one of a few known source texts:
-// the source, so that a retranslation can set the same text in the new language.
+// Dynamic properties of a read-out across a switch of language: the source of the known text it
+// showed (set again in the new language), or else the value it showed (kept as it is).
 const char* const SOURCE_TEXT_PROPERTY = "strativaSourceText";
+const char* const KEPT_TEXT_PROPERTY = "strativaKeptText";
 
 // "it_IT" gives "it"; a name without "_" (the C locale) gives an empty code, which names no file.
 QString languageCodeOfLocale(const QString& localeName)
@@ -95,7 +96,8 @@ void MainWindow::loadLanguage(const QString& code)
 {
     if (code == m_currentLanguage)
         return;
-    rememberSourceTexts();
+    if (m_constructed) // while the form is being built there are no values to keep
+        rememberSourceTexts();
     m_currentLanguage = code;
     QLocale::setDefault(QLocale(code));
     switchTranslator(m_translator,
@@ -174,9 +176,11 @@ void setTextOf(QWidget* w, const QString& text)
         button->setText(text);
 }
 
-// The texts that handlers put into the read-outs, translated in MainWindow's context.
+// The texts of the form and of the handlers that the read-outs show, in MainWindow's context.
 const char* const KNOWN_SOURCE_TEXTS[] = {
+    QT_TRANSLATE_NOOP("MainWindow", "Bed Configuration"),
     QT_TRANSLATE_NOOP("MainWindow", "Bed configuration"),
+    QT_TRANSLATE_NOOP("MainWindow", "frame 0 of 0"),
     QT_TRANSLATE_NOOP("MainWindow", "OFFLINE"),
     QT_TRANSLATE_NOOP("MainWindow", "ONLINE"),
     QT_TRANSLATE_NOOP("MainWindow", "CONNECTED"),
@@ -190,13 +194,15 @@ const char* const KNOWN_SOURCE_TEXTS[] = {
 
 } // namespace
 
-// Runs while the old translation is still installed: a read-out that shows one of the known
-// texts remembers its source, so that the retranslation gives it in the new language.
+// Runs while the old translation is still installed: each read-out remembers its source when it
+// shows one of the known texts, otherwise its value, for the retranslation that follows. Both
+// language changes of one switch (old translation out, new one in) use them.
 void MainWindow::rememberSourceTexts()
 {
     for (QWidget* w : readOutWidgets()) {
-        w->setProperty(SOURCE_TEXT_PROPERTY, QVariant());
         const QString text = textOf(w);
+        w->setProperty(SOURCE_TEXT_PROPERTY, QVariant());
+        w->setProperty(KEPT_TEXT_PROPERTY, text);
         for (const char* source : KNOWN_SOURCE_TEXTS) {
             if (text == tr(source)) {
                 w->setProperty(SOURCE_TEXT_PROPERTY, QString::fromLatin1(source));
@@ -206,20 +212,20 @@ void MainWindow::rememberSourceTexts()
     }
 }
 
-// Every text of both forms is set again from the installed translation; the read-outs keep
-// their values (a known text in the new language).
+// Every text of both forms is set again from the installed translation. The read-outs keep what
+// they showed when the language was switched (a known text in the new language); without a
+// switch of this window (the translation installed while the form was built) they show the
+// form's texts.
 void MainWindow::retranslateForms()
 {
-    const QList<QWidget*> readOuts = readOutWidgets();
-    QStringList kept;
-    for (QWidget* w : readOuts)
-        kept << textOf(w);
     ui->retranslateUi(this);
-    for (int i = 0; i < readOuts.size(); ++i) {
-        const QVariant source = readOuts[i]->property(SOURCE_TEXT_PROPERTY);
-        setTextOf(readOuts[i],
-                  source.isValid() ? tr(source.toString().toLatin1().constData()) : kept[i]);
-        readOuts[i]->setProperty(SOURCE_TEXT_PROPERTY, QVariant());
+    for (QWidget* w : readOutWidgets()) {
+        const QVariant source = w->property(SOURCE_TEXT_PROPERTY);
+        const QVariant kept = w->property(KEPT_TEXT_PROPERTY);
+        if (source.isValid())
+            setTextOf(w, tr(source.toString().toLatin1().constData()));
+        else if (kept.isValid())
+            setTextOf(w, kept.toString());
     }
     if (m_settingsWindow)
         m_settingsWindow->retranslate();

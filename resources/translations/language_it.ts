@@ -339,7 +339,7 @@
     </message>
     <message>
         <source>Layer curing time (ms)</source>
-        <translation>Tempo di polimerizzazione strato (ms)</translation>
+        <translation>Tempo di cura strato (ms)</translation>
     </message>
     <message>
         <source>Add Base</source>

@@ -1,7 +1,7 @@
 strativa_add_test(tst_settingswindow SOURCES gui/tst_settingswindow.cpp)
 strativa_add_test(tst_mainwindow SOURCES gui/tst_mainwindow.cpp gui/windowfixture.h DISPLAY
     TIMEOUT 120 LIBS trellion_boardsim_lib)
-strativa_add_test(tst_screens SOURCES gui/tst_screens.cpp gui/windowfixture.h DISPLAY TIMEOUT 120)
+strativa_add_test(tst_screens SOURCES gui/tst_screens.cpp gui/textsfit.h gui/windowfixture.h DISPLAY TIMEOUT 120)
 target_compile_definitions(tst_screens PRIVATE
     STRATIVA_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
 strativa_add_test(tst_stlviewer SOURCES gui/tst_stlviewer.cpp DISPLAY)
@@ -21,3 +21,16 @@ foreach(layout "" onescreen wrongres)
     strativa_add_test(${name} SOURCES gui/tst_gradientwindow.cpp gui/windowfixture.h DISPLAY
         TIMEOUT 180 LIBS trellion_boardsim_lib ${args})
 endforeach()
+# The languages: on a system locale it_IT (the program reads it from the environment), and the
+# first run once more on the C locale, which names no language.
+strativa_add_test(tst_languages SOURCES gui/tst_languages.cpp gui/textsfit.h gui/windowfixture.h
+    DISPLAY TIMEOUT 180)
+target_compile_definitions(tst_languages PRIVATE
+    STRATIVA_LOCALIZATION_DIR="${STRATIVA_LOCALIZATION_DIR}"
+    STRATIVA_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
+add_dependencies(tst_languages strativa_translations)
+set_tests_properties(tst_languages PROPERTIES ENVIRONMENT "LC_ALL=it_IT.UTF-8")
+add_test(NAME tst_languages_c
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/support/run-test.sh
+            ${CMAKE_SOURCE_DIR}/tests/support/with-display.sh $<TARGET_FILE:tst_languages> firstRun)
+set_tests_properties(tst_languages_c PROPERTIES LABELS display TIMEOUT 120 ENVIRONMENT "LC_ALL=C")

@@ -4,17 +4,15 @@
 // does not fit, and texts wider than their widget.
 #include "gui/mainwindow.h"
 
+#include "tests/gui/textsfit.h"
 #include "tests/gui/windowfixture.h"
 #include "tests/support/testsupport.h"
 
-#include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
 #include <QLayout>
 #include <QStackedWidget>
 #include <QTemporaryDir>
-#include <QTextDocument>
-#include <QtMath>
 #include <QtTest>
 
 class TstScreens : public QObject
@@ -29,7 +27,6 @@ private slots:
 
 private:
     static void save(QWidget* w, const QString& name);
-    static void verifyTextsFit(QWidget* root);
 
     QTemporaryDir dir;
     MainWindow* window = nullptr;
@@ -58,36 +55,6 @@ void TstScreens::save(QWidget* w, const QString& name)
     qInfo("saved %s", qPrintable(path));
 }
 
-// A label or button whose text needs more room than it got shows it cut.
-void TstScreens::verifyTextsFit(QWidget* root)
-{
-    for (QLabel* label : root->findChildren<QLabel*>()) {
-        if (!label->isVisible() || label->text().isEmpty())
-            continue;
-        if (label->wordWrap()) { // wrapped lines must all fit in its height
-            QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
-                     qPrintable(label->objectName() + ": " + label->text()));
-            continue;
-        }
-        int need = label->fontMetrics().horizontalAdvance(label->text());
-        if (Qt::mightBeRichText(label->text())) {
-            QTextDocument doc;
-            doc.setDocumentMargin(0);
-            doc.setDefaultFont(label->font());
-            doc.setHtml(label->text());
-            need = qCeil(doc.idealWidth());
-        }
-        QVERIFY2(label->contentsRect().width() >= need,
-                 qPrintable(label->objectName() + ": " + label->text()));
-    }
-    for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
-        if (!button->isVisible() || button->text().isEmpty())
-            continue;
-        QVERIFY2(button->width() >= button->minimumSizeHint().width(),
-                 qPrintable(button->objectName() + ": " + button->text()));
-    }
-}
-
 void TstScreens::page_data()
 {
     QTest::addColumn<int>("index");
@@ -111,7 +78,7 @@ void TstScreens::page()
     QTest::qWait(200);
     save(window, QTest::currentDataTag());
     QCOMPARE(window->size(), QSize(1028, 720));
-    verifyTextsFit(pages->currentWidget());
+    TextsFit::verify(pages->currentWidget());
     if (opened)
         opened->hide();
 }
@@ -125,7 +92,7 @@ void TstScreens::about()
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     QTest::qWait(200);
     save(dialog, QStringLiteral("about"));
-    verifyTextsFit(dialog);
+    TextsFit::verify(dialog);
     auto* web = dialog->findChild<QLabel*>(QStringLiteral("lblWebsite"));
     QVERIFY(web->text().contains(QStringLiteral(".invalid")));
     QVERIFY(web->openExternalLinks());
