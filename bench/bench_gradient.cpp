@@ -118,6 +118,22 @@ void BM_EncodePng(benchmark::State& state)
 }
 BENCHMARK(BM_EncodePng)->Arg(-1)->Arg(80)->Unit(benchmark::kMillisecond);
 
+void BM_EncodePngGray(benchmark::State& state)
+{
+    const QImage shaded = Utils::gradientImage(layer(), 15, 1, BLACK, false)
+                              .convertToFormat(QImage::Format_Grayscale8);
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "png");
+        writer.write(shaded);
+        bytes = buffer.size();
+    }
+    state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_EncodePngGray)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -110,6 +110,23 @@ void BM_Fixed6(benchmark::State& state)
 }
 BENCHMARK(BM_Fixed6);
 
+// The writer alone, into a plain char buffer, as the polygon text uses it.
+void BM_Fixed6Raw(benchmark::State& state)
+{
+    std::vector<char> out(size_t(1000) * SvgText::FIXED6_FAST_MAX + 64);
+    double v = -123.456789123;
+    for (auto _ : state) {
+        char* p = out.data();
+        for (int i = 0; i < 1000; ++i) {
+            char* end = SvgText::writeFixed6(p, v + i * 0.001000001);
+            p = end ? end : p;
+        }
+        benchmark::DoNotOptimize(p);
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_Fixed6Raw);
+
 } // namespace
 
 int main(int argc, char** argv)

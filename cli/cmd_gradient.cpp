@@ -6,8 +6,6 @@
 
 #include <QFileInfo>
 #include <QImageReader>
-#include <QImageWriter>
-#include <QSaveFile>
 #include <QTextStream>
 
 namespace Cli {
@@ -78,27 +76,6 @@ static QString previewName(const QString& out)
     return out.left(out.size() - suffix.size()) + QStringLiteral("_preview") + suffix;
 }
 
-// Written as a whole or not at all (an existing file stays as it was on failure).
-static bool savePng(const QImage& image, const QString& path, QString& error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    QImageWriter writer(&file, "png");
-    if (!writer.write(image)) {
-        error = QStringLiteral("cannot write %1: %2").arg(path, writer.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
-}
-
 int runGradient(const QStringList& args)
 {
     QTextStream out(stdout);
@@ -123,8 +100,9 @@ int runGradient(const QStringList& args)
     const QString preview = previewName(o.out);
     const QImage shaded = Utils::gradientImage(image, o.distance, o.power, 0xFF000000u, o.thicken);
     QString error;
-    if (!savePng(shaded, o.out, error) || !savePng(Utils::redImage(shaded), preview, error)) {
-        err << "strativa-cli gradient: " << error << "\n";
+    if (!Utils::savePngImage(shaded, o.out, error) ||
+        !Utils::savePngImage(Utils::redImage(shaded), preview, error)) {
+        err << "strativa-cli gradient: cannot write " << error << "\n";
         return 1;
     }
     out << o.out << "\n" << preview << "\n";

@@ -1,6 +1,7 @@
 #include "cli/cmd_slice.h"
 
 #include "app/constants.h"
+#include "model/corethreads.h"
 #include "model/offscreenscene.h"
 #include "settings/settingsfile.h"
 #include "settings/settingsglobals.h"
@@ -22,6 +23,7 @@ namespace Cli {
 
 static const char* const SLICE_USAGE =
     "Usage: strativa-cli slice FILE [--layer 150|75|37.5] [--hollow] [--out FOLDER]\n"
+    "                               [--threads N]\n"
     "\n"
     "Slices the STL model FILE into a layer package, exactly as the Slice button of the model\n"
     "page: a new folder NAME_Z<thickness code> (then _001, _002, ...) holding NAME.svg,\n"
@@ -31,6 +33,8 @@ static const char* const SLICE_USAGE =
     "  --hollow      hollow the solid areas, leaving walls of about 4 mm\n"
     "  --out FOLDER  make the package folder under FOLDER instead of the sliced-models folder\n"
     "                of settings.ini (Documents/Strativa/SlicedModels/ by default)\n"
+    "  --threads N   read and slice on at most N threads (default: one per core; 1 does all\n"
+    "                the work on one thread). The package is the same whatever N is.\n"
     "\n"
     "The thumbnail is the model page's 3D view of the model on the bed, 718 x 668 pixels as in\n"
     "the window at its start size, drawn with OpenGL without opening a window. That needs an\n"
@@ -99,6 +103,7 @@ struct SliceOptions
     float layer = 150.0f;
     bool hollow = false;
     QString out;
+    int threads = 0; // 0: one per core
 };
 
 // Returns an empty text when the arguments are good, else what is wrong.
@@ -108,6 +113,13 @@ static QString parseArguments(const QStringList& args, SliceOptions& o)
         const QString& a = args[i];
         if (a == QLatin1String("--hollow")) {
             o.hollow = true;
+        } else if (a == QLatin1String("--threads")) {
+            bool ok = false;
+            const int n = i + 1 < args.size() ? args[i + 1].toInt(&ok) : 0;
+            if (!ok || n < 1)
+                return QStringLiteral("--threads takes a number of threads, 1 or more");
+            o.threads = n;
+            ++i;
         } else if (a == QLatin1String("--layer") || a == QLatin1String("--out")) {
             if (i + 1 >= args.size())
                 return QStringLiteral("%1 needs a value").arg(a);
@@ -178,6 +190,7 @@ int runSlice(const QStringList& args)
         return 2;
     }
     chooseOutputFolder(options);
+    CoreThreads::setThreadCount(options.threads);
 
     struct sigaction action = {}, previous = {};
     action.sa_handler = onInterrupt;

@@ -15,7 +15,7 @@ static const char* const USAGE =
     "Commands:\n"
     "  info [--json] FILE     size, area, volume, mass, resin costs and triangle count of an STL "
     "model\n"
-    "  slice FILE [--layer 150|75|37.5] [--hollow] [--out FOLDER]\n"
+    "  slice FILE [--layer 150|75|37.5] [--hollow] [--out FOLDER] [--threads N]\n"
     "                         slice an STL model into a layer package\n"
     "  gradient IN.png OUT.png [--distance N] [--power N] [--thicken]\n"
     "                         shade a layer image and write it with its red twin\n"

@@ -4,6 +4,7 @@
 // slots of each page live in their own file beside this one (mainwindow_<page>.cpp).
 
 #include "printer/serialportmasterthread.h"
+#include "settings/resin.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -22,13 +23,17 @@ class QCloseEvent;
 class QGraphicsScene;
 class QGraphicsSvgItem;
 class QLayout;
+class QListWidgetItem;
+class QSettings;
 class QSvgRenderer;
 class QTableWidgetItem;
 class QTimer;
 class SettingsWindow;
 class Slicer;
 class STLModelInstance;
+class STLReader;
 class UpdateChecker;
+struct ModelReadouts;
 struct PrintArea;
 
 namespace Ui {
@@ -188,6 +193,20 @@ private:
     // ---- model page and resins (mainwindow_model.cpp)
     void loadResinsFromFile();
     void fillResinsComboBox();
+    int findIndexOf(QListWidgetItem* item) const; // first model with the item's path, or -1
+    int singleSelectedModel() const;              // index, or -1 unless exactly one is selected
+    void updateModelInfos(STLModelInstance* model);
+    void updateBedLabels();
+    void showReadouts(const ModelReadouts& readouts, const QString& cost);
+    void turnSpecificModelFeatures(bool on);
+    void changeModelPosition(int axe);
+    void changeModelRotation(int axe);
+    void changeModelScale();
+    // Sets comboPrintArea to the smallest print area that holds the model (unchanged if none).
+    void calcMinAreaFitObject(STLReader& model);
+    void calcMinAreaFitObject(float width, float length);     // mm
+    STLModelInstance* createModelInstance(STLReader* reader); // takes the reader
+    void destroyModelInstance(STLModelInstance* instance);
 
     // ---- layer package state (mainwindow_slicing.cpp)
     void resetLayerPackageState();
@@ -238,6 +257,11 @@ private:
     Printer* m_printer = nullptr; // child, none until a printer is found
 
     QList<STLModelInstance*> models; // owned; the viewer only points at them
+
+    // Resin catalogue, read once at start-up.
+    QSettings* m_resinSettings = nullptr; // child, on resins.ini
+    QList<Resin> m_resins;                // in the file's section order
+    Resin m_currentResin;                 // the chooser's choice
 
     // Language state.
     QTranslator m_translator;

@@ -35,7 +35,9 @@ std::unique_ptr<QMessageBox> showWaitBox(QWidget* parent)
 
 void MainWindow::on_btnMakeGradients_clicked()
 {
-    if (m_makingGradients)
+    // Not during a print (the run would put other layers on the projector and switch the
+    // board's projector off mid-exposure), a slicing run, or a generation run already going on.
+    if (isBusy())
         return;
     if (!Projector::isExtended()) {
         QMessageBox::warning(this, MSGBOX_HEADER, tr("No projector detected!"), QMessageBox::Ok);

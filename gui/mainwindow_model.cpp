@@ -1,45 +1,390 @@
 // The model page: loading and removing models, the list selection, the read-outs, the (hidden)
-// position, rotation and scale editors, and the resin chooser.
+// position, rotation and scale editors, and the resin chooser. The figures, the cost rule and the
+// print-area choice are plain functions of model/; these slots read the widgets, call them and
+// write the results back. GUI thread only.
 #include "gui/mainwindow.h"
 
+#include "app/constants.h"
+#include "gui/modelinfo.h"
+#include "gui/stlviewer.h"
+#include "model/numberformat.h"
+#include "model/stlmodelinstance.h"
+#include "model/stlreader.h"
+#include "projector/printareas.h"
+#include "settings/resin.h"
 #include "ui_mainwindow.h"
 
-// ---- resin catalogue (filled in with the resin chooser)
+#include <QDir>
+#include <QFileDialog>
+#include <QListWidgetItem>
+#include <QMessageBox>
+#include <QOpenGLContext>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <QStatusBar>
 
-void MainWindow::loadResinsFromFile() {}
+// ---- resin catalogue
 
-void MainWindow::fillResinsComboBox() {}
+void MainWindow::loadResinsFromFile()
+{
+    m_resinSettings = new QSettings(RESINS_PATH, QSettings::IniFormat, this);
+    m_resins = readResins(*m_resinSettings);
+}
 
-void MainWindow::on_cboResins_currentIndexChanged(int) {}
+void MainWindow::fillResinsComboBox()
+{
+    for (const Resin& resin : qAsConst(m_resins))
+        ui->cboResins->addItem(resin.caption());
+}
 
-void MainWindow::on_cboResins_currentTextChanged(const QString&) {}
+void MainWindow::on_cboResins_currentIndexChanged(int index)
+{
+    if (index < 0 || index >= m_resins.size())
+        return;
+    m_currentResin = m_resins.at(index);
+    if (m_currentPrintArea && m_currentPrintArea->id >= 0) {
+        ui->spinFramesDelay->setValue(m_currentResin.time(m_currentPrintArea->id));
+        emit updatePrintModel(false);
+    }
+}
 
-// ---- models on the bed (filled in with the model page)
+void MainWindow::on_cboResins_currentTextChanged(const QString&)
+{
+    if (models.isEmpty())
+        return;
+    if (ui->listView->selectedItems().isEmpty()) {
+        updateBedLabels();
+        return;
+    }
+    const int row = ui->listView->currentRow();
+    if (row >= 0 && row < models.size())
+        updateModelInfos(models.at(row));
+}
 
-void MainWindow::on_btnLoadStl_clicked() {}
+// ---- models on the bed
 
-void MainWindow::on_btnRemoveStl_clicked() {}
+void MainWindow::on_btnLoadStl_clicked()
+{
+    if (!QDir().mkpath(STL_PATH_LOCATION)) {
+        // Without the folder the dialog has nowhere to start; say why nothing happens.
+        QMessageBox::warning(this, MSGBOX_HEADER,
+                             QStringLiteral("void MainWindow::on_btnLoadStl_clicked()") +
+                                 QStringLiteral(" ERROR while creating the STL-Files subfolder. ") +
+                                 QStringLiteral("Check users' permissions!\n"));
+        return;
+    }
+    const QString path = QFileDialog::getOpenFileName(
+        this, tr("Loading .stl file"), STL_PATH_LOCATION, tr("Object models (*.stl)"));
+    if (path.isEmpty())
+        return;
 
-void MainWindow::sltItemSelectionChanged() {}
+    auto* reader = new STLReader(path); // read in place, the file is not copied
+    if (!reader->isValid()) {
+        delete reader;
+        QMessageBox::critical(
+            this, MSGBOX_HEADER,
+            tr("The .stl file you provided is corrupted and therefore cannot be printed!"),
+            QMessageBox::Ok);
+        return;
+    }
+    calcMinAreaFitObject(*reader);
 
-// ---- hidden editors (filled in with the model page)
+    if (!ui->listView->isEnabled()) {
+        ui->listView->setEnabled(true);
+        ui->grpBoxInfo->show();
+    }
+    ui->listView->clearSelection();
+    if (models.isEmpty())
+        ui->btnRemoveStl->setEnabled(true);
+    ui->btnLoadStl->setEnabled(false);
 
-void MainWindow::on_lePosX_returnPressed() {}
+    STLModelInstance* instance = createModelInstance(reader);
+    models.append(instance);
+    ui->viewer->addModel(instance);
+    updateModelInfos(instance);
 
-void MainWindow::on_lePosY_returnPressed() {}
+    auto* item = new QListWidgetItem(instance->filePath, ui->listView);
+    ui->listView->setCurrentItem(item); // selects it: sltItemSelectionChanged
+    ui->listView->setFocus();
+    statusBar()->showMessage(tr("File %1 loaded!").arg(instance->name), STATUSBAR_MS);
+}
 
-void MainWindow::on_lePosZ_returnPressed() {}
+// The instance uploads its vertex buffer in its constructor, which needs the viewer's context;
+// before the viewer has one the first frame uploads it instead.
+STLModelInstance* MainWindow::createModelInstance(STLReader* reader)
+{
+    const bool haveContext = ui->viewer->context() && ui->viewer->context()->isValid();
+    if (haveContext)
+        ui->viewer->makeCurrent();
+    auto* instance = new STLModelInstance(reader);
+    if (haveContext)
+        ui->viewer->doneCurrent();
+    return instance;
+}
 
-void MainWindow::on_leRotX_returnPressed() {}
+void MainWindow::destroyModelInstance(STLModelInstance* instance)
+{
+    const bool haveContext = ui->viewer->context() && ui->viewer->context()->isValid();
+    if (haveContext)
+        ui->viewer->makeCurrent();
+    delete instance; // with its reader and its vertex buffer
+    if (haveContext)
+        ui->viewer->doneCurrent();
+}
 
-void MainWindow::on_leRotY_returnPressed() {}
+void MainWindow::on_btnRemoveStl_clicked()
+{
+    if (models.isEmpty() || ui->listView->selectedItems().isEmpty())
+        return;
+    const int row = ui->listView->currentIndex().row();
+    if (row < 0 || row >= models.size())
+        return;
+    delete ui->listView->takeItem(row);
+    STLModelInstance* instance = models.takeAt(row);
+    ui->viewer->removeModel(row);
+    destroyModelInstance(instance);
 
-void MainWindow::on_leRotZ_returnPressed() {}
+    if (row > 0)
+        ui->listView->setCurrentRow(row - 1);
+    else if (ui->listView->count() > 0)
+        ui->listView->setCurrentRow(0);
 
-void MainWindow::on_sliderRotZ_valueChanged(int) {}
+    if (models.isEmpty()) {
+        for (QLabel* label :
+             {ui->lblObjectLength, ui->lblObjectWidth, ui->lblObjectHeight, ui->lblResinCost,
+              ui->lblObjectMass, ui->lblObjectVolume, ui->lblObjectArea, ui->lblObjectTriangles})
+            label->clear();
+        ui->grpBoxInfo->hide();
+        ui->listView->setEnabled(false);
+        ui->btnRemoveStl->setEnabled(false);
+        ui->btnLoadStl->setEnabled(true);
+    }
+    ui->listView->setFocus();
+}
 
-void MainWindow::on_leScaleModel_returnPressed() {}
+void MainWindow::sltItemSelectionChanged()
+{
+    const QList<QListWidgetItem*> selected = ui->listView->selectedItems();
+    if (selected.size() == 1) {
+        const int chosen = findIndexOf(selected.first());
+        if (chosen < 0)
+            return;
+        for (int i = 0; i < models.size(); ++i) {
+            if (i == chosen)
+                continue;
+            models.at(i)->selected = false;
+            ui->viewer->deSelectModel(i);
+        }
+        STLModelInstance* model = models.at(chosen);
+        if (!model->selected) {
+            model->selected = true;
+            ui->viewer->selectModel(chosen);
+            updateModelInfos(model);
+        } else {
+            model->selected = false;
+            ui->viewer->deSelectModel(chosen);
+        }
+    } else if (selected.isEmpty()) {
+        ui->listView->clearSelection();
+        for (int i = 0; i < models.size(); ++i) {
+            models.at(i)->selected = false;
+            ui->viewer->deSelectModel(i);
+        }
+        updateBedLabels();
+    }
+}
 
-void MainWindow::on_btnResetRotation_clicked() {}
+int MainWindow::findIndexOf(QListWidgetItem* item) const
+{
+    if (!item)
+        return -1;
+    const QString path = item->text();
+    for (int i = 0; i < models.size(); ++i) {
+        if (models.at(i)->filePath == path)
+            return i;
+    }
+    return -1;
+}
 
-void MainWindow::on_btnApplyChanges_clicked() {}
+// ---- read-outs
+
+void MainWindow::showReadouts(const ModelReadouts& r, const QString& cost)
+{
+    ui->lblObjectWidth->setText(r.width);
+    ui->lblObjectHeight->setText(r.height);
+    ui->lblObjectLength->setText(r.length);
+    ui->lblResinCost->setText(cost);
+    ui->lblObjectMass->setText(r.mass);
+    ui->lblObjectVolume->setText(r.volume);
+    ui->lblObjectArea->setText(r.area);
+    ui->lblObjectTriangles->setText(r.triangles);
+}
+
+void MainWindow::updateModelInfos(STLModelInstance* model)
+{
+    turnSpecificModelFeatures(true);
+    ui->lePosX->setText(numberFormat(model->position.x(), 2));
+    ui->lePosY->setText(numberFormat(model->position.y(), 2));
+    ui->lePosZ->setText(numberFormat(model->position.z(), 2));
+    ui->leRotX->setText(numberFormat(model->rotation.x(), 0));
+    ui->leRotY->setText(numberFormat(model->rotation.y(), 0));
+    ui->leRotZ->setText(numberFormat(model->rotation.z(), 0));
+    ui->leScaleModel->setText(numberFormat(model->scale.x(), 0));
+    ui->lblBedConfigurationName->setText(model->reader->getModelName());
+    const ModelFigures figures = modelFigures(*model->reader);
+    showReadouts(readoutTexts(figures), modelCostText(ui->cboResins->currentText(), figures.costs));
+}
+
+void MainWindow::updateBedLabels()
+{
+    ui->lblBedConfigurationName->setText(tr("Bed configuration"));
+    QList<const STLReader*> readers;
+    for (int row = 0; row < ui->listView->count(); ++row) {
+        const int i = findIndexOf(ui->listView->item(row));
+        if (i >= 0)
+            readers.append(models.at(i)->reader);
+    }
+    const ModelFigures sums = bedFigures(readers);
+    showReadouts(readoutTexts(sums), bedCostText(ui->cboResins->currentText(), sums.costs));
+    turnSpecificModelFeatures(false);
+}
+
+void MainWindow::turnSpecificModelFeatures(bool on)
+{
+    for (QLineEdit* editor :
+         {ui->lePosX, ui->lePosY, ui->lePosZ, ui->leRotX, ui->leRotY, ui->leRotZ}) {
+        editor->clear();
+        editor->setEnabled(on);
+    }
+    ui->sliderRotZ->setEnabled(on);
+}
+
+// ---- hidden placement editors
+
+void MainWindow::on_lePosX_returnPressed()
+{
+    changeModelPosition(0);
+}
+
+void MainWindow::on_lePosY_returnPressed()
+{
+    changeModelPosition(1);
+}
+
+void MainWindow::on_lePosZ_returnPressed()
+{
+    changeModelPosition(2);
+}
+
+void MainWindow::on_leRotX_returnPressed()
+{
+    changeModelRotation(0);
+}
+
+void MainWindow::on_leRotY_returnPressed()
+{
+    changeModelRotation(1);
+}
+
+void MainWindow::on_leRotZ_returnPressed()
+{
+    bool ok = false;
+    int typed = ui->leRotZ->text().toInt(&ok, 10);
+    if (!ok)
+        typed = 0;
+    const int angle = wrapSpinAngle(typed);
+    if (angle != typed)
+        ui->leRotZ->setText(QString::number(angle));
+    {
+        const QSignalBlocker blocker(ui->sliderRotZ);
+        ui->sliderRotZ->setValue(angle);
+    }
+    changeModelRotation(2);
+}
+
+void MainWindow::on_sliderRotZ_valueChanged(int value)
+{
+    ui->leRotZ->setText(QString::number(value));
+    changeModelRotation(2);
+}
+
+void MainWindow::on_leScaleModel_returnPressed()
+{
+    changeModelScale();
+}
+
+void MainWindow::on_btnResetRotation_clicked()
+{
+    if (models.isEmpty())
+        return;
+    ui->leRotX->setText(QStringLiteral("0"));
+    ui->leRotY->setText(QStringLiteral("0"));
+    ui->leRotZ->setText(QStringLiteral("0"));
+    ui->sliderRotZ->setValue(0);
+    models.first()->setRotation(QVector3D(0, 0, 0));
+    ui->viewer->rotateModel(0, QVector3D(0, 0, 0));
+}
+
+void MainWindow::on_btnApplyChanges_clicked()
+{
+    changeModelPosition(3);
+    changeModelRotation(3);
+    changeModelScale();
+}
+
+// The index of the one selected model, or -1 when not exactly one is selected.
+int MainWindow::singleSelectedModel() const
+{
+    const QList<QListWidgetItem*> selected = ui->listView->selectedItems();
+    return selected.size() == 1 ? findIndexOf(selected.first()) : -1;
+}
+
+void MainWindow::changeModelPosition(int axe)
+{
+    const int i = singleSelectedModel();
+    if (i < 0)
+        return;
+    const QVector3D typed(ui->lePosX->text().toFloat(), ui->lePosY->text().toFloat(),
+                          ui->lePosZ->text().toFloat()); // not a number: 0
+    STLModelInstance* model = models.at(i);
+    const QVector3D position = positionForAxe(axe, model->position, typed);
+    model->setPosition(position);
+    ui->viewer->moveModel(i, position);
+}
+
+void MainWindow::changeModelRotation(int axe)
+{
+    const int i = singleSelectedModel();
+    if (i < 0)
+        return;
+    const QVector3D typed(ui->leRotX->text().toFloat(), ui->leRotY->text().toFloat(),
+                          ui->leRotZ->text().toFloat()); // not a number: 0
+    STLModelInstance* model = models.at(i);
+    const QVector3D rotation = rotationForAxe(axe, model->rotation, typed);
+    model->setRotation(rotation); // brought into 0..360 there
+    ui->viewer->rotateModel(i, rotation);
+}
+
+void MainWindow::changeModelScale()
+{
+    const int i = singleSelectedModel();
+    if (i < 0)
+        return;
+    const float s = ui->leScaleModel->text().toFloat(); // not a number: 0
+    models.at(i)->scaleModel(QVector3D(s, s, s));
+    ui->viewer->scaleModel(i, QVector3D(s, s, s));
+}
+
+// ---- print-area fit
+
+void MainWindow::calcMinAreaFitObject(STLReader& model)
+{
+    calcMinAreaFitObject(model.getObjectWidth(), model.getObjectLength());
+}
+
+void MainWindow::calcMinAreaFitObject(float width, float length)
+{
+    const int index = ::calcMinAreaFitObject(width, length);
+    if (index >= 0)
+        ui->comboPrintArea->setCurrentIndex(index); // its handler switches the print area
+}

@@ -5,16 +5,15 @@ list(APPEND STRATIVA_ENGINE_SOURCES
     model/resinprices.h model/resinprices.cpp
     model/textscanner.h model/textscanner.cpp
     model/filebytes.h model/filebytes.cpp
-    model/workerpool.h model/workerpool.cpp
+    model/readerchunks.h model/readerchunks.cpp
     model/binaryrecords.h model/binaryrecords.cpp
     model/stlreader.h model/stlreader.cpp
     model/stlreader_ascii.cpp
     model/stlreader_binary.cpp
     model/stlreader_measures.cpp
+    model/corethreads.h model/corethreads.cpp
     model/stlmodelinstance.h model/stlmodelinstance.cpp
     model/numberformat.h model/numberformat.cpp
-    model/resin.h model/resin.cpp
-    model/modelinfo.h model/modelinfo.cpp
     model/scenerenderer.h model/scenerenderer.cpp
     model/offscreenscene.h model/offscreenscene.cpp
     resources/scene.qrc

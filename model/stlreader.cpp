@@ -1,7 +1,7 @@
 #include "model/stlreader.h"
 
 #include "model/facetmath.h"
-#include "model/workerpool.h"
+#include "model/readerchunks.h"
 
 #include <QFileInfo>
 

@@ -24,7 +24,8 @@ public:
 
     // The most threads that reading a large binary model and centring a model may use, for every
     // reader made after the call; 0 (the default) is one per core, 1 keeps all work on the
-    // constructing thread. The results are the same bit for bit whatever the number.
+    // constructing thread. The results are the same bit for bit whatever the number. It is the
+    // limit of the engine's one thread pool (CoreThreads), so the slicer keeps to it too.
     static void setMaxThreads(int count);
     ~STLReader() override;
 

@@ -6,7 +6,7 @@
 #include "model/binaryrecords.h"
 #include "model/facetlist.h"
 #include "model/filebytes.h"
-#include "model/workerpool.h"
+#include "model/readerchunks.h"
 
 #include <QFile>
 #include <QtEndian>

@@ -2,6 +2,7 @@
 
 #include "slicer/slicegeometry.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -24,14 +25,25 @@ static inline size_t hashCell(qint64 cx, qint64 cy)
     return size_t(h);
 }
 
+// floor(v) for |v| < 2^62, as an integer, without a call into the maths library.
+static inline qint64 floorToInt(double v)
+{
+    const qint64 t = qint64(v); // toward zero
+    return t - (double(t) > v ? 1 : 0);
+}
+
 bool EndpointIndex::cellOf(double x, double y, qint64& cx, qint64& cy)
 {
     if (!(std::fabs(x) < GRID_LIMIT && std::fabs(y) < GRID_LIMIT))
         return false;
-    cx = qint64(std::floor(x * CELLS_PER_MM));
-    cy = qint64(std::floor(y * CELLS_PER_MM));
+    cx = floorToInt(x * CELLS_PER_MM);
+    cy = floorToInt(y * CELLS_PER_MM);
     return true;
 }
+
+// Points whose slot is looked up ahead of their insertion, so that the memory of the slot is
+// being fetched while earlier points are inserted (the slots are spread at random).
+static constexpr size_t PREFETCH_AHEAD = 8;
 
 void EndpointIndex::build(const std::vector<SliceGeometry::Segment>& segments)
 {
@@ -39,7 +51,8 @@ void EndpointIndex::build(const std::vector<SliceGeometry::Segment>& segments)
     size_t capacity = 16;
     while (capacity < points)
         capacity <<= 1;
-    if (m_slots.size() < capacity || m_slots.size() > 8 * capacity) {
+    // A table far larger than the layer needs spreads its few entries over more memory.
+    if (m_slots.size() < capacity || m_slots.size() > 2 * capacity) {
         m_slots.assign(capacity, Slot{0, 0, -1, 0});
         m_stamp = 0;
     }
@@ -52,16 +65,36 @@ void EndpointIndex::build(const std::vector<SliceGeometry::Segment>& segments)
     m_entries.clear();
     m_entries.reserve(points);
     m_outside.clear();
-    for (size_t id = 0; id < segments.size(); ++id) {
-        const QPointF p = segments[id].P(), q = segments[id].Q();
-        insert(p.x(), p.y(), int(id));
-        insert(q.x(), q.y(), int(id));
+    const auto pointAt = [&segments](size_t k) {
+        const SliceGeometry::Segment& s = segments[k >> 1];
+        return (k & 1) ? s.Q() : s.P();
+    };
+    PointCell ahead[PREFETCH_AHEAD];
+    const auto prepare = [&](size_t k, PointCell& c) {
+        c.point = pointAt(k);
+        c.inside = cellOf(c.point.x(), c.point.y(), c.cx, c.cy);
+        if (c.inside) {
+            c.slot = hashCell(c.cx, c.cy) & m_mask;
+            __builtin_prefetch(&m_slots[c.slot]);
+        }
+    };
+    for (size_t k = 0; k < std::min(points, PREFETCH_AHEAD); ++k)
+        prepare(k, ahead[k]);
+    for (size_t k = 0; k < points; ++k) {
+        const PointCell c = ahead[k % PREFETCH_AHEAD];
+        if (k + PREFETCH_AHEAD < points)
+            prepare(k + PREFETCH_AHEAD, ahead[k % PREFETCH_AHEAD]);
+        insert(c, int(k >> 1));
     }
 }
 
 int EndpointIndex::findSlot(qint64 cx, qint64 cy) const
 {
-    size_t s = hashCell(cx, cy) & m_mask;
+    return findSlotFrom(hashCell(cx, cy) & m_mask, cx, cy);
+}
+
+int EndpointIndex::findSlotFrom(size_t s, qint64 cx, qint64 cy) const
+{
     while (m_slots[s].stamp == m_stamp) {
         if (m_slots[s].cx == cx && m_slots[s].cy == cy)
             return int(s);
@@ -70,21 +103,21 @@ int EndpointIndex::findSlot(qint64 cx, qint64 cy) const
     return -1 - int(s); // free slot, encoded
 }
 
-void EndpointIndex::insert(double x, double y, int id)
+void EndpointIndex::insert(const PointCell& c, int id)
 {
     const int entry = int(m_entries.size());
-    qint64 cx, cy;
-    if (!cellOf(x, y, cx, cy)) {
+    const double x = c.point.x(), y = c.point.y();
+    if (!c.inside) {
         if (std::isfinite(x) && std::isfinite(y)) {
             m_entries.push_back(Entry{x, y, id, -1});
             m_outside.push_back(entry);
         }
         return; // a point that is not finite coincides with nothing
     }
-    int s = findSlot(cx, cy);
+    int s = findSlotFrom(c.slot, c.cx, c.cy);
     if (s < 0) {
         s = -1 - s;
-        m_slots[s] = Slot{cx, cy, -1, m_stamp};
+        m_slots[s] = Slot{c.cx, c.cy, -1, m_stamp};
     }
     m_entries.push_back(Entry{x, y, id, m_slots[s].head});
     m_slots[s].head = entry;

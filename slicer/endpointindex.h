@@ -33,9 +33,17 @@ private:
         int head;
         unsigned stamp; // slot in use when equal to m_stamp
     };
+    struct PointCell // a point with its cell and home slot, worked out ahead of its insertion
+    {
+        QPointF point;
+        qint64 cx = 0, cy = 0;
+        size_t slot = 0;
+        bool inside = false; // on the grid
+    };
     static bool cellOf(double x, double y, qint64& cx, qint64& cy);
-    void insert(double x, double y, int id);
+    void insert(const PointCell& c, int id);
     int findSlot(qint64 cx, qint64 cy) const;
+    int findSlotFrom(size_t slot, qint64 cx, qint64 cy) const;
     void scanCell(qint64 cx, qint64 cy, const QPointF& q, const std::vector<int>& positions,
                   int after, int& best, int& bestPos) const;
 

@@ -1,5 +1,7 @@
 #include "slicer/facetschedule.h"
 
+#include "model/corethreads.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -44,6 +46,9 @@ static void layerRange(const Mesh::Facet& f, const std::vector<double>& heights,
     last = int(std::lower_bound(heights.begin(), heights.end(), highest) - heights.begin()) - 1;
 }
 
+// Facets per chunk of the layer-range pass, which runs on the engine's threads.
+static constexpr int RANGE_CHUNK = 65536;
+
 FacetSchedule::FacetSchedule(const QVector<Mesh::Facet>& facets, const std::vector<double>& heights)
     : m_heights(heights)
 {
@@ -51,15 +56,23 @@ FacetSchedule::FacetSchedule(const QVector<Mesh::Facet>& facets, const std::vect
     const int count = facets.size();
     m_lastLayer.assign(size_t(count), -1);
     std::vector<int> first(size_t(count), layers);
+    const Mesh::Facet* data = facets.constData();
+    const int chunks = (count + RANGE_CHUNK - 1) / RANGE_CHUNK;
+    CoreThreads::forEach(chunks, [&](int chunk) {
+        const int end = std::min(count, (chunk + 1) * RANGE_CHUNK);
+        for (int i = chunk * RANGE_CHUNK; i < end; ++i) {
+            int lo, hi;
+            layerRange(data[i], m_heights, lo, hi);
+            if (lo > hi)
+                continue;
+            first[size_t(i)] = lo;
+            m_lastLayer[size_t(i)] = hi;
+        }
+    });
     m_firstOffsets.assign(size_t(layers) + 1, 0);
     for (int i = 0; i < count; ++i) {
-        int lo, hi;
-        layerRange(facets[i], m_heights, lo, hi);
-        if (lo > hi)
-            continue;
-        first[i] = lo;
-        m_lastLayer[i] = hi;
-        ++m_firstOffsets[lo + 1];
+        if (first[size_t(i)] < layers)
+            ++m_firstOffsets[size_t(first[size_t(i)]) + 1];
     }
     for (int k = 0; k < layers; ++k)
         m_firstOffsets[k + 1] += m_firstOffsets[k];

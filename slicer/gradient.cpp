@@ -206,8 +206,51 @@ void shadeWithoutWindow(unsigned* px, size_t count, int distance, int stepPower)
     }
 }
 
-bool savePng(const QImage& image, const QString& path, QString& error)
+// The same pixels in a third of the bytes, which PNG encodes about three times faster: an image
+// of greys only as 8-bit grey, one of reds only (green and blue 0) as 8-bit indices into the 256
+// reds. Any other image is returned as it is. Reading either back and converting it to
+// Format_RGB32 gives the original pixels.
+QImage compactForPng(const QImage& rgb32)
 {
+    const int w = rgb32.width();
+    const int h = rgb32.height();
+    bool greys = true;
+    bool reds = true;
+    for (int y = 0; y < h && (greys || reds); ++y) {
+        const unsigned* row = reinterpret_cast<const unsigned*>(rgb32.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const unsigned p = row[x];
+            const unsigned r = (p >> 16) & 0xFFu, g = (p >> 8) & 0xFFu, b = p & 0xFFu;
+            greys = greys && r == g && g == b;
+            reds = reds && g == 0 && b == 0;
+        }
+    }
+    if (!greys && !reds)
+        return rgb32;
+    QImage out(w, h, greys ? QImage::Format_Grayscale8 : QImage::Format_Indexed8);
+    if (!greys) {
+        QVector<QRgb> palette(256);
+        for (int k = 0; k < 256; ++k)
+            palette[k] = qRgb(k, 0, 0);
+        out.setColorTable(palette);
+    }
+    const int shift = greys ? 0 : 16;
+    for (int y = 0; y < h; ++y) {
+        const unsigned* row = reinterpret_cast<const unsigned*>(rgb32.constScanLine(y));
+        uchar* line = out.scanLine(y);
+        for (int x = 0; x < w; ++x)
+            line[x] = uchar((row[x] >> shift) & 0xFFu);
+    }
+    return out;
+}
+
+} // namespace
+
+namespace Utils {
+
+bool savePngImage(const QImage& rgb32, const QString& path, QString& error)
+{
+    const QImage image = compactForPng(rgb32);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         error = QStringLiteral("%1: %2").arg(path, file.errorString());
@@ -225,10 +268,6 @@ bool savePng(const QImage& image, const QString& path, QString& error)
     }
     return true;
 }
-
-} // namespace
-
-namespace Utils {
 
 bool isNear(unsigned* pixel, int x, int y, int height, int width, int distance, unsigned color,
             int& found)
@@ -321,7 +360,7 @@ bool saveShadedFrame(const QImage& frame, const QString& path, int distance, int
     const QImage shaded = gradientImage(frame, distance, power, OPAQUE_BLACK, thicken);
     const QImage red = redImage(shaded);
     const qint64 shading = clock.nsecsElapsed();
-    const bool saved = savePng(shaded, path, error) && savePng(red, preview, error);
+    const bool saved = savePngImage(shaded, path, error) && savePngImage(red, preview, error);
     if (times) {
         times->shading = shading;
         times->saving = clock.nsecsElapsed() - shading;

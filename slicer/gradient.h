@@ -41,6 +41,13 @@ QPixmap gradientFromImage(QImage image, int distance, int stepPower, unsigned co
 QImage redImage(QImage image);
 QPixmap transformImageToRed(QImage image);
 
+// Writes a Format_RGB32 image as PNG at `path`, whole or not at all (an existing file stays as
+// it was on failure). An image of greys only is stored as 8-bit grey, one of reds only as 8-bit
+// indices into the 256 reds (a third of the bytes, encoded about three times faster); reading
+// the file back and converting it to Format_RGB32 gives the same pixels. Any thread. On failure
+// `error` is "path: reason".
+bool savePngImage(const QImage& rgb32, const QString& path, QString& error);
+
 // Time spent in saveShadedFrame, in nanoseconds: shading both images, and encoding and writing
 // both files.
 struct ShadeTimes

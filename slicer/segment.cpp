@@ -34,9 +34,14 @@ QPointF intersectingPoint(Mesh::Vertex u, Mesh::Vertex v, float z)
     return QPointF(truncValue(x), truncValue(y));
 }
 
+// Below 2^52 the conversion to an integer truncates exactly and needs no call into the maths
+// library; copysign keeps the sign of a result of zero (-0.3e-9 gives -0.0, as trunc does).
 double truncValue(double value)
 {
-    return std::trunc(value * 1e9) / 1e9;
+    const double scaled = value * 1e9;
+    if (std::fabs(scaled) < 4503599627370496.0)
+        return std::copysign(double(qint64(scaled)), scaled) / 1e9;
+    return std::trunc(scaled) / 1e9;
 }
 
 } // namespace SliceGeometry

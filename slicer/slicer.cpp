@@ -1,8 +1,10 @@
 #include "slicer/slicer.h"
 
 #include "app/constants.h"
+#include "model/corethreads.h"
 #include "slicer/facetschedule.h"
 #include "slicer/layerpackage.h"
+#include "slicer/layerpipeline.h"
 #include "slicer/layerslicer.h"
 #include "slicer/sliceprogress.h"
 #include "slicer/svgtext.h"
@@ -12,7 +14,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPixmap>
+#include <QSaveFile>
 #include <QSettings>
+#include <QTemporaryFile>
 
 #include <climits>
 #include <cmath>
@@ -183,12 +187,17 @@ bool Slicer::svgOpenOutputFile(QString& error)
     m_mainFile.setFileName(path);
     m_previewFile.setFileName(
         LayerPackage::previewSvgFileName(QFileInfo(path).path(), getBaseName()));
-    const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate;
+    // Unbuffered: every write reaches the system at once, so that its failure (a full disk, a
+    // file-size limit) is seen by the write that caused it, with the system's reason.
+    const QIODevice::OpenMode mode =
+        QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate | QIODevice::Unbuffered;
     const bool mainOpen = m_mainFile.open(mode);
     const bool previewOpen = mainOpen && m_previewFile.open(mode);
     if (mainOpen && previewOpen) {
-        svgWriteHeader();
-        return true;
+        if (writeHeader(error))
+            return true;
+        failRun();
+        return false;
     }
     error += QStringLiteral("bool Slicer::svgOpenOutputFile(QString &)");
     error += QStringLiteral(" ERROR: while opening output file the following error occoured: ");
@@ -204,23 +213,74 @@ static SvgText::Footprint footprintOf(const STLReader& reader)
                               reader.getObjectWidth()};
 }
 
-void Slicer::svgWriteHeader()
+// Writes all of `text` to `file`; false with the file and the system's reason in `error`. A
+// short write is retried, so that the write that fails reports why.
+static bool writeAll(QFile& file, const QByteArray& text, QString& error)
+{
+    const char* p = text.constData();
+    qint64 left = text.size();
+    while (left > 0) {
+        const qint64 written = file.write(p, left);
+        if (written <= 0) {
+            error = QStringLiteral("bool Slicer::slice(QString &) ERROR while writing %1: %2")
+                        .arg(file.fileName(), file.errorString());
+            return false;
+        }
+        p += written;
+        left -= written;
+    }
+    return true;
+}
+
+static bool closeChecked(QFile& file, QString& error)
+{
+    if (!file.isOpen())
+        return true;
+    file.close();
+    if (file.error() == QFileDevice::NoError)
+        return true;
+    error = QStringLiteral("bool Slicer::slice(QString &) ERROR while closing %1: %2")
+                .arg(file.fileName(), file.errorString());
+    return false;
+}
+
+bool Slicer::writeHeader(QString& error)
 {
     if (!m_reader)
-        return;
+        return true;
     const QByteArray text = SvgText::header(footprintOf(*m_reader));
-    m_mainFile.write(text);
-    m_previewFile.write(text);
+    return writeAll(m_mainFile, text, error) && writeAll(m_previewFile, text, error);
+}
+
+// The tails, then both files closed; true only when every byte reached both files.
+bool Slicer::writeTailAndClose(QString& error)
+{
+    bool ok = true;
+    if (m_reader) {
+        const SvgText::Footprint fp = footprintOf(*m_reader);
+        ok = writeAll(m_mainFile, SvgText::tail(fp, false), error) &&
+             writeAll(m_previewFile, SvgText::tail(fp, true), error);
+    }
+    QString closeError;
+    const bool mainClosed = closeChecked(m_mainFile, closeError);
+    const bool previewClosed = closeChecked(m_previewFile, closeError);
+    if (ok && !(mainClosed && previewClosed)) {
+        error = closeError;
+        ok = false;
+    }
+    return ok;
+}
+
+void Slicer::svgWriteHeader()
+{
+    QString error;
+    writeHeader(error);
 }
 
 void Slicer::svgCloseOutputFile()
 {
-    if (m_reader) {
-        const SvgText::Footprint fp = footprintOf(*m_reader);
-        m_mainFile.write(SvgText::tail(fp, false));
-        m_previewFile.write(SvgText::tail(fp, true));
-    }
-    closeOutputFiles();
+    QString error;
+    writeTailAndClose(error);
 }
 
 // ---- the run ----------------------------------------------------------------------------------
@@ -271,12 +331,26 @@ bool Slicer::slice(QString& error)
         return false;
     NoProgress silent;
     const bool done = sliceLayers(m_progress ? *m_progress : silent, error);
-    m_facets.clear();
+    m_facets = QVector<STLReader::Facet>(); // not clear(): that would copy a shared list first
     return done;
+}
+
+// How long the run's thread waits for the next layer before it looks at the events again (ms).
+static constexpr int EVENT_WAIT_MS = 20;
+
+// Ends a failed run: files closed, the run's folder removed, slicing off.
+void Slicer::failRun()
+{
+    closeOutputFiles();
+    removeRunFolder();
+    turnOffSlicing();
 }
 
 // The layer loop. Heights are accumulated by repeated addition; layer k + 1 is cut at
 // heights[k]. Only the facets crossing a plane are visited there (FacetSchedule), in list order.
+// The layers are cut on the engine's thread pool and written in order (LayerPipeline); with one
+// thread each pass of the loop cuts and writes one layer on this thread. Between layers, and
+// every EVENT_WAIT_MS while waiting, pending events are processed and the progress is updated.
 bool Slicer::sliceLayers(SliceProgress& progress, QString& error)
 {
     const double zMin = m_reader->getZMin();
@@ -285,32 +359,46 @@ bool Slicer::sliceLayers(SliceProgress& progress, QString& error)
     const int expected = layers > 0 ? int(std::min(layers, double(INT_MAX))) : 0;
     const std::vector<double> heights = FacetSchedule::planeHeights(zMin, zMax, m_zIncrement);
     m_facets = m_reader->getFacets();
-    FacetSchedule schedule(m_facets, heights);
-    const SvgText::Footprint fp = footprintOf(*m_reader);
-    LayerSlicer layer;
-    SvgText::LayerText text;
+    const auto sinkFor = [](QFile& file) {
+        return [&file](const QByteArray& text, QString& writeError) {
+            return writeAll(file, text, writeError);
+        };
+    };
+    LayerPipeline pipeline(m_facets, heights, footprintOf(*m_reader), m_hollow,
+                           CoreThreads::threadCount(), CoreThreads::pool(), sinkFor(m_mainFile),
+                           sinkFor(m_previewFile));
 
     progress.begin(expected);
-    for (size_t k = 0; k < heights.size(); ++k) {
+    const int total = int(heights.size());
+    while (m_sliceCounter < total) {
         QCoreApplication::processEvents();
         const int percent = expected > 0 ? int(qint64(m_sliceCounter) * 100 / expected) : 0;
         progress.setProgress(m_sliceCounter, expected, percent);
         if (progress.wasCancelled()) {
-            closeOutputFiles();
-            removeRunFolder();
-            turnOffSlicing();
+            pipeline.stop();
+            failRun();
             error +=
                 QStringLiteral("The user decided to prematurely interrupt the slicing process.");
             return false;
         }
-        layer.sliceLayer(m_facets, &schedule.facetsAt(int(k)), heights[k], m_sliceCounter + 1, fp,
-                         m_hollow, text);
-        m_mainFile.write(text.main);
-        m_previewFile.write(text.preview);
-        ++m_sliceCounter;
+        pipeline.step(m_sliceCounter, EVENT_WAIT_MS);
+        if (pipeline.failed()) {
+            pipeline.stop();
+            error += pipeline.error();
+            failRun();
+            return false;
+        }
+        if (pipeline.layersWritten() > m_sliceCounter)
+            ++m_sliceCounter; // one layer counted per pass, as the progress sink expects
     }
-    svgCloseOutputFile();
-    writeZylFile();
+    pipeline.stop();
+    // The package last, once both layer files are whole and closed.
+    QString writeError;
+    if (!writeTailAndClose(writeError) || !writePackage(writeError)) {
+        error += writeError;
+        failRun();
+        return false;
+    }
     turnOffSlicing();
     progress.end(m_sliceCounter);
     return true;
@@ -325,8 +413,9 @@ void Slicer::slicePlane(double z)
     SvgText::LayerText text;
     layer.sliceLayer(facets, nullptr, z, m_sliceCounter + 1, footprintOf(*m_reader), m_hollow,
                      text);
-    m_mainFile.write(text.main);
-    m_previewFile.write(text.preview);
+    QString error;
+    if (writeAll(m_mainFile, text.main, error))
+        writeAll(m_previewFile, text.preview, error);
 }
 
 // ---- package and thumbnail --------------------------------------------------------------------
@@ -344,29 +433,61 @@ static QString floatText(float value)
 
 void Slicer::writeZylFile()
 {
+    QString error;
+    writePackage(error);
+}
+
+// The package is formatted by QSettings into a temporary file beside it, then written under its
+// own name through QSaveFile (a temporary file renamed into place once complete), so that a run
+// that dies at any moment leaves either no package or a whole one. False with the reason.
+bool Slicer::writePackage(QString& error)
+{
     if (!m_reader)
-        return;
+        return true;
     const float zcut = float(thicknessCode(m_zIncrement)) / 10.0f;
-    const QString packagePath = LayerPackage::packageFileName(
-        QFileInfo(m_mainFile.fileName()).absolutePath(), getBaseName());
-    QSettings package(packagePath, QSettings::IniFormat);
-    QFile file(packagePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    package.beginGroup(ZYL_SECTION);
-    package.setValue(QStringLiteral("path"), toUnixFormat(QFileInfo(packagePath).absolutePath()));
-    package.setValue(QStringLiteral("basename"), getBaseName());
-    package.setValue(QStringLiteral("lastframe"), m_sliceCounter);
-    package.setValue(QStringLiteral("zcut"), floatText(zcut));
-    package.setValue(QStringLiteral("type"), m_type);
-    package.setValue(QStringLiteral("width"), floatText(m_reader->getObjectWidth()));
-    package.setValue(QStringLiteral("length"), floatText(m_reader->getObjectLength()));
-    package.endGroup();
-    file.close();
-    package.sync();
-    if (package.status() != QSettings::NoError)
-        return;
+    const QString folder = QFileInfo(m_mainFile.fileName()).absolutePath();
+    const QString packagePath = LayerPackage::packageFileName(folder, getBaseName());
+    const QString failed =
+        QStringLiteral("void Slicer::writeZylFile() ERROR while writing %1: %2").arg(packagePath);
+    QTemporaryFile draft(folder + QStringLiteral("/.package-XXXXXX.ini"));
+    if (!draft.open()) {
+        error = failed.arg(draft.errorString());
+        return false;
+    }
+    draft.close();
+    QByteArray text;
+    {
+        QSettings package(draft.fileName(), QSettings::IniFormat);
+        package.beginGroup(ZYL_SECTION);
+        package.setValue(QStringLiteral("path"),
+                         toUnixFormat(QFileInfo(packagePath).absolutePath()));
+        package.setValue(QStringLiteral("basename"), getBaseName());
+        package.setValue(QStringLiteral("lastframe"), m_sliceCounter);
+        package.setValue(QStringLiteral("zcut"), floatText(zcut));
+        package.setValue(QStringLiteral("type"), m_type);
+        package.setValue(QStringLiteral("width"), floatText(m_reader->getObjectWidth()));
+        package.setValue(QStringLiteral("length"), floatText(m_reader->getObjectLength()));
+        package.endGroup();
+        package.sync();
+        if (package.status() != QSettings::NoError) {
+            error = failed.arg(QStringLiteral("the settings could not be stored"));
+            return false;
+        }
+    }
+    QFile formatted(draft.fileName());
+    if (!formatted.open(QIODevice::ReadOnly)) {
+        error = failed.arg(formatted.errorString());
+        return false;
+    }
+    text = formatted.readAll();
+    formatted.close();
+    QSaveFile file(packagePath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        error = failed.arg(file.errorString());
+        return false;
+    }
     emit sgnNotifyZylCreation(packagePath);
+    return true;
 }
 
 void Slicer::writeThumbnail(QImage image)

@@ -91,6 +91,10 @@ private:
     void removeRunFolder();
     void finishRun();
     bool sliceLayers(SliceProgress& progress, QString& error);
+    bool writeHeader(QString& error);
+    bool writeTailAndClose(QString& error);
+    bool writePackage(QString& error);
+    void failRun();
 
     QString m_outputFolder;
     QString m_createdFolder; // the folder this run made; the only one it may ever remove

@@ -9,4 +9,5 @@ list(APPEND STRATIVA_ENGINE_SOURCES
     slicer/facetschedule.h slicer/facetschedule.cpp
     slicer/svgtext.h slicer/svgtext.cpp
     slicer/layerslicer.h slicer/layerslicer.cpp
+    slicer/layerpipeline.h slicer/layerpipeline.cpp
 )

@@ -9,6 +9,8 @@
 
 #include <polyclipping/clipper.hpp>
 
+#include <vector>
+
 namespace SvgText {
 
 // The model's footprint as the reader gives it (single precision, mm).
@@ -22,21 +24,29 @@ struct Footprint
 
 // Fixed notation with six decimals, exactly as QString::number(value, 'f', 6).
 void appendFixed6(QByteArray& out, double value);
+// The same text written at p (room for FIXED6_FAST_MAX bytes needed), returning its end; nullptr
+// (nothing written) for the values that only Qt's own conversion gets right: |value| ≥ 1e6,
+// not finite, or within a hair of a tie at the sixth decimal.
+constexpr int FIXED6_FAST_MAX = 16; // sign, 7 integer digits, point, 6 decimals
+char* writeFixed6(char* p, double value);
 // The text stream's default notation (six significant digits, shortest form, like %g).
 void appendStreamNumber(QByteArray& out, double value);
 
 QByteArray header(const Footprint& footprint);
 QByteArray tail(const Footprint& footprint, bool preview);
 
-// One layer group, built for both files at once.
+// One layer group for both files. The main text is formatted once; closeLayer makes the
+// preview's from it by putting "red" in place of the "white" of each solid contour.
 struct LayerText
 {
     QByteArray main;
     QByteArray preview;
+    std::vector<int> whiteFills; // offsets in main of each solid contour's "white"
     void clear()
     {
         main.resize(0);
         preview.resize(0);
+        whiteFills.clear();
     }
 };
 
@@ -46,6 +56,7 @@ void openLayer(LayerText& out, int layerNumber, double z, const Footprint& footp
 void appendContour(LayerText& out, const QPolygonF& contour, bool hole);
 // The black polygons of a hollowed solid contour (integer points), no line break after them.
 void appendHollowPaths(LayerText& out, const ClipperLib::Paths& paths);
+// Ends the group and makes the preview's text from the main one.
 void closeLayer(LayerText& out);
 
 } // namespace SvgText

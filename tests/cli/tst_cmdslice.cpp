@@ -1,5 +1,6 @@
 // strativa-cli slice, run as a separate process: help, arguments, the package in --out, the
-// default folder from settings.ini or the documents folder, failures, and Ctrl-C.
+// default folder from settings.ini or the documents folder, failures, Ctrl-C, the thread count,
+// a file-size limit and a killed run.
 
 #include "tests/support/meshbuilder.h"
 #include "tests/support/testsupport.h"
@@ -8,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,7 +26,11 @@ private slots:
     void sliceIntoOut();
     void defaultFolders();
     void unreadableModel();
+    void interrupt_data();
     void interrupt();
+    void sameAtEveryThreadCount();
+    void fileSizeLimit();
+    void killedRunLeavesNoPackage();
 
 private:
     struct Result
@@ -75,6 +81,9 @@ void TstCmdSlice::wrongArguments_data()
     QTest::newRow("layer without value") << QStringList({"x.stl", "--layer"});
     QTest::newRow("unknown option") << QStringList({"x.stl", "--fast"});
     QTest::newRow("two files") << QStringList({"x.stl", "y.stl"});
+    QTest::newRow("threads 0") << QStringList({"x.stl", "--threads", "0"});
+    QTest::newRow("threads not a number") << QStringList({"x.stl", "--threads", "many"});
+    QTest::newRow("threads without value") << QStringList({"x.stl", "--threads"});
 }
 
 void TstCmdSlice::wrongArguments()
@@ -148,17 +157,27 @@ void TstCmdSlice::unreadableModel()
     QVERIFY(!QFileInfo::exists(out));
 }
 
-// Ctrl-C while layers are being cut stops the run like Abort: the folder goes away.
+void TstCmdSlice::interrupt_data()
+{
+    QTest::addColumn<QString>("threads");
+    QTest::newRow("1 thread") << "1";
+    QTest::newRow("2 threads") << "2";
+}
+
+// Ctrl-C while layers are being cut stops the run like Abort: the folder goes away. (On one and
+// two threads, so that the run surely lasts beyond the signal.)
 void TstCmdSlice::interrupt()
 {
+    QFETCH(QString, threads);
     if (!TestSupport::haveModel(QStringLiteral("benchy5.stl")))
         QSKIP("benchy5.stl is not in the shared models folder");
-    const QString out = m_tmp.path() + QStringLiteral("/interrupted");
+    const QString out = m_tmp.path() + QStringLiteral("/interrupted") + threads;
     const QString folder = out + QStringLiteral("/benchy5_Z375");
     QProcess p;
     p.start(QStringLiteral(STRATIVA_CLI),
             {QStringLiteral("slice"), TestSupport::modelPath(QStringLiteral("benchy5.stl")),
-             QStringLiteral("--layer"), QStringLiteral("37.5"), QStringLiteral("--out"), out});
+             QStringLiteral("--layer"), QStringLiteral("37.5"), QStringLiteral("--out"), out,
+             QStringLiteral("--threads"), threads});
     QVERIFY(p.waitForStarted());
     // The folder appears once the model is read; the header follows at once.
     QElapsedTimer clock;
@@ -176,6 +195,105 @@ void TstCmdSlice::interrupt()
                             "on the 'offscreen' platform\n"
                             "The user decided to prematurely interrupt the slicing process."));
     QVERIFY(!QFileInfo::exists(folder));
+}
+
+static QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The same layer files (and the same package but for its path) on 1, 2, 3 threads and one per
+// core.
+void TstCmdSlice::sameAtEveryThreadCount()
+{
+    const QString model = TestSupport::haveModel(QStringLiteral("benchy.stl"))
+                              ? TestSupport::modelPath(QStringLiteral("benchy.stl"))
+                              : m_model;
+    const QString base = QFileInfo(model).baseName();
+    QByteArray main, preview, package;
+    for (const char* threads : {"1", "2", "3", "0"}) {
+        const QString out = m_tmp.path() + QStringLiteral("/threads") + threads;
+        QStringList args{model, QStringLiteral("--layer"), QStringLiteral("75"),
+                         QStringLiteral("--out"), out};
+        if (QLatin1String(threads) != QLatin1String("0"))
+            args << QStringLiteral("--threads") << QString::fromLatin1(threads);
+        const Result r = run(args);
+        QCOMPARE(r.code, 0);
+        const QString folder = out + QLatin1Char('/') + base + QStringLiteral("_Z750/");
+        const QByteArray m = fileBytes(folder + base + QStringLiteral(".svg"));
+        const QByteArray p = fileBytes(folder + base + QStringLiteral("_preview.svg"));
+        QByteArray z = fileBytes(folder + base + QStringLiteral(".zyl"));
+        z.replace(out.toUtf8(), "OUT");
+        QVERIFY(m.endsWith("</svg>\n"));
+        if (main.isEmpty()) {
+            main = m;
+            preview = p;
+            package = z;
+            continue;
+        }
+        QVERIFY2(m == main, threads);
+        QVERIFY2(p == preview, threads);
+        QCOMPARE(z, package);
+    }
+}
+
+// A file-size limit (as `ulimit -f` sets it) that the layer files reach midway: exit 1 with the
+// system's reason, and no folder left behind.
+void TstCmdSlice::fileSizeLimit()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("bash")).isEmpty())
+        QSKIP("no bash for ulimit");
+    const QString model = TestSupport::haveModel(QStringLiteral("benchy.stl"))
+                              ? TestSupport::modelPath(QStringLiteral("benchy.stl"))
+                              : m_model;
+    for (const char* threads : {"1", "0"}) {
+        const QString out = m_tmp.path() + QStringLiteral("/limited") + threads;
+        QProcess p;
+        // 1 MiB per file; the signal a process gets at the limit is ignored so that the write
+        // fails with the system's error instead.
+        p.start(QStringLiteral("bash"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("ulimit -f 1024; trap '' XFSZ; exec \"$0\" slice \"$1\" --layer 75 "
+                                "--out \"$2\" --threads %1")
+                     .arg(QLatin1String(threads) == QLatin1String("0") ? QStringLiteral("64")
+                                                                       : QStringLiteral("1")),
+                 QStringLiteral(STRATIVA_CLI), model, out});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY2(err.contains(QStringLiteral("File too large")), qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral(".svg")), qPrintable(err));
+        QCOMPARE(QString::fromLocal8Bit(p.readAllStandardOutput()), QString());
+        QCOMPARE(QDir(out).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    }
+}
+
+// A run killed outright leaves layer files but never a package, so nothing opens as complete.
+void TstCmdSlice::killedRunLeavesNoPackage()
+{
+    if (!TestSupport::haveModel(QStringLiteral("benchy5.stl")))
+        QSKIP("benchy5.stl is not in the shared models folder");
+    const QString out = m_tmp.path() + QStringLiteral("/killed");
+    const QString folder = out + QStringLiteral("/benchy5_Z375");
+    QProcess p;
+    p.start(QStringLiteral(STRATIVA_CLI),
+            {QStringLiteral("slice"), TestSupport::modelPath(QStringLiteral("benchy5.stl")),
+             QStringLiteral("--layer"), QStringLiteral("37.5"), QStringLiteral("--out"), out,
+             QStringLiteral("--threads"), QStringLiteral("2")});
+    QVERIFY(p.waitForStarted());
+    QElapsedTimer clock;
+    clock.start();
+    while (QFileInfo(folder + QStringLiteral("/benchy5.svg")).size() < 1000000 &&
+           clock.elapsed() < 30000 && p.state() == QProcess::Running)
+        QTest::qWait(5);
+    QVERIFY(p.state() == QProcess::Running);
+    p.kill();
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/benchy5.svg")));
+    QCOMPARE(QDir(folder).entryList({QStringLiteral("*.zyl")}, QDir::Files), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TstCmdSlice)

@@ -204,7 +204,19 @@ void TstGradientWindow::makeAndApply()
 
     answerBoxes();
     const int before = sim.receivedBytes().size();
+    // A second press while the run shows its first layer does nothing.
+    auto* bar = widget<QProgressBar>("progressBarPNG");
+    bool pressedAgain = false;
+    connect(bar, &QProgressBar::valueChanged, this, [&](int value) {
+        if (value == 1 && !pressedAgain) {
+            pressedAgain = true;
+            QVERIFY(window->isBusy());
+            widget<QPushButton>("btnMakeGradients")->click();
+        }
+    });
     widget<QPushButton>("btnMakeGradients")->click();
+    bar->disconnect(this);
+    QVERIFY(!window->isBusy());
     if (!boxes.isEmpty() &&
         boxes[0].text == QLatin1String("Object don't loaded! Can't make gradients."))
         QSKIP("the print model is not configured from the package yet");
@@ -217,6 +229,8 @@ void TstGradientWindow::makeAndApply()
     const QByteArray sent = sim.receivedBytes().mid(before);
     QCOMPARE(sent.left(1), CMD_PRJ_HIDE);
     QVERIFY(sent.indexOf(CMD_PRJ_SHOW) > 0);
+    QVERIFY(pressedAgain);
+    QCOMPARE(sent.count(CMD_PRJ_HIDE), 1);
 
     QStringList expected;
     for (const QString n : {"1", "2", "3", "base"})
@@ -227,7 +241,6 @@ void TstGradientWindow::makeAndApply()
                  .entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name)
                  .filter(QStringLiteral("_.png")),
              expected);
-    auto* bar = widget<QProgressBar>("progressBarPNG");
     QCOMPARE(bar->maximum(), 3);
     QCOMPARE(bar->value(), 3);
     QVERIFY(bar->isHidden());

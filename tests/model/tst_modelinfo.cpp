@@ -1,7 +1,7 @@
 // Tests of the model page's figures: the read-out texts for one model and for the bed summary,
 // and the choice of the smallest print area that holds a model.
 
-#include "model/modelinfo.h"
+#include "gui/modelinfo.h"
 #include "model/stlreader.h"
 #include "projector/printareas.h"
 #include "tests/support/meshbuilder.h"

@@ -1,8 +1,8 @@
 // Tests of the resin catalogue: the record, reading resins.ini with missing and malformed
 // entries, and the two cost-text rules of the model page.
 
-#include "model/resin.h"
 #include "model/stlreader.h"
+#include "settings/resin.h"
 #include "settings/settingsglobals.h"
 #include "tests/support/meshbuilder.h"
 #include "tests/support/testsupport.h"

@@ -9,6 +9,8 @@ target_link_libraries(strativa_slicertest PUBLIC strativa_gui strativa_testsuppo
 
 strativa_add_test(tst_slicegeometry SOURCES slicer/tst_slicegeometry.cpp
     LIBS strativa_slicertest)
+strativa_add_test(tst_layerpipeline SOURCES slicer/tst_layerpipeline.cpp TIMEOUT 600
+    LIBS strativa_slicertest)
 strativa_add_test(tst_slicerun SOURCES slicer/tst_slicerun.cpp)
 strativa_add_test(tst_slicemodels SOURCES slicer/tst_slicemodels.cpp TIMEOUT 600
     LIBS strativa_slicertest)

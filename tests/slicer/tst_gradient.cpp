@@ -408,6 +408,26 @@ void TstGradient::saveShadedFrame()
              GradientReference::red(expected));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 4);
 
+    // The red twin of any frame, and a frame of greys only, are stored in 8 bits; a frame with
+    // colours keeps them.
+    QCOMPARE(QImage(dir.filePath(QStringLiteral("boat_preview_12_.png"))).format(),
+             QImage::Format_Indexed8);
+    QVERIFY(QImage(dir.filePath(QStringLiteral("boat_12_.png"))).format() !=
+            QImage::Format_Grayscale8);
+    const QImage greys = square(true);
+    QVERIFY2(Utils::saveShadedFrame(greys, dir.filePath(QStringLiteral("grey_3_.png")), 15, 1,
+                                    false, error),
+             qPrintable(error));
+    const QImage stored(dir.filePath(QStringLiteral("grey_3_.png")));
+    QCOMPARE(stored.format(), QImage::Format_Grayscale8);
+    QCOMPARE(stored.convertToFormat(QImage::Format_RGB32),
+             GradientReference::shade(greys, 15, 1, BLACK, false));
+    QCOMPARE(QImage(dir.filePath(QStringLiteral("grey_preview_3_.png")))
+                 .convertToFormat(QImage::Format_RGB32),
+             GradientReference::red(GradientReference::shade(greys, 15, 1, BLACK, false)));
+    QVERIFY(QFile::remove(dir.filePath(QStringLiteral("grey_3_.png"))));
+    QVERIFY(QFile::remove(dir.filePath(QStringLiteral("grey_preview_3_.png"))));
+
     // A name without a layer suffix would have its red twin written over it: refused.
     QVERIFY(!Utils::saveShadedFrame(frame, dir.filePath(QStringLiteral("boat.png")), 15, 1, false,
                                     error));

@@ -15,6 +15,8 @@
 #include <QTextStream>
 #include <QtTest>
 
+#include <cmath>
+#include <cstring>
 #include <random>
 
 using namespace SlicerMeshes;
@@ -31,6 +33,7 @@ class TstSliceGeometry : public QObject
     Q_OBJECT
 private slots:
     void fixedNumbers();
+    void fixedNumbersMillions();
     void streamNumbers();
     void segmentType();
     void intersectingPoint();
@@ -60,6 +63,48 @@ void TstSliceGeometry::fixedNumbers()
     }
     for (double v : values) {
         QByteArray fast;
+        SvgText::appendFixed6(fast, v);
+        const QByteArray qt = QString::number(v, 'f', 6).toLatin1();
+        if (fast != qt)
+            QFAIL(qPrintable(QString::asprintf("%.17g: ", v) + fast + " != " + qt));
+    }
+}
+
+// Ten million values: uniform ones, ones cut to 1e-9 as the plane cut makes them, exact binary
+// ties at the sixth decimal (m / 2^k) and their neighbours one unit in the last place away, and
+// both zeros. Every one gives Qt's text. (One thread: Qt's conversion contends on the heap when
+// run on several, which makes it slower.)
+void TstSliceGeometry::fixedNumbersMillions()
+{
+    constexpr int COUNT = 10000000;
+    std::mt19937_64 rng(1000);
+    std::uniform_real_distribution<double> wide(-1.2e6, 1.2e6);
+    std::uniform_real_distribution<double> plate(-400.0, 400.0);
+    std::uniform_int_distribution<qint64> mantissa(-(1LL << 40), 1LL << 40);
+    std::uniform_int_distribution<int> shift(1, 30);
+    QByteArray fast;
+    for (int i = 0; i < COUNT; ++i) {
+        double v;
+        switch (i % 6) {
+        case 0:
+            v = wide(rng);
+            break;
+        case 1:
+            v = Slicer::truncValue(plate(rng));
+            break;
+        case 2:
+            v = std::ldexp(double(mantissa(rng) | 1), -shift(rng));
+            break;
+        case 3:
+            v = std::nextafter(std::ldexp(double(mantissa(rng) | 1), -7), 0.0);
+            break;
+        case 4:
+            v = std::nextafter(std::ldexp(double(mantissa(rng) | 1), -7), 1e9);
+            break;
+        default:
+            v = (i & 8) ? -0.0 : std::ldexp(double(mantissa(rng) | 1), -7);
+        }
+        fast.resize(0);
         SvgText::appendFixed6(fast, v);
         const QByteArray qt = QString::number(v, 'f', 6).toLatin1();
         if (fast != qt)
@@ -113,6 +158,32 @@ void TstSliceGeometry::intersectingPoint()
 {
     QCOMPARE(Slicer::truncValue(1.2345678919), 1.234567891);
     QCOMPARE(Slicer::truncValue(-1.2345678919), -1.234567891);
+    // Bit for bit std::trunc(v × 1e9) / 1e9, signed zeros, huge and non-finite values included.
+    std::mt19937_64 rng(5);
+    std::uniform_real_distribution<double> plate(-500.0, 500.0);
+    std::uniform_int_distribution<int> exponent(-40, 60);
+    QVector<double> values{0.0,
+                           -0.0,
+                           -3e-10,
+                           3e-10,
+                           4.5e6,
+                           -4.5e6,
+                           4.6e6,
+                           1e300,
+                           -1e300,
+                           qQNaN(),
+                           qInf(),
+                           -qInf(),
+                           4503599.627370496,
+                           -4503599.627370497};
+    for (int i = 0; i < 200000; ++i)
+        values << plate(rng) << std::ldexp(plate(rng), exponent(rng));
+    for (double v : values) {
+        const double expected = std::trunc(v * 1e9) / 1e9;
+        const double ours = Slicer::truncValue(v);
+        if (std::memcmp(&expected, &ours, sizeof ours) != 0)
+            QFAIL(qPrintable(QString::asprintf("%.17g: %.17g != %.17g", v, ours, expected)));
+    }
     // The edge from (0,0,0) to (3,3,3) at 0.1: the plane height is taken in single precision.
     const QPointF p =
         Slicer::intersectingPoint(STLReader::Vertex(0, 0, 0), STLReader::Vertex(3, 3, 3), 0.1f);

@@ -1,8 +1,12 @@
 // The real run on the shared test models at 150 µm against the plain reference slicer, byte for
 // byte: whole files for cube20, gear and benchy, a sample of layers for bunny (open), counter
-// (intersecting shells) and benchy5 (1.1 M facets).
+// (intersecting shells) and benchy5 (1.1 M facets); and every number written for each model
+// against Qt's own conversion.
 
 #include "model/stlreader.h"
+#include "slicer/facetschedule.h"
+#include "slicer/layerslicer.h"
+#include "slicer/svgtext.h"
 #include "tests/slicer/modelrun.h"
 #include "tests/slicer/referenceslicer.h"
 #include "tests/slicer/svglayers.h"
@@ -18,6 +22,8 @@ private slots:
     void initTestCase();
     void matchesReference_data();
     void matchesReference();
+    void writtenNumbersMatchQt_data();
+    void writtenNumbersMatchQt();
 
 private:
     QTemporaryDir m_tmp;
@@ -84,6 +90,49 @@ void TstSliceModels::matchesReference()
         QVERIFY2(previewGroups[k] == ref.preview.toLatin1(),
                  qPrintable(QStringLiteral("layer %1").arg(k + 1)));
     }
+}
+
+void TstSliceModels::writtenNumbersMatchQt_data()
+{
+    QTest::addColumn<QString>("model");
+    for (const char* name :
+         {"cube20.stl", "gear.stl", "benchy.stl", "bunny.stl", "counter.stl", "benchy5.stl"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// Every coordinate of every contour of every layer at 150 µm, written by the fast writer and by
+// Qt's conversion: the same text.
+void TstSliceModels::writtenNumbersMatchQt()
+{
+    QFETCH(QString, model);
+    if (!TestSupport::haveModel(model))
+        QSKIP("model not in the shared models folder");
+    STLReader reader(TestSupport::modelPath(model));
+    QVERIFY(reader.isValid());
+    const QVector<STLReader::Facet> facets = reader.getFacets();
+    const std::vector<double> heights =
+        FacetSchedule::planeHeights(reader.getZMin(), reader.getZMax(), 0.15);
+    FacetSchedule schedule(facets, heights);
+    LayerSlicer slicer;
+    SvgText::LayerText text;
+    QByteArray fast;
+    qint64 values = 0;
+    for (size_t k = 0; k < heights.size(); ++k) {
+        slicer.sliceLayer(facets, &schedule.facetsAt(int(k)), heights[k], int(k) + 1, {}, false,
+                          text);
+        for (const QPolygonF& contour : slicer.contours().points) {
+            for (const QPointF& pt : contour) {
+                for (double v : {pt.x(), pt.y()}) {
+                    fast.resize(0);
+                    SvgText::appendFixed6(fast, v);
+                    if (fast != QString::number(v, 'f', 6).toLatin1())
+                        QFAIL(qPrintable(QString::asprintf("%.17g: ", v) + fast));
+                    ++values;
+                }
+            }
+        }
+    }
+    QVERIFY(values > 0);
 }
 
 QTEST_GUILESS_MAIN(TstSliceModels)

@@ -1,4 +1,4 @@
-#include "model/resin.h"
+#include "settings/resin.h"
 
 #include "model/numberformat.h"
 #include "model/stlreader.h"

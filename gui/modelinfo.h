@@ -2,7 +2,7 @@
 // The figures of the model page's information box, for one model or summed over the bed, and
 // the choice of the smallest print area that holds a model. Plain functions, no widgets.
 
-#include "model/resin.h"
+#include "settings/resin.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "model/modelinfo.h"
+#include "gui/modelinfo.h"
 
 #include "model/numberformat.h"
 #include "model/stlreader.h"
