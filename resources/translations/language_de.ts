@@ -673,6 +673,22 @@
         <source>Frame Time (ms)</source>
         <translation>Schichtzeit (ms)</translation>
     </message>
+    <message>
+        <source>Loading .stl file</source>
+        <translation>.stl-Datei laden</translation>
+    </message>
+    <message>
+        <source>Object models (*.stl)</source>
+        <translation>Objektmodelle (*.stl)</translation>
+    </message>
+    <message>
+        <source>The .stl file you provided is corrupted and therefore cannot be printed!</source>
+        <translation>Die angegebene .stl-Datei ist beschädigt und kann daher nicht gedruckt werden!</translation>
+    </message>
+    <message>
+        <source>File %1 loaded!</source>
+        <translation>Datei %1 geladen!</translation>
+    </message>
 </context>
 <context>
     <name>SerialPortMasterThread</name>

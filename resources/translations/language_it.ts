@@ -673,6 +673,22 @@
         <source>Frame Time (ms)</source>
         <translation>Tempo strato (ms)</translation>
     </message>
+    <message>
+        <source>Loading .stl file</source>
+        <translation>Caricamento del file .stl</translation>
+    </message>
+    <message>
+        <source>Object models (*.stl)</source>
+        <translation>Modelli di oggetti (*.stl)</translation>
+    </message>
+    <message>
+        <source>The .stl file you provided is corrupted and therefore cannot be printed!</source>
+        <translation>Il file .stl indicato è danneggiato e non può quindi essere stampato!</translation>
+    </message>
+    <message>
+        <source>File %1 loaded!</source>
+        <translation>File %1 caricato!</translation>
+    </message>
 </context>
 <context>
     <name>SerialPortMasterThread</name>
