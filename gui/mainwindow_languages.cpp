@@ -192,6 +192,13 @@ const char* const KNOWN_SOURCE_TEXTS[] = {
     QT_TRANSLATE_NOOP("MainWindow", "Reposition"),
 };
 
+// The column titles of the frame-time table, set by the printing page in MainWindow's context.
+const char* const TABLE_HEADER_SOURCE_TEXTS[] = {
+    QT_TRANSLATE_NOOP("MainWindow", "Start Layer (Incl.)"),
+    QT_TRANSLATE_NOOP("MainWindow", "End Layer (Incl.)"),
+    QT_TRANSLATE_NOOP("MainWindow", "Frame Time (ms)"),
+};
+
 } // namespace
 
 // Runs while the old translation is still installed: each read-out remembers its source when it
@@ -210,6 +217,17 @@ void MainWindow::rememberSourceTexts()
             }
         }
     }
+    QStringList headerSources; // one per column; empty for a title that is none of the known
+    for (int column = 0; column < ui->framesTimeTable->columnCount(); ++column) {
+        const QTableWidgetItem* item = ui->framesTimeTable->horizontalHeaderItem(column);
+        QString found;
+        for (const char* source : TABLE_HEADER_SOURCE_TEXTS) {
+            if (item && item->text() == tr(source))
+                found = QString::fromLatin1(source);
+        }
+        headerSources << found;
+    }
+    ui->framesTimeTable->setProperty(SOURCE_TEXT_PROPERTY, headerSources);
 }
 
 // Every text of both forms is set again from the installed translation. The read-outs keep what
@@ -226,6 +244,13 @@ void MainWindow::retranslateForms()
             setTextOf(w, tr(source.toString().toLatin1().constData()));
         else if (kept.isValid())
             setTextOf(w, kept.toString());
+    }
+    const QStringList headerSources =
+        ui->framesTimeTable->property(SOURCE_TEXT_PROPERTY).toStringList();
+    for (int column = 0; column < headerSources.size(); ++column) {
+        QTableWidgetItem* item = ui->framesTimeTable->horizontalHeaderItem(column);
+        if (item && !headerSources[column].isEmpty())
+            item->setText(tr(headerSources[column].toLatin1().constData()));
     }
     if (m_settingsWindow)
         m_settingsWindow->retranslate();

@@ -23,6 +23,7 @@
 #include <QSettings>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QXmlStreamReader>
@@ -280,6 +281,9 @@ void TstLanguages::readOutsKeepTheirValues()
     QCOMPARE(widget<QPushButton>("btnPause")->text(), QStringLiteral("Fortsetzen"));
     QCOMPARE(widget<QPushButton>("btnCheck")->text(), QStringLiteral("Herausfahren"));
     QCOMPARE(widget<QLabel>("lblBedConfigurationName")->text(), QStringLiteral("Plattenbelegung"));
+    const QTableWidget* table = widget<QTableWidget>("framesTimeTable");
+    QCOMPARE(table->horizontalHeaderItem(0)->text(), QStringLiteral("Erste Schicht (inkl.)"));
+    QCOMPARE(table->horizontalHeaderItem(2)->text(), QStringLiteral("Schichtzeit (ms)"));
 }
 
 void TstLanguages::settingsDialogRetranslatesWhenOpen()
