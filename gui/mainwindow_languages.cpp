@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace {
 
@@ -21,6 +22,7 @@ namespace {
 // showed (set again in the new language), or else the value it showed (kept as it is).
 const char* const SOURCE_TEXT_PROPERTY = "strativaSourceText";
 const char* const KEPT_TEXT_PROPERTY = "strativaKeptText";
+const char* const PATTERN_ARGUMENTS_PROPERTY = "strativaPatternArguments"; // numbers of a pattern
 
 // "it_IT" gives "it"; a name without "_" (the C locale) gives an empty code, which names no file.
 QString languageCodeOfLocale(const QString& localeName)
@@ -154,7 +156,8 @@ QList<QWidget*> MainWindow::readOutWidgets() const
             ui->lblRemaining,
             ui->lblETA,
             ui->btnPause,
-            ui->btnCheck};
+            ui->btnCheck,
+            ui->btnShowOffsetControlsProjector};
 }
 
 namespace {
@@ -190,7 +193,38 @@ const char* const KNOWN_SOURCE_TEXTS[] = {
     QT_TRANSLATE_NOOP("MainWindow", "Resume"),
     QT_TRANSLATE_NOOP("MainWindow", "Extract"),
     QT_TRANSLATE_NOOP("MainWindow", "Reposition"),
+    QT_TRANSLATE_NOOP("MainWindow", "Show Advanced Settings"),
+    QT_TRANSLATE_NOOP("MainWindow", "Show advanced settings"),
+    QT_TRANSLATE_NOOP("MainWindow", "Hide advanced settings"),
 };
+
+// Texts with numbers in them that the read-outs show: the numbers are kept, the words translated.
+const char* const KNOWN_PATTERN_TEXTS[] = {
+    QT_TRANSLATE_NOOP("MainWindow", "frame %1 of %2"),
+};
+
+// The numbers that fill the placeholders %1, %2, ... of pattern (translated) in text, in the
+// order of the placeholders' numbers; empty when text is not made from the pattern.
+QStringList patternArguments(const QString& pattern, const QString& text)
+{
+    static const QRegularExpression placeholder(QStringLiteral("%(\\d)"));
+    QString expression = QRegularExpression::escape(pattern);
+    QList<int> order;
+    for (auto it = placeholder.globalMatch(pattern); it.hasNext();)
+        order << it.next().captured(1).toInt();
+    if (order.isEmpty())
+        return {};
+    for (int number : order)
+        expression.replace(QStringLiteral("\\%%1").arg(number), QStringLiteral("(-?\\d+)"));
+    const QRegularExpressionMatch match =
+        QRegularExpression(QRegularExpression::anchoredPattern(expression)).match(text);
+    if (!match.hasMatch())
+        return {};
+    QStringList arguments;
+    for (int number = 1; number <= order.size(); ++number)
+        arguments << match.captured(order.indexOf(number) + 1);
+    return arguments;
+}
 
 // The column titles of the frame-time table, set by the printing page in MainWindow's context.
 const char* const TABLE_HEADER_SOURCE_TEXTS[] = {
@@ -210,9 +244,18 @@ void MainWindow::rememberSourceTexts()
         const QString text = textOf(w);
         w->setProperty(SOURCE_TEXT_PROPERTY, QVariant());
         w->setProperty(KEPT_TEXT_PROPERTY, text);
+        w->setProperty(PATTERN_ARGUMENTS_PROPERTY, QVariant());
         for (const char* source : KNOWN_SOURCE_TEXTS) {
             if (text == tr(source)) {
                 w->setProperty(SOURCE_TEXT_PROPERTY, QString::fromLatin1(source));
+                break;
+            }
+        }
+        for (const char* pattern : KNOWN_PATTERN_TEXTS) {
+            const QStringList arguments = patternArguments(tr(pattern), text);
+            if (!arguments.isEmpty()) {
+                w->setProperty(SOURCE_TEXT_PROPERTY, QString::fromLatin1(pattern));
+                w->setProperty(PATTERN_ARGUMENTS_PROPERTY, arguments);
                 break;
             }
         }
@@ -240,9 +283,12 @@ void MainWindow::retranslateForms()
     for (QWidget* w : readOutWidgets()) {
         const QVariant source = w->property(SOURCE_TEXT_PROPERTY);
         const QVariant kept = w->property(KEPT_TEXT_PROPERTY);
-        if (source.isValid())
-            setTextOf(w, tr(source.toString().toLatin1().constData()));
-        else if (kept.isValid())
+        if (source.isValid()) {
+            QString text = tr(source.toString().toLatin1().constData());
+            for (const QString& argument : w->property(PATTERN_ARGUMENTS_PROPERTY).toStringList())
+                text = text.arg(argument);
+            setTextOf(w, text);
+        } else if (kept.isValid())
             setTextOf(w, kept.toString());
     }
     const QStringList headerSources =

@@ -689,6 +689,18 @@
         <source>File %1 loaded!</source>
         <translation>Datei %1 geladen!</translation>
     </message>
+    <message>
+        <source>Show advanced settings</source>
+        <translation>Erweiterte Einstellungen zeigen</translation>
+    </message>
+    <message>
+        <source>Hide advanced settings</source>
+        <translation>Erweiterte Einstellungen ausblenden</translation>
+    </message>
+    <message>
+        <source>frame %1 of %2</source>
+        <translation>Schicht %1 von %2</translation>
+    </message>
 </context>
 <context>
     <name>SerialPortMasterThread</name>

@@ -689,6 +689,18 @@
         <source>File %1 loaded!</source>
         <translation>File %1 caricato!</translation>
     </message>
+    <message>
+        <source>Show advanced settings</source>
+        <translation>Mostra impostazioni avanzate</translation>
+    </message>
+    <message>
+        <source>Hide advanced settings</source>
+        <translation>Nascondi impostazioni avanzate</translation>
+    </message>
+    <message>
+        <source>frame %1 of %2</source>
+        <translation>strato %1 di %2</translation>
+    </message>
 </context>
 <context>
     <name>SerialPortMasterThread</name>

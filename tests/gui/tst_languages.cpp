@@ -268,6 +268,8 @@ void TstLanguages::readOutsKeepTheirValues()
     widget<QLabel>("lblObjectLength")->setText(QStringLiteral("20.00"));
     widget<QLabel>("lblPrintObjectName")->setText(QStringLiteral("benchy"));
     widget<QLabel>("lblNrFrames")->setText(QStringLiteral("strato 3 di 10"));
+    widget<QPushButton>("btnShowOffsetControlsProjector")
+        ->setText(mainText("Hide advanced settings"));
     widget<QLabel>("lblPrinterStatus")->setText(mainText("READY TO PRINT"));
     QCOMPARE(widget<QLabel>("lblBedConfigurationName")->text(),
              QStringLiteral("Configurazione piatto"));
@@ -276,7 +278,9 @@ void TstLanguages::readOutsKeepTheirValues()
     QTRY_COMPARE(widget<QPushButton>("btnSlice")->text(), QStringLiteral("Slicen"));
     QCOMPARE(widget<QLabel>("lblObjectLength")->text(), QStringLiteral("20.00"));
     QCOMPARE(widget<QLabel>("lblPrintObjectName")->text(), QStringLiteral("benchy"));
-    QCOMPARE(widget<QLabel>("lblNrFrames")->text(), QStringLiteral("strato 3 di 10"));
+    QCOMPARE(widget<QLabel>("lblNrFrames")->text(), QStringLiteral("Schicht 3 von 10"));
+    QCOMPARE(widget<QPushButton>("btnShowOffsetControlsProjector")->text(),
+             QStringLiteral("Erweiterte Einstellungen ausblenden"));
     QCOMPARE(widget<QLabel>("lblPrinterStatus")->text(), QStringLiteral("BEREIT ZUM DRUCKEN"));
     QCOMPARE(widget<QPushButton>("btnPause")->text(), QStringLiteral("Fortsetzen"));
     QCOMPARE(widget<QPushButton>("btnCheck")->text(), QStringLiteral("Herausfahren"));
