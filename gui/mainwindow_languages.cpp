@@ -6,6 +6,7 @@
 #include "ui_mainwindow.h"
 
 #include "app/constants.h"
+#include "gui/readouttexts.h"
 #include "gui/settingswindow.h"
 #include "settings/settingsglobals.h"
 
@@ -14,15 +15,8 @@
 #include <QDir>
 #include <QEvent>
 #include <QLocale>
-#include <QRegularExpression>
 
 namespace {
-
-// Dynamic properties of a read-out across a switch of language: the source of the known text it
-// showed (set again in the new language), or else the value it showed (kept as it is).
-const char* const SOURCE_TEXT_PROPERTY = "strativaSourceText";
-const char* const KEPT_TEXT_PROPERTY = "strativaKeptText";
-const char* const PATTERN_ARGUMENTS_PROPERTY = "strativaPatternArguments"; // numbers of a pattern
 
 // "it_IT" gives "it"; a name without "_" (the C locale) gives an empty code, which names no file.
 QString languageCodeOfLocale(const QString& localeName)
@@ -160,117 +154,10 @@ QList<QWidget*> MainWindow::readOutWidgets() const
             ui->btnShowOffsetControlsProjector};
 }
 
-namespace {
-
-QString textOf(const QWidget* w)
-{
-    if (const auto* label = qobject_cast<const QLabel*>(w))
-        return label->text();
-    if (const auto* button = qobject_cast<const QAbstractButton*>(w))
-        return button->text();
-    return QString();
-}
-
-void setTextOf(QWidget* w, const QString& text)
-{
-    if (auto* label = qobject_cast<QLabel*>(w))
-        label->setText(text);
-    else if (auto* button = qobject_cast<QAbstractButton*>(w))
-        button->setText(text);
-}
-
-// The texts of the form and of the handlers that the read-outs show, in MainWindow's context.
-const char* const KNOWN_SOURCE_TEXTS[] = {
-    QT_TRANSLATE_NOOP("MainWindow", "Bed Configuration"),
-    QT_TRANSLATE_NOOP("MainWindow", "Bed configuration"),
-    QT_TRANSLATE_NOOP("MainWindow", "frame 0 of 0"),
-    QT_TRANSLATE_NOOP("MainWindow", "OFFLINE"),
-    QT_TRANSLATE_NOOP("MainWindow", "ONLINE"),
-    QT_TRANSLATE_NOOP("MainWindow", "CONNECTED"),
-    QT_TRANSLATE_NOOP("MainWindow", "READY TO CALIBRATE"),
-    QT_TRANSLATE_NOOP("MainWindow", "READY TO PRINT"),
-    QT_TRANSLATE_NOOP("MainWindow", "Pause"),
-    QT_TRANSLATE_NOOP("MainWindow", "Resume"),
-    QT_TRANSLATE_NOOP("MainWindow", "Extract"),
-    QT_TRANSLATE_NOOP("MainWindow", "Reposition"),
-    QT_TRANSLATE_NOOP("MainWindow", "Show Advanced Settings"),
-    QT_TRANSLATE_NOOP("MainWindow", "Show advanced settings"),
-    QT_TRANSLATE_NOOP("MainWindow", "Hide advanced settings"),
-};
-
-// Texts with numbers in them that the read-outs show: the numbers are kept, the words translated.
-const char* const KNOWN_PATTERN_TEXTS[] = {
-    QT_TRANSLATE_NOOP("MainWindow", "frame %1 of %2"),
-};
-
-// The numbers that fill the placeholders %1, %2, ... of pattern (translated) in text, in the
-// order of the placeholders' numbers; empty when text is not made from the pattern.
-QStringList patternArguments(const QString& pattern, const QString& text)
-{
-    static const QRegularExpression placeholder(QStringLiteral("%(\\d)"));
-    QString expression = QRegularExpression::escape(pattern);
-    QList<int> order;
-    for (auto it = placeholder.globalMatch(pattern); it.hasNext();)
-        order << it.next().captured(1).toInt();
-    if (order.isEmpty())
-        return {};
-    for (int number : order)
-        expression.replace(QStringLiteral("\\%%1").arg(number), QStringLiteral("(-?\\d+)"));
-    const QRegularExpressionMatch match =
-        QRegularExpression(QRegularExpression::anchoredPattern(expression)).match(text);
-    if (!match.hasMatch())
-        return {};
-    QStringList arguments;
-    for (int number = 1; number <= order.size(); ++number)
-        arguments << match.captured(order.indexOf(number) + 1);
-    return arguments;
-}
-
-// The column titles of the frame-time table, set by the printing page in MainWindow's context.
-const char* const TABLE_HEADER_SOURCE_TEXTS[] = {
-    QT_TRANSLATE_NOOP("MainWindow", "Start Layer (Incl.)"),
-    QT_TRANSLATE_NOOP("MainWindow", "End Layer (Incl.)"),
-    QT_TRANSLATE_NOOP("MainWindow", "Frame Time (ms)"),
-};
-
-} // namespace
-
-// Runs while the old translation is still installed: each read-out remembers its source when it
-// shows one of the known texts, otherwise its value, for the retranslation that follows. Both
-// language changes of one switch (old translation out, new one in) use them.
+// Runs while the old translation is still installed.
 void MainWindow::rememberSourceTexts()
 {
-    for (QWidget* w : readOutWidgets()) {
-        const QString text = textOf(w);
-        w->setProperty(SOURCE_TEXT_PROPERTY, QVariant());
-        w->setProperty(KEPT_TEXT_PROPERTY, text);
-        w->setProperty(PATTERN_ARGUMENTS_PROPERTY, QVariant());
-        for (const char* source : KNOWN_SOURCE_TEXTS) {
-            if (text == tr(source)) {
-                w->setProperty(SOURCE_TEXT_PROPERTY, QString::fromLatin1(source));
-                break;
-            }
-        }
-        for (const char* pattern : KNOWN_PATTERN_TEXTS) {
-            const QStringList arguments = patternArguments(tr(pattern), text);
-            if (!arguments.isEmpty()) {
-                w->setProperty(SOURCE_TEXT_PROPERTY, QString::fromLatin1(pattern));
-                w->setProperty(PATTERN_ARGUMENTS_PROPERTY, arguments);
-                break;
-            }
-        }
-    }
-    QStringList headerSources; // one per column; empty for a title that is none of the known
-    for (int column = 0; column < ui->framesTimeTable->columnCount(); ++column) {
-        const QTableWidgetItem* item = ui->framesTimeTable->horizontalHeaderItem(column);
-        QString found;
-        for (const char* source : TABLE_HEADER_SOURCE_TEXTS) {
-            if (item && item->text() == tr(source))
-                found = QString::fromLatin1(source);
-        }
-        headerSources << found;
-    }
-    ui->framesTimeTable->setProperty(SOURCE_TEXT_PROPERTY, headerSources);
+    ReadOutTexts::remember(readOutWidgets(), ui->framesTimeTable);
 }
 
 // Every text of both forms is set again from the installed translation. The read-outs keep what
@@ -280,24 +167,7 @@ void MainWindow::rememberSourceTexts()
 void MainWindow::retranslateForms()
 {
     ui->retranslateUi(this);
-    for (QWidget* w : readOutWidgets()) {
-        const QVariant source = w->property(SOURCE_TEXT_PROPERTY);
-        const QVariant kept = w->property(KEPT_TEXT_PROPERTY);
-        if (source.isValid()) {
-            QString text = tr(source.toString().toLatin1().constData());
-            for (const QString& argument : w->property(PATTERN_ARGUMENTS_PROPERTY).toStringList())
-                text = text.arg(argument);
-            setTextOf(w, text);
-        } else if (kept.isValid())
-            setTextOf(w, kept.toString());
-    }
-    const QStringList headerSources =
-        ui->framesTimeTable->property(SOURCE_TEXT_PROPERTY).toStringList();
-    for (int column = 0; column < headerSources.size(); ++column) {
-        QTableWidgetItem* item = ui->framesTimeTable->horizontalHeaderItem(column);
-        if (item && !headerSources[column].isEmpty())
-            item->setText(tr(headerSources[column].toLatin1().constData()));
-    }
+    ReadOutTexts::restore(readOutWidgets(), ui->framesTimeTable);
     if (m_settingsWindow)
         m_settingsWindow->retranslate();
 }

@@ -8,6 +8,7 @@
 #include "gui/mainwindow.h"
 
 #include "app/constants.h"
+#include "gui/readouttexts.h"
 #include "gui/settingswindow.h"
 #include "settings/settingsglobals.h"
 #include "tests/gui/textsfit.h"
@@ -66,6 +67,8 @@ private slots:
     void choosingActiveLanguage();
     void switching();
     void readOutsKeepTheirValues();
+    void patternArguments_data();
+    void patternArguments();
     void settingsDialogRetranslatesWhenOpen();
     void mainWindowToolTips();
     void settingsToolTips();
@@ -288,6 +291,33 @@ void TstLanguages::readOutsKeepTheirValues()
     const QTableWidget* table = widget<QTableWidget>("framesTimeTable");
     QCOMPARE(table->horizontalHeaderItem(0)->text(), QStringLiteral("Erste Schicht (inkl.)"));
     QCOMPARE(table->horizontalHeaderItem(2)->text(), QStringLiteral("Schichtzeit (ms)"));
+}
+
+void TstLanguages::patternArguments_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("numbers");
+    QTest::newRow("in order") << "strato %1 di %2"
+                              << "strato 3 di 10" << QStringList{"3", "10"};
+    QTest::newRow("swapped") << "%2 layers, now %1"
+                             << "10 layers, now 3" << QStringList{"3", "10"};
+    QTest::newRow("other words") << "strato %1 di %2"
+                                 << "Schicht 3 von 10" << QStringList();
+    QTest::newRow("not a number") << "frame %1 of %2"
+                                  << "frame x of 10" << QStringList();
+    QTest::newRow("no placeholder") << "Pause"
+                                    << "Pause" << QStringList();
+    QTest::newRow("special characters") << "(%1) [%2]?"
+                                        << "(1) [2]?" << QStringList{"1", "2"};
+}
+
+void TstLanguages::patternArguments()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, text);
+    QFETCH(QStringList, numbers);
+    QCOMPARE(ReadOutTexts::patternArguments(pattern, text), numbers);
 }
 
 void TstLanguages::settingsDialogRetranslatesWhenOpen()
