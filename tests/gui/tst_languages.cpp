@@ -65,6 +65,8 @@ private slots:
     void storedLanguage();
     void storedLanguageWithoutFile();
     void choosingActiveLanguage();
+    void noTranslationFiles();
+    void fileThatDoesNotLoad();
     void switching();
     void readOutsKeepTheirValues();
     void patternArguments_data();
@@ -238,6 +240,47 @@ void TstLanguages::choosingActiveLanguage()
     QCOMPARE(SETTINGS_LANGUAGE, QStringLiteral("it"));
     QVERIFY(languageAction(QStringLiteral("it"))->isChecked());
     window->removeEventFilter(&counter);
+}
+
+// An empty Localization folder: the menu is disabled and the program speaks English.
+void TstLanguages::noTranslationFiles()
+{
+    const QString shipped = dir.filePath(QStringLiteral("shipped"));
+    QVERIFY(QDir().rename(TRNSLT_WORKING_DIR, shipped));
+    openWindow(QString());
+    const bool created = QDir(TRNSLT_WORKING_DIR).exists();
+    const bool disabled = !languageMenu()->isEnabled();
+    const int entries = languageMenu()->actions().size();
+    const QString slice = widget<QPushButton>("btnSlice")->text();
+    window.reset();
+    QVERIFY(QDir().rmdir(TRNSLT_WORKING_DIR));
+    QVERIFY(QDir().rename(shipped, TRNSLT_WORKING_DIR));
+    QVERIFY(created); // made on the way
+    QVERIFY(disabled);
+    QCOMPARE(entries, 0);
+    QCOMPARE(slice, QStringLiteral("Slice"));
+}
+
+// A file that does not load: the old translation is gone (English), the switch is reported.
+void TstLanguages::fileThatDoesNotLoad()
+{
+    const QString broken = TRNSLT_WORKING_DIR + "language_fr.qm";
+    {
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a translation");
+    }
+    openWindow(QStringLiteral("it"));
+    QCOMPARE(languageMenu()->actions().size(), 3);
+    QCOMPARE(languageMenu()->actions().at(1)->text(), QStringLiteral("French"));
+    languageAction(QStringLiteral("fr"))->trigger();
+    const QString message = window->statusBar()->currentMessage();
+    QTRY_COMPARE(widget<QPushButton>("btnSlice")->text(), QStringLiteral("Slice"));
+    const QString stored = storedLanguageValue();
+    window.reset();
+    QVERIFY(QFile::remove(broken));
+    QCOMPARE(message, QStringLiteral("Current language switched to French"));
+    QCOMPARE(stored, QStringLiteral("fr"));
 }
 
 void TstLanguages::switching()
