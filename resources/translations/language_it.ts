@@ -143,7 +143,7 @@
     </message>
     <message>
         <source>Z slicing increment (µm)</source>
-        <translation>Passo di sezionamento Z (µm)</translation>
+        <translation>Incremento Z (µm)</translation>
     </message>
     <message>
         <source>Hollow</source>
