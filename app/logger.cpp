@@ -13,42 +13,57 @@ Logger::Logger(const QString& imageFolder, const QString& imageBaseName, QObject
     : QObject(parent), m_imageFolder(imageFolder), m_imageBaseName(imageBaseName)
 {
     m_file.setFileName(toUnixFormat(SLICER_WORKING_DIR + LOG_FILE));
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+    const QIODevice::OpenMode mode =
+        QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text | QIODevice::Unbuffered;
+    if (!m_file.open(mode)) {
         qWarning().noquote() << "Logger: cannot open" << m_file.fileName() << "-"
                              << m_file.errorString() << "- printing goes on without a log";
         return;
     }
     m_open = true;
-    m_stream.setDevice(&m_file);
-    m_stream.setCodec("UTF-8"); // entries may hold names and units such as € and cm³
-    m_stream << SEPARATOR << '\n' << timeStamp() << "Started Logging" << '\n';
-    m_stream.flush();
+    m_wholeSize = m_file.size();
+    append((SEPARATOR + QLatin1Char('\n') + timeStamp() + QStringLiteral("Started Logging\n"))
+               .toUtf8());
 }
 
-// A log still open when destroyed has its lines on disk already; it gets no end line, which only
-// stop() writes.
-Logger::~Logger()
+// Every entry is on disk already (each write goes straight to the system); a log still open
+// when destroyed gets no end line, which only stop() writes.
+Logger::~Logger() = default;
+
+// One whole entry (or the two opening lines) in one write. A write cut short is taken back by
+// truncating the file to its size before it, so what follows starts on a line of its own.
+bool Logger::append(const QByteArray& line)
 {
-    if (m_open)
-        m_stream.flush();
+    // A part left by an earlier failure that could not be taken back then.
+    if (m_file.size() != m_wholeSize && !m_file.resize(m_wholeSize))
+        m_wholeSize = m_file.size();
+    const qint64 written = m_file.write(line);
+    if (written == line.size()) {
+        m_wholeSize += written;
+        return true;
+    }
+    const QString reason = m_file.errorString();
+    if (written > 0 || m_file.size() != m_wholeSize)
+        m_file.resize(m_wholeSize);
+    if (!m_writeFailed)
+        qWarning().noquote() << "Logger: cannot write to" << m_file.fileName() << "-" << reason
+                             << "- entries are lost until it can be written again";
+    m_writeFailed = true;
+    return false;
 }
 
-// Each entry is flushed at once, so a crash during a long print keeps the journal up to it.
 void Logger::write(const QString& text)
 {
     if (!m_open)
         return;
-    m_stream << smallTimeStamp() << text << '\n';
-    m_stream.flush();
+    append((smallTimeStamp() + text + QLatin1Char('\n')).toUtf8());
 }
 
 void Logger::stop()
 {
     if (!m_open)
         return;
-    m_stream << timeStamp() << "Ended Logging" << '\n';
-    m_stream.flush();
-    m_stream.setDevice(nullptr);
+    append((timeStamp() + QStringLiteral("Ended Logging\n")).toUtf8());
     m_file.close();
     m_open = false;
 }

@@ -1,12 +1,17 @@
 #pragma once
 // The print journal printing.log in the sliced-output folder: each print run appends one block
 // (separator, start line, time-stamped entries, end line). The file only grows. Main thread only.
+//
+// Every entry goes to the file whole (UTF-8) in one write, straight to the system: a write that
+// fails part-way (disk full, file-size limit) is cut off again, so the file never holds half a
+// line, and the next entry is written whole once there is room. The first failed write of a log
+// is reported once on stderr; the entries that failed are lost.
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QFile>
 #include <QObject>
 #include <QString>
-#include <QTextStream>
 
 class Logger : public QObject
 {
@@ -24,6 +29,7 @@ public:
     void stop();                     // end line, flush, close; once
 
     bool isOpen() const { return m_open; }
+    bool hadWriteFailure() const { return m_writeFailed; } // an entry could not be written
     QString filePath() const { return m_file.fileName(); }
     QString imageFolder() const { return m_imageFolder; }
     QString imageBaseName() const { return m_imageBaseName; }
@@ -36,9 +42,12 @@ public:
     static const QString SEPARATOR; // 74 "=" signs
 
 private:
+    bool append(const QByteArray& line);
+
     bool m_open = false;
+    bool m_writeFailed = false; // reported once on stderr
     QString m_imageFolder;
     QString m_imageBaseName;
     QFile m_file;
-    QTextStream m_stream;
+    qint64 m_wholeSize = 0; // file size after the last whole entry
 };

@@ -1,5 +1,6 @@
 #include "cli/cmd_info.h"
 
+#include "model/modelchecks.h"
 #include "model/numberformat.h"
 #include "model/stlreader.h"
 
@@ -26,7 +27,11 @@ const char* const INFO_USAGE =
     "  --json    one JSON object with full-precision numbers instead\n"
     "  --help    show this help\n"
     "\n"
-    "Exit status: 0 on success, 2 for a corrupted file or wrong arguments.\n";
+    "A model wound inside out (negative volume) is reported with a warning on stderr; its\n"
+    "figures are still shown (\"inside_out\": true in JSON). \"--\" ends the options.\n"
+    "\n"
+    "Exit status: 0 on success, 2 for a file that cannot be read (the reason follows the\n"
+    "\"corrupted\" sentence on stderr) or wrong arguments.\n";
 
 // The shortest decimal text that reads back as the same float; null when not finite.
 QString jsonNumber(float v)
@@ -107,7 +112,9 @@ QString infoJson(STLReader& r)
       << ",\"area_cm2\":" << n(r.getObjectArea()) << ",\"volume_cm3\":" << n(f.volume)
       << ",\"mass_kg\":" << n(f.mass) << ",\"cost_eur\":{\"HVL_SB\":" << n(f.costSB)
       << ",\"HVL_IB\":" << n(f.costIB) << ",\"HVL_CB\":" << n(f.costCB)
-      << ",\"DRX_HS\":" << n(f.costHS) << ",\"DRX_CB\":" << n(f.costDCB) << "}}\n";
+      << ",\"DRX_HS\":" << n(f.costHS) << ",\"DRX_CB\":" << n(f.costDCB) << "}"
+      << ",\"inside_out\":" << (ModelChecks::isInsideOut(r.getFacets()) ? "true" : "false")
+      << "}\n";
     return out;
 }
 
@@ -149,11 +156,16 @@ int runInfo(const QStringList& args)
         err << QCoreApplication::translate(
                    "MainWindow",
                    "The .stl file you provided is corrupted and therefore cannot be printed!")
-            << "\n";
+            << "\n"
+            << file << ": " << reader.errorString() << "\n";
         if (json)
-            out << "{\"name\":" << jsonString(reader.getModelName()) << ",\"valid\":false}\n";
+            out << "{\"name\":" << jsonString(reader.getModelName()) << ",\"valid\":false"
+                << ",\"error\":" << jsonString(reader.errorString()) << "}\n";
         return 2;
     }
+    if (ModelChecks::isInsideOut(reader.getFacets()))
+        err << file << ": " << ModelChecks::insideOutWarning() << "\n";
+    err.flush();
     out << (json ? infoJson(reader) : infoText(reader));
     return 0;
 }

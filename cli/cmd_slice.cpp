@@ -1,6 +1,7 @@
 #include "cli/cmd_slice.h"
 
 #include "app/constants.h"
+#include "app/fileaccess.h"
 #include "model/corethreads.h"
 #include "model/offscreenscene.h"
 #include "settings/settingsfile.h"
@@ -17,6 +18,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <iterator>
 #include <unistd.h>
 
 namespace Cli {
@@ -43,9 +45,11 @@ static const char* const SLICE_USAGE =
     "server. Without an X server the offscreen and minimal platforms cannot make an OpenGL\n"
     "context: the package is made all the same, without NAME.png, and one line on stderr says\n"
     "that the thumbnail was skipped.\n"
-    "Progress is shown on stderr when it is a terminal. Ctrl-C stops the run like Abort and\n"
-    "removes the package folder. On success the package path is the last line on stdout; on\n"
-    "failure the error is printed on stderr and the exit code is 1.\n";
+    "Progress is shown on stderr when it is a terminal. Ctrl-C (SIGINT), SIGTERM and SIGHUP (the\n"
+    "terminal closed) stop the run like Abort and remove the package folder. \"--\" ends the\n"
+    "options: what follows is the model file, even if it begins with \"-\". On success the\n"
+    "package path is the last line on stdout; on failure the error is printed on stderr and the\n"
+    "exit code is 1.\n";
 
 static volatile std::sig_atomic_t g_interrupted = 0;
 
@@ -54,8 +58,35 @@ extern "C" void onInterrupt(int)
     g_interrupted = 1;
 }
 
+// The signals that end a run like the Abort button: Ctrl-C, kill's default, the terminal closed.
+static const int STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Installs onInterrupt for the stop signals while it lives, then puts the previous actions back.
+class StopSignals
+{
+public:
+    StopSignals()
+    {
+        struct sigaction action = {};
+        action.sa_handler = onInterrupt;
+        sigemptyset(&action.sa_mask);
+        for (size_t i = 0; i < std::size(STOP_SIGNALS); ++i)
+            sigaction(STOP_SIGNALS[i], &action, &m_previous[i]);
+    }
+    ~StopSignals()
+    {
+        for (size_t i = 0; i < std::size(STOP_SIGNALS); ++i)
+            sigaction(STOP_SIGNALS[i], &m_previous[i], nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    struct sigaction m_previous[std::size(STOP_SIGNALS)] = {};
+};
+
 // A one-line bar on stderr: "[#####...............]  120/320 layers  37%". Nothing unless
-// stderr is a terminal. Ctrl-C (SIGINT) is the Abort button.
+// stderr is a terminal. A stop signal is the Abort button.
 class TerminalProgress : public SliceProgress
 {
 public:
@@ -109,9 +140,16 @@ struct SliceOptions
 // Returns an empty text when the arguments are good, else what is wrong.
 static QString parseArguments(const QStringList& args, SliceOptions& o)
 {
+    bool onlyFiles = false; // after "--"
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        if (a == QLatin1String("--hollow")) {
+        if (onlyFiles) {
+            if (!o.file.isEmpty())
+                return QStringLiteral("only one model file can be sliced at a time");
+            o.file = a;
+        } else if (a == QLatin1String("--")) {
+            onlyFiles = true;
+        } else if (a == QLatin1String("--hollow")) {
             o.hollow = true;
         } else if (a == QLatin1String("--threads")) {
             bool ok = false;
@@ -159,7 +197,7 @@ static void chooseOutputFolder(const SliceOptions& o)
                                     SETTINGS_PRINTER_SECTION, ZYL_UNDEF_STR)
             .toString();
     if (stored != ZYL_UNDEF_STR && !stored.isEmpty())
-        SLICER_WORKING_DIR = stored;
+        SLICER_WORKING_DIR = folderWithSeparator(stored); // a hand-edited value may lack the "/"
 }
 
 QCoreApplication* createApplication(int& argc, char** argv)
@@ -179,7 +217,8 @@ int runSlice(const QStringList& args)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+    const QStringList flags = args.mid(0, args.indexOf(QLatin1String("--")));
+    if (flags.contains(QLatin1String("--help")) || flags.contains(QLatin1String("-h"))) {
         out << SLICE_USAGE;
         return 0;
     }
@@ -192,11 +231,7 @@ int runSlice(const QStringList& args)
     chooseOutputFolder(options);
     CoreThreads::setThreadCount(options.threads);
 
-    struct sigaction action = {}, previous = {};
-    action.sa_handler = onInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &previous);
-
+    StopSignals stopSignals;
     // The line width is the model page's hidden "Line thickness" box: stored, not used.
     Slicer slicer(nullptr, options.file, options.layer, Slicer::LINE_THICKNESS, options.hollow,
                   SVG_FILE);
@@ -220,7 +255,6 @@ int runSlice(const QStringList& args)
     QString error;
     const bool done = slicer.engage(error);
     progress.clearLine();
-    sigaction(SIGINT, &previous, nullptr);
     err.flush();
     if (!done) {
         err << error << "\n";

@@ -197,6 +197,12 @@ void MainWindow::initActionsConnections()
     connect(m_printThread, &PrintThread::updatePrintingView, this, &MainWindow::on_updateView);
     connect(m_printThread, &PrintThread::sgnPrintAborted, this, &MainWindow::on_sltPrintAborted);
     connect(m_printThread, &PrintThread::sgnPrintFinished, this, &MainWindow::on_sltPrintFinished);
+    // Every failed exchange of a print goes into the print's journal (the current log object).
+    connect(m_printThread, &PrintThread::sgnExchangeFailed, this,
+            [this](int, const QString& entry) {
+                if (m_logger)
+                    m_logger->write(entry);
+            });
     // The print thread's object lives in this thread: its own slots run here.
     connect(m_printThread, &PrintThread::sgnChangeFrameID, m_printThread,
             &PrintThread::on_sltChangeFrameID);

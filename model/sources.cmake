@@ -12,6 +12,7 @@ list(APPEND STRATIVA_ENGINE_SOURCES
     model/stlreader_binary.cpp
     model/stlreader_measures.cpp
     model/corethreads.h model/corethreads.cpp
+    model/modelchecks.h model/modelchecks.cpp
     model/stlmodelinstance.h model/stlmodelinstance.cpp
     model/numberformat.h model/numberformat.cpp
     model/scenerenderer.h model/scenerenderer.cpp

@@ -1,6 +1,8 @@
 #include "model/stlreader.h"
 
+#include "app/fileaccess.h"
 #include "model/facetmath.h"
+#include "model/modelchecks.h"
 #include "model/readerchunks.h"
 
 #include <QFileInfo>
@@ -15,7 +17,8 @@ STLReader::STLReader(QString path) : m_filePath(path)
 {
     m_valid = true;
     m_facets.clear();
-    if (!QFileInfo::exists(m_filePath)) {
+    // Only a plain file (or a built-in resource) is opened: a named pipe would block for ever.
+    if (!isRegularFileForReading(m_filePath, m_error)) {
         m_valid = false;
         return;
     }
@@ -36,6 +39,8 @@ STLReader::STLReader(QString path) : m_filePath(path)
     }
     if (!ok) {
         m_valid = false;
+        m_error = QFileInfo(m_filePath).size() == 0 ? QStringLiteral("is empty")
+                                                    : ModelChecks::reasonOfParserError(error);
         return;
     }
     // Coordinates near the float limit overflow while centring or in the normals' cross
@@ -47,6 +52,8 @@ STLReader::STLReader(QString path) : m_filePath(path)
     for (float b : {m_xMin, m_xMax, m_yMin, m_yMax, m_zMin, m_zMax})
         if (!std::isfinite(b))
             m_valid = false;
+    if (!m_valid)
+        m_error = QStringLiteral("has coordinates too large to be measured (near the float limit)");
 }
 
 STLReader::~STLReader() = default;

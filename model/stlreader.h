@@ -30,6 +30,9 @@ public:
     ~STLReader() override;
 
     bool isValid() const;
+    // Why the reader is not valid, in a few words after the file name ("is a folder", "is
+    // truncated: ..."); empty while it is valid.
+    QString errorString() const { return m_error; }
     QVector<Facet> getFacets();
 
     float getXMin() const;
@@ -73,6 +76,7 @@ private:
 
     QString m_filePath;
     bool m_valid = true;
+    QString m_error; // why not valid
     QVector<Facet> m_facets;
     float m_xMin = 0, m_xMax = 0, m_yMin = 0, m_yMax = 0, m_zMin = 0, m_zMax = 0;
 };

@@ -38,6 +38,7 @@ Printer::Printer(SerialPortMasterThread* serialThread, const QString& portName, 
     connect(serialThread, &SerialPortMasterThread::response, this, &Printer::serialPortResponse);
     connect(serialThread, &SerialPortMasterThread::timeout, this, &Printer::serialPortTimeout);
     connect(serialThread, &SerialPortMasterThread::error, this, &Printer::serialPortError);
+    connect(serialThread, &SerialPortMasterThread::sgnPortLost, this, &Printer::serialPortLost);
     setState(ONLINE);
 }
 
@@ -56,8 +57,22 @@ void Printer::sendWithoutWaiting(const QByteArray& cmd)
     serialThread->transaction(portName, defaultTimeout, cmd, QString(), true);
 }
 
+// "0x4d" for one byte; "(nothing)" for an empty answer.
+static QString hexText(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return QStringLiteral("(nothing)");
+    return QStringLiteral("0x") + QString::fromLatin1(bytes.toHex());
+}
+
+// A state name for the "not sent" failures.
+static QString notReadyText(int status)
+{
+    return QStringLiteral("not sent: the printer is ") + printerStatusName(status);
+}
+
 bool Printer::sendData(const QByteArray& cmd, bool waitAnswer, const QByteArray& expected,
-                       const QString& mode, bool customTimeout, int timeout)
+                       const QString& mode, bool customTimeout, int timeout, QString* failure)
 {
     const int waitTimeout = customTimeout ? timeout : defaultTimeout;
     if (!waitAnswer) {
@@ -65,11 +80,17 @@ bool Printer::sendData(const QByteArray& cmd, bool waitAnswer, const QByteArray&
         serialThread->transaction(portName, waitTimeout, cmd, mode, !customTimeout);
         return true;
     }
-    const QByteArray answer = waitForOutcome(beginAwaitedExchange(cmd, waitTimeout, mode));
+    const Awaited outcome = waitForOutcome(beginAwaitedExchange(cmd, waitTimeout, mode));
+    const QByteArray& answer = outcome.answer;
     QMutexLocker lock(&exchangeMutex);
     responded = timedOut = errorOccurred = false;
-    if (answer != expected)
+    if (answer != expected) {
+        if (failure)
+            *failure = !outcome.failure.isEmpty() ? outcome.failure
+                                                  : QStringLiteral("wrong answer %1 (expected %2)")
+                                                        .arg(hexText(answer), hexText(expected));
         return false;
+    }
     lastResponse.clear();
     return true;
 }
@@ -94,7 +115,7 @@ quint64 Printer::beginAwaitedExchange(const QByteArray& cmd, int waitTimeout, co
 // object's own (GUI) thread the outcome comes as a queued slot call, so events are processed
 // meanwhile; the timer makes each wait for events last POLL_MS at most. Any other thread (the
 // print thread) sleeps on the condition, which the slots signal.
-QByteArray Printer::waitForOutcome(quint64 number)
+Printer::Awaited Printer::waitForOutcome(quint64 number)
 {
     auto done = [this, number] { return awaited.value(number).ended; };
     QMutexLocker lock(&exchangeMutex);
@@ -114,7 +135,7 @@ QByteArray Printer::waitForOutcome(quint64 number)
             lock.relock();
         }
     }
-    return awaited.take(number).answer;
+    return awaited.take(number);
 }
 
 void Printer::serialPortExchangeEnded(quint64 number)
@@ -129,7 +150,9 @@ void Printer::recordOutcome()
     if (it != awaited.end() && !it->ended) {
         it->ended = true;
         it->answer = lastResponse; // after the state table has consumed what it takes
+        it->failure = outcomeFailure;
     }
+    outcomeFailure.clear();
     outcomeArrived.wakeAll();
 }
 
@@ -148,6 +171,7 @@ void Printer::serialPortResponse(QByteArray s)
             lastResponse.clear();
         }
         responded = true;
+        outcomeFailure.clear();
         recordOutcome();
     }
     if (next != getStatus()) {
@@ -162,16 +186,31 @@ void Printer::serialPortTimeout()
     QMutexLocker lock(&exchangeMutex);
     timedOut = true;
     lastResponse.clear();
+    outcomeFailure = portWasLost ? QStringLiteral("the port was lost (board unplugged?)")
+                                 : QStringLiteral("no answer (time-out)");
+    portWasLost = false;
     recordOutcome();
 }
 
 void Printer::serialPortError(QByteArray s)
 {
-    Q_UNUSED(s)
     QMutexLocker lock(&exchangeMutex);
     errorOccurred = true;
+    outcomeFailure = QStringLiteral("port error: ") + QString::fromLocal8Bit(s);
     lastResponse = QByteArrayLiteral("0x00");
     recordOutcome();
+}
+
+void Printer::serialPortLost(QString lostPort)
+{
+    if (lostPort != portName)
+        return; // another port of a scan
+    {
+        QMutexLocker lock(&exchangeMutex);
+        portWasLost = true;
+    }
+    connected = false;
+    setState(OFFLINE);
 }
 
 bool Printer::isReady() const
@@ -285,13 +324,16 @@ QByteArray Printer::movementCommand(int direction, int step, bool upDown)
 
 // Each step waits for its own end: the next one is only handed over once the carriage has
 // stopped, so none is lost and the caller knows where the carriage is when the call returns.
-bool Printer::emergeFromResin()
+bool Printer::emergeFromResin(QString* failure)
 {
-    if (!isReady())
+    if (!isReady()) {
+        if (failure)
+            *failure = notReadyText(getStatus());
         return false;
+    }
     m_isMoving = true;
     const bool ended = sendData(movementCommand(1, 1500, false), true, ANS_RECV_EOS, QString(),
-                                true, MOVEMENT_TIMEOUT_MS);
+                                true, MOVEMENT_TIMEOUT_MS, failure);
     m_isMoving = false;
     return ended;
 }
@@ -307,17 +349,22 @@ bool Printer::subMergeIntoResin()
     return ended;
 }
 
-bool Printer::movePrinting(int direction, int step, bool upDown)
+bool Printer::movePrinting(int direction, int step, bool upDown, QString* failure)
 {
     m_isMoving = true;
     // An unknown step gives an empty command, which ends in a time-out.
     return sendData(movementCommand(direction, step, upDown), true, ANS_RECV_EOS, QString(), true,
-                    MOVEMENT_TIMEOUT_MS);
+                    MOVEMENT_TIMEOUT_MS, failure);
 }
 
-bool Printer::printingMovement(int step, bool upDown)
+bool Printer::printingMovement(int step, bool upDown, QString* failure)
 {
-    return isReady() && movePrinting(-1, step, upDown);
+    if (!isReady()) {
+        if (failure)
+            *failure = notReadyText(getStatus());
+        return false;
+    }
+    return movePrinting(-1, step, upDown, failure);
 }
 
 void Printer::changeProgBarLed(int j)

@@ -52,8 +52,11 @@ public:
     // nobody waits for, and does not hold the requests behind it for its whole answer wait (a
     // custom time-out, as for the end stops or the print area, keeps the whole wait, since the
     // answer it brings moves the state on).
+    // With failure given, a false result puts why there ("no answer (time-out)", "the port was
+    // lost", "port error: ...", "wrong answer 0x.. (expected 0x..)").
     bool sendData(const QByteArray& cmd, bool waitAnswer, const QByteArray& expected,
-                  const QString& mode, bool customTimeout = false, int timeout = 0);
+                  const QString& mode, bool customTimeout = false, int timeout = 0,
+                  QString* failure = nullptr);
 
     bool isReady() const;
     bool isReadyToPrint() const;
@@ -71,10 +74,11 @@ public:
     void goUpUntilEnd();
     // One 150 µm step up (down, with the up/down movement); waits for the board's end of step,
     // up to MOVEMENT_TIMEOUT_MS. False when not ready or when the step was not reported ended.
-    bool emergeFromResin();
+    bool emergeFromResin(QString* failure = nullptr);
     bool subMergeIntoResin();
-    bool movePrinting(int direction, int step, bool upDown);
-    bool printingMovement(int step, bool upDown);
+    bool movePrinting(int direction, int step, bool upDown, QString* failure = nullptr);
+    // Not sent (false, failure "not sent: the printer is OFFLINE") while the printer is not ready.
+    bool printingMovement(int step, bool upDown, QString* failure = nullptr);
     bool abortPrint();
 
     // The movement command for a direction (> 0 up) and a step in tenths of a micrometre (1500,
@@ -98,6 +102,9 @@ public slots:
     void serialPortResponse(QByteArray s);
     void serialPortTimeout();
     void serialPortError(QByteArray s);
+    // The serial thread lost this printer's port (unplugged board): the state turns OFFLINE at
+    // once and the printer is no longer ready; it must be connected again.
+    void serialPortLost(QString portName);
     void changeProgBarLed(int j);
     void releaseMtr();
 
@@ -106,12 +113,13 @@ private:
     {
         bool ended = false;
         QByteArray answer; // empty on a time-out, "0x00" on an error
+        QString failure;   // why there is no answer: time-out, lost port, port error
     };
 
     void beginExchange(); // clears the flags and lastResponse
     void sendWithoutWaiting(const QByteArray& cmd);
     quint64 beginAwaitedExchange(const QByteArray& cmd, int waitTimeout, const QString& mode);
-    QByteArray waitForOutcome(quint64 number); // the awaited exchange's answer
+    Awaited waitForOutcome(quint64 number); // the awaited exchange's outcome
     void recordOutcome(); // under exchangeMutex: the outcome of exchange endingExchange
     bool handshake();
 
@@ -126,6 +134,8 @@ private:
     QByteArray lastResponse;
     bool timedOut = false;
     bool errorOccurred = false;
+    bool portWasLost = false;        // set by serialPortLost until the next exchange begins
+    QString outcomeFailure;          // why the exchange that is ending has no answer
     quint64 endingExchange = 0;      // the number announced by the latest exchangeEnded
     QHash<quint64, Awaited> awaited; // the exchanges waiting sendData calls wait for, by number
 

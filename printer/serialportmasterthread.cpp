@@ -222,6 +222,7 @@ void SerialPortMasterThread::exchange(QSerialPort& serial, const Request& r,
         // Reopen on the next exchange; if the device is gone that open fails with error().
         serial.close();
         currentPortName->clear();
+        emit sgnPortLost(r.portName);
     }
     serial.clearError(); // a quiet collection slice leaves TimeoutError behind
     emit exchangeEnded(r.number);

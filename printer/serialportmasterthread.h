@@ -57,6 +57,9 @@ signals:
     void response(QByteArray s);        // every byte read in the exchange
     void timeout();                     // not written, or no byte within waitTimeout
     void error(QByteArray s);           // "Can't open <port>, error code <n>" (local 8-bit)
+    // The open port failed mid-exchange (a read or resource error: the board was unplugged);
+    // emitted before that exchange's exchangeEnded. The port is reopened on the next exchange.
+    void sgnPortLost(QString portName);
 
 protected:
     void run() override;

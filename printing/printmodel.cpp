@@ -1,10 +1,12 @@
 #include "printing/printmodel.h"
 
+#include "app/fileaccess.h"
 #include "slicer/layerpackage.h"
 
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsSvgItem>
+#include <QImageReader>
 #include <QMutexLocker>
 #include <QPixmap>
 #include <QSvgRenderer>
@@ -121,15 +123,100 @@ void PrintModel::loadImageFile(const QString& path)
         return;
 
     const int first = m_baseAdded ? 0 : 1;
+    m_imageError.clear();
     if (m_svgItem) {
-        renderer->load(svgFileName(path));
+        loadSvg(renderer, svgFileName(path));
         m_svgItem->setSharedRenderer(renderer);
         m_svgItem->setElementId(svgElementId(first));
+        if (m_imageError.isEmpty() && !renderer->elementExists(svgElementId(first)))
+            m_imageError = svgFileName(path) +
+                           QStringLiteral(": has no layer \"%1\"").arg(svgElementId(first));
     } else if (m_pixmapItem) {
-        m_pixmapItem->setPixmap(QPixmap(pngFileName(path, first)));
+        setPixmapFile(pngFileName(path, first));
     }
     m_preview = path.contains(PREVIEW_MARK, Qt::CaseSensitive);
     m_loaded = true;
+}
+
+// A file that is not a regular one (a named pipe would block the reading for ever) is not
+// given to the renderer; an SVG the renderer rejects (cut short, not XML) leaves it empty.
+bool PrintModel::loadSvg(QSvgRenderer* renderer, const QString& file)
+{
+    QString reason;
+    if (!isRegularFileForReading(file, reason)) {
+        m_imageError = file + QStringLiteral(": ") + reason;
+        return false;
+    }
+    if (!renderer->load(file)) {
+        m_imageError = file + QStringLiteral(": is not a complete SVG file (damaged or cut short)");
+        return false;
+    }
+    return true;
+}
+
+void PrintModel::setPixmapFile(const QString& file)
+{
+    QString reason;
+    QImage image;
+    if (isRegularFileForReading(file, reason)) {
+        QImageReader reader(file, "png");
+        if (!reader.read(&image))
+            reason = QStringLiteral("cannot be decoded as PNG: ") + reader.errorString();
+    }
+    m_imageError = image.isNull() ? file + QStringLiteral(": ") + reason : QString();
+    m_pixmapItem->setPixmap(QPixmap::fromImage(image));
+}
+
+bool PrintModel::checkFrameImages(QString& error) const
+{
+    error.clear();
+    if (m_totalFrames < 1)
+        error = QStringLiteral("The layer package has no layer to print.");
+    else if (!m_loaded || m_basePath.isEmpty() || !getCurrentFrameImage())
+        error = QStringLiteral("No layer images are loaded.");
+    else if (!m_imageError.isEmpty())
+        error = m_imageError;
+    else if (m_svgItem)
+        return checkSvgElements(error);
+    else if (m_pixmapItem)
+        return checkPngFiles(error);
+    return error.isEmpty();
+}
+
+bool PrintModel::checkSvgElements(QString& error) const
+{
+    const QSvgRenderer* renderer = m_svgItem->renderer();
+    const QString file = svgFileName(m_basePath);
+    if (!renderer || !renderer->isValid()) {
+        error = file + QStringLiteral(": is not a complete SVG file (damaged or cut short)");
+        return false;
+    }
+    for (int frame = m_baseAdded ? 0 : 1; frame <= m_totalFrames; ++frame) {
+        if (!renderer->elementExists(svgElementId(frame))) {
+            error = file + QStringLiteral(": has no layer \"%1\" of the %2 the package counts")
+                               .arg(svgElementId(frame))
+                               .arg(m_totalFrames);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PrintModel::checkPngFiles(QString& error) const
+{
+    for (int frame = m_baseAdded ? 0 : 1; frame <= m_totalFrames; ++frame) {
+        const QString file = pngFileName(m_basePath, frame);
+        QString reason;
+        if (isRegularFileForReading(file, reason)) {
+            QImageReader reader(file, "png");
+            if (reader.canRead() && reader.size().isValid())
+                continue;
+            reason = QStringLiteral("is not a PNG image");
+        }
+        error = file + QStringLiteral(": ") + reason;
+        return false;
+    }
+    return true;
 }
 
 // frame 0 is the base image; negative frames have no image.
@@ -140,7 +227,7 @@ void PrintModel::showFrameImage(int frame)
     if (m_svgItem)
         m_svgItem->setElementId(svgElementId(frame));
     else if (m_pixmapItem)
-        m_pixmapItem->setPixmap(QPixmap(pngFileName(m_basePath, frame)));
+        setPixmapFile(pngFileName(m_basePath, frame));
 }
 
 void PrintModel::nextFrame()

@@ -16,6 +16,7 @@
 class QGraphicsItem;
 class QGraphicsPixmapItem;
 class QGraphicsSvgItem;
+class QSvgRenderer;
 
 class PrintModel
 {
@@ -41,7 +42,20 @@ public:
     // path = image base path without extension. Creates a new frame item of the job's image type
     // and shows the first image (base or frame 1). The replaced item is deleted, which also takes
     // it out of a scene that still shows it. An empty path leaves the new item empty.
+    // An image that cannot be loaded (a file that is missing or not a regular file, an SVG the
+    // renderer rejects, a PNG that does not decode, a missing layer element) leaves the item
+    // empty and is reported by imageError().
     void loadImageFile(const QString& path);
+
+    // Why the last image the model tried to show could not be shown (file name and reason);
+    // empty when it was shown. Cleared by every image that loads.
+    QString imageError() const { return m_imageError; }
+    bool hasImageError() const { return !m_imageError.isEmpty(); }
+    // The print start's check of the loaded job: at least one frame, and an image for every
+    // frame (and the base when it is added): for an SVG job the file loaded and holds every
+    // layer element; for a PNG job every layer file is a readable PNG (its header is read; the
+    // loaded first image is decoded whole). False with the first fault in error.
+    bool checkFrameImages(QString& error) const;
 
     void nextFrame();
     void setFrame(int frame);
@@ -85,6 +99,10 @@ private:
     int exposureTime(int frame) const; // caller holds m_mapLock
     int sumCycleTimes(int firstFrame) const;
     void showFrameImage(int frame);
+    bool loadSvg(QSvgRenderer* renderer, const QString& file);
+    void setPixmapFile(const QString& file);
+    bool checkSvgElements(QString& error) const;
+    bool checkPngFiles(QString& error) const;
     void releaseItem();
 
     QString m_basePath;
@@ -105,6 +123,7 @@ private:
     bool m_loaded = false;
     bool m_preview = false;
     bool m_pngFilesExist = false;
+    QString m_imageError;
 
     // At most one of the two items exists. The SVG renderer is a child object of the SVG item and
     // is deleted with it, so an item left in a scene keeps a valid renderer. A scene that deletes

@@ -57,6 +57,7 @@ void PrintThread::run()
             return;
         running = true;
     }
+    m_failedExchanges = 0;
     if (!prepare())
         return;
     const int totalFrames = printModel->getTotalFrames();
@@ -70,12 +71,16 @@ void PrintThread::run()
 
 bool PrintThread::prepare()
 {
-    sendAwaited(CMD_PRINT_START, ANS_OK);
+    QString failure;
+    noteExchange(sendAwaited(CMD_PRINT_START, ANS_OK, &failure), tr("print start"), CMD_PRINT_START,
+                 failure);
     // Each lift waits for its own end of step, as long as a movement may take: a slow board's
     // answer then ends its own lift, never the next exchange.
     for (int i = 0; i < START_LIFTS && running; ++i) {
-        printer->sendData(CMD_MTR_150U, true, ANS_RECV_EOS, QString(), true,
-                          Printer::MOVEMENT_TIMEOUT_MS);
+        const bool ok = printer->sendData(CMD_MTR_150U, true, ANS_RECV_EOS, QString(), true,
+                                          Printer::MOVEMENT_TIMEOUT_MS, &failure);
+        if (running)
+            noteExchange(ok, tr("lift"), CMD_MTR_150U, failure);
         sleepFor(LIFT_SLEEP_MS);
     }
     return running;
@@ -153,7 +158,14 @@ void PrintThread::moveLayer()
     const bool measure = printModel->getCurrentFrame() == 1;
     QElapsedTimer clock;
     clock.start();
-    printer->printingMovement(printModel->getStep(), printModel->isUpAndDownEnabled());
+    QString failure;
+    const bool ok = printer->printingMovement(printModel->getStep(),
+                                              printModel->isUpAndDownEnabled(), &failure);
+    if (running)
+        noteExchange(
+            ok, tr("layer step"),
+            Printer::movementCommand(-1, printModel->getStep(), printModel->isUpAndDownEnabled()),
+            failure);
     if (measure)
         printModel->setEngineTime(static_cast<int>(clock.elapsed()));
 }
@@ -162,8 +174,11 @@ void PrintThread::liftOut()
 {
     // Each step waits for its own end of step (Printer::emergeFromResin).
     const int steps = liftOutSteps(printModel->getObjHeight());
+    QString failure;
     for (int i = 0; i < steps && running; ++i) {
-        printer->emergeFromResin();
+        const bool ok = printer->emergeFromResin(&failure);
+        if (running)
+            noteExchange(ok, tr("lift out"), Printer::movementCommand(1, 1500, false), failure);
         sleepFor(LIFT_SLEEP_MS);
     }
 }
@@ -177,7 +192,9 @@ void PrintThread::finish()
             return; // aborted during the lift: abortPrinting() finishes the print
         running = false;
     }
-    sendAwaited(CMD_PRINT_FINISHED, ANS_OK);
+    QString failure;
+    noteExchange(sendAwaited(CMD_PRINT_FINISHED, ANS_OK, &failure), tr("print finished"),
+                 CMD_PRINT_FINISHED, failure);
     emit sgnPrintFinished();
 }
 
@@ -205,9 +222,40 @@ bool PrintThread::waitWhilePaused()
 
 // ---- Worker or GUI thread -----------------------------------------------------------------
 
-void PrintThread::sendAwaited(const QByteArray& command, const QByteArray& expected)
+bool PrintThread::sendAwaited(const QByteArray& command, const QByteArray& expected,
+                              QString* failure)
 {
-    printer->sendData(command, true, expected, QString(), false, 0);
+    return printer->sendData(command, true, expected, QString(), false, 0, failure);
+}
+
+void PrintThread::noteExchange(bool ok, const QString& step, const QByteArray& command,
+                               const QString& failure)
+{
+    if (ok)
+        return;
+    ++m_failedExchanges;
+    const int frame = printModel->getCurrentFrame();
+    emit sgnExchangeFailed(frame, failureLogEntry(frame, step, command, failure));
+}
+
+QString PrintThread::failureLogEntry(int frame, const QString& step, const QByteArray& command,
+                                     const QString& reason)
+{
+    return tr("Frame %1: %2 0x%3 failed: %4")
+        .arg(frame)
+        .arg(step, QString::fromLatin1(command.toHex()), reason);
+}
+
+QString PrintThread::failureSentence(int failed)
+{
+    if (failed <= 0)
+        return QString();
+    if (failed == 1)
+        return tr("1 exchange with the printer failed during this print; printing.log lists it "
+                  "with its frame and command.");
+    return tr("%1 exchanges with the printer failed during this print; printing.log lists them "
+              "with their frame and command.")
+        .arg(failed);
 }
 
 void PrintThread::setRunFlags(bool run, bool pause)

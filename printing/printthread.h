@@ -59,6 +59,17 @@ public:
     bool isPaused() const { return paused.load(); }
     int getMSecsRemaining() const { return mSecsRemaining.load(); }
 
+    // The exchanges of the running (or last) print that failed: time-out, port error, lost port,
+    // wrong answer, or a step not sent because the printer is no longer ready. The print goes on
+    // through them; each is announced by sgnExchangeFailed as it happens.
+    int failedExchanges() const { return m_failedExchanges.load(); }
+    // The printing.log entry of one failed exchange: "Frame 2: layer step 0x44 failed: no answer
+    // (time-out)".
+    static QString failureLogEntry(int frame, const QString& step, const QByteArray& command,
+                                   const QString& reason);
+    // The sentence the finished box adds when exchanges failed; empty for none.
+    static QString failureSentence(int failed);
+
 signals:
     void sgnChangeFrameID();
     void sgnChangeProgBarFrame(int j);
@@ -66,6 +77,8 @@ signals:
     void sgnPrintFinished();
     void sgnPrintAborted();
     void updatePrintingView(int currentFrame, int totalFrame, int mSecsRemaining);
+    // Worker thread (queued to receivers elsewhere): one failed exchange, with its log entry.
+    void sgnExchangeFailed(int frame, QString logEntry);
 
 public slots:
     void on_sltChangeFrameID();
@@ -93,8 +106,13 @@ private:
     void liftOut();
     void finish();
 
-    // Worker or GUI thread: one waiting exchange with the default time-out, outcome ignored.
-    void sendAwaited(const QByteArray& command, const QByteArray& expected);
+    // Worker or GUI thread: one waiting exchange with the default time-out; false, with why in
+    // failure, when it failed.
+    bool sendAwaited(const QByteArray& command, const QByteArray& expected,
+                     QString* failure = nullptr);
+    // Worker thread: counts and announces a failed exchange (nothing when ok).
+    void noteExchange(bool ok, const QString& step, const QByteArray& command,
+                      const QString& failure);
     // Sets running and paused under the sleep lock and wakes every sleep.
     void setRunFlags(bool running, bool paused);
     // GUI thread: waits (processing events, so the worker's exchanges can complete) until the
@@ -109,6 +127,7 @@ private:
     // A frame is shown and its exposure not over yet (set in the GUI thread as the frame is
     // shown, cleared by the worker when the fourth quarter ends or the exposure is left).
     std::atomic<bool> exposing{false};
+    std::atomic<int> m_failedExchanges{0}; // of the running (or last) print
 
     Projector* projector = nullptr;
     Printer* printer = nullptr;

@@ -1,11 +1,14 @@
 #include "settings/resin.h"
 
+#include "app/fileaccess.h"
 #include "model/numberformat.h"
 #include "model/stlreader.h"
 #include "settings/settingsglobals.h"
 #include "slicer/layerpackage.h"
 
+#include <QFileInfo>
 #include <QVariant>
+#include <QtDebug>
 
 Resin::Resin() : brand(QStringLiteral("Default")), model(QStringLiteral("default")) {}
 
@@ -84,7 +87,12 @@ QList<Resin> readResins(QSettings& catalogue)
 
 QList<Resin> loadResinsFromFile(const QString& path)
 {
-    QSettings catalogue(path, QSettings::IniFormat);
+    // A named pipe or a device would block the reading for ever: it counts as no catalogue.
+    QString reason;
+    const bool usable = !QFileInfo::exists(path) || isRegularFileForReading(path, reason);
+    if (!usable)
+        qWarning().noquote() << "Resins:" << path << reason << "- no resin catalogue";
+    QSettings catalogue(usable ? path : QString(), QSettings::IniFormat);
     return readResins(catalogue);
 }
 

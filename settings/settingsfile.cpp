@@ -1,7 +1,10 @@
 #include "settings/settingsfile.h"
 
+#include "app/fileaccess.h"
+
 #include <QFileInfo>
 #include <QSettings>
+#include <QtDebug>
 
 namespace SettingsFile {
 
@@ -10,6 +13,12 @@ QVariant readParameter(const QString& path, const QString& key, const QString& s
 {
     if (path.isEmpty() || !QFileInfo::exists(path))
         return defaultValue;
+    // A named pipe or a device would block the reading for ever.
+    QString reason;
+    if (!isRegularFileForReading(path, reason)) {
+        qWarning().noquote() << "Settings:" << path << reason << "- using the built-in value";
+        return defaultValue;
+    }
     const QSettings settings(path, QSettings::IniFormat);
     return settings.value(section + QLatin1Char('/') + key, defaultValue);
 }

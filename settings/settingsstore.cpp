@@ -1,11 +1,13 @@
 #include "settings/settingsstore.h"
 
 #include "app/constants.h"
+#include "app/fileaccess.h"
 #include "settings/settingsfile.h"
 #include "settings/settingsglobals.h"
 #include "slicer/layerpackage.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtDebug>
 
 namespace {
@@ -74,11 +76,23 @@ void loadTime(const QSettings& s, const QString& key, int& global)
 
 } // namespace
 
+// path, or an empty path (no file: the built-in values, saves go nowhere) when something that is
+// not a regular file stands there: reading a named pipe or a device would block for ever.
+static QString usablePath(const QString& path, QString& reason)
+{
+    reason.clear();
+    if (!QFileInfo::exists(path) || isRegularFileForReading(path, reason))
+        return path;
+    return QString();
+}
+
 SettingsStore::SettingsStore(const QString& path)
-    : m_path(path), m_settings(path, QSettings::IniFormat)
+    : m_path(path), m_settings(usablePath(path, m_refusal), QSettings::IniFormat)
 {
     // Every flush writes a temporary file and renames it over settings.ini.
     m_settings.setAtomicSyncRequired(true);
+    if (!m_refusal.isEmpty())
+        reportUnwritable(m_refusal);
 }
 
 QVariant SettingsStore::readParameter(const QString& key, const QString& section,
@@ -170,6 +184,9 @@ void SettingsStore::loadPrintSettings()
     const QString& p = SETTINGS_PRINTER_SECTION;
     loadText(m_settings, at(p, SETTINGS_PARAMETER_PATH_STL), STL_PATH_LOCATION);
     loadText(m_settings, at(p, SETTINGS_PARAMETER_PATH_SLICED), SLICER_WORKING_DIR);
+    // A folder stored without its trailing "/" (edited by hand) must not put files beside it.
+    STL_PATH_LOCATION = folderWithSeparator(STL_PATH_LOCATION);
+    SLICER_WORKING_DIR = folderWithSeparator(SLICER_WORKING_DIR);
     loadText(m_settings, at(p, SETTINGS_PARAMETER_DEF_PROJECTOR), SETTINGS_DEF_PROJECTOR);
     loadText(m_settings, at(p, SETTINGS_PARAMETER_DEF_RESIN), SETTINGS_DEF_RESIN);
     SETTINGS_SOUNDS_ON = toBool(m_settings.value(at(p, SETTINGS_PARAMETER_AUDIO_ENABLED), false));

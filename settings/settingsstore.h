@@ -62,6 +62,7 @@ private:
     void reportUnwritable(const QString& reason);
 
     QString m_path;
+    QString m_refusal; // why m_path is not read (not a regular file); before m_settings
     QSettings m_settings;
     bool m_reportedUnwritable = false; // the console diagnostic is given once
 };

@@ -3,6 +3,7 @@
 #include "app/constants.h"
 #include "model/corethreads.h"
 #include "slicer/facetschedule.h"
+#include "slicer/layercount.h"
 #include "slicer/layerpackage.h"
 #include "slicer/layerpipeline.h"
 #include "slicer/layerslicer.h"
@@ -295,9 +296,9 @@ bool Slicer::engage(QString& error)
 {
     turnOnSlicing();
     error.clear();
-    if (!modelIsReadable()) {
-        error += QStringLiteral("bool Slicer::engage(QString &)");
-        error += QStringLiteral(" ERROR: the model file cannot be read.");
+    // Unreadable, not finite, flat, or more layers than any print: refused before anything is
+    // made or allocated.
+    if (!LayerCount::checkModel(m_reader.get(), m_zIncrement, error)) {
         turnOffSlicing();
         return false;
     }

@@ -1,5 +1,6 @@
 list(APPEND STRATIVA_ENGINE_SOURCES
     slicer/layerpackage.h slicer/layerpackage.cpp
+    slicer/layercount.h slicer/layercount.cpp
     slicer/gradient.h slicer/gradient.cpp
     slicer/slicer.h slicer/slicer.cpp
     slicer/sliceprogress.h

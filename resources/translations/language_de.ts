@@ -701,6 +701,117 @@
         <source>frame %1 of %2</source>
         <translation>Schicht %1 von %2</translation>
     </message>
+    <message>
+        <source>Printer not ready yet! Wait until carriage and projector go up or click &quot;Reset Calibration&quot;</source>
+        <translation>Drucker noch nicht bereit! Warten Sie, bis Schlitten und Projektor oben sind, oder klicken Sie auf „Kalibrierung zurücksetzen“</translation>
+    </message>
+    <message>
+        <source>The printer cannot be changed while printing.</source>
+        <translation>Während des Drucks kann der Drucker nicht gewechselt werden.</translation>
+    </message>
+    <message>
+        <source>No printer detected!</source>
+        <translation>Kein Drucker gefunden!</translation>
+    </message>
+    <message>
+        <source>Printer NOT connected! Something gone wrong.</source>
+        <translation>Drucker NICHT verbunden! Etwas ist schiefgelaufen.</translation>
+    </message>
+    <message>
+        <source>Printer automatically detected.</source>
+        <translation>Drucker automatisch erkannt.</translation>
+    </message>
+    <message>
+        <source>Printer successfully connected!</source>
+        <translation>Drucker erfolgreich verbunden!</translation>
+    </message>
+    <message>
+        <source>Are you sure?</source>
+        <translation>Sind Sie sicher?</translation>
+    </message>
+    <message>
+        <source>Print successfully completed!</source>
+        <translation>Druck erfolgreich abgeschlossen!</translation>
+    </message>
+    <message>
+        <source>Printer available in  %1 seconds</source>
+        <translation>Drucker verfügbar in  %1 Sekunden</translation>
+    </message>
+    <message>
+        <source>Must wait %1 seconds before perform another scan</source>
+        <translation>Vor der nächsten Suche %1 Sekunden warten</translation>
+    </message>
+    <message>
+        <source>Print cannot be started!
+ Please specify a .zyl file to be printed.</source>
+        <translation>Der Druck kann nicht gestartet werden!
+ Bitte geben Sie eine zu druckende .zyl-Datei an.</translation>
+    </message>
+    <message>
+        <source>Print cannot be started!
+Please ensure that the printer is connected.</source>
+        <translation>Der Druck kann nicht gestartet werden!
+Bitte prüfen Sie, ob der Drucker verbunden ist.</translation>
+    </message>
+    <message>
+        <source>Print cannot be started!
+Please ensure that the projector is connected and extended.</source>
+        <translation>Der Druck kann nicht gestartet werden!
+Bitte prüfen Sie, ob der Projektor angeschlossen ist und den Desktop erweitert.</translation>
+    </message>
+    <message>
+        <source>Print cannot be started!
+Printer must be calibrated.</source>
+        <translation>Der Druck kann nicht gestartet werden!
+Der Drucker muss kalibriert werden.</translation>
+    </message>
+    <message>
+        <source>Print cannot be started!
+The layer images of the package cannot be loaded:
+%1</source>
+        <translation>Der Druck kann nicht gestartet werden!
+Die Schichtbilder des Pakets können nicht geladen werden:
+%1</translation>
+    </message>
+    <message>
+        <source>Error in the frames time table! Check che consistency of the table</source>
+        <translation>Fehler in der Tabelle der Schichtzeiten! Bitte prüfen Sie die Tabelle auf Widersprüche</translation>
+    </message>
+</context>
+<context>
+    <name>PrintThread</name>
+    <message>
+        <source>print start</source>
+        <translation>Druckstart</translation>
+    </message>
+    <message>
+        <source>lift</source>
+        <translation>Anheben</translation>
+    </message>
+    <message>
+        <source>layer step</source>
+        <translation>Schichtschritt</translation>
+    </message>
+    <message>
+        <source>lift out</source>
+        <translation>Herausheben</translation>
+    </message>
+    <message>
+        <source>print finished</source>
+        <translation>Druckende</translation>
+    </message>
+    <message>
+        <source>Frame %1: %2 0x%3 failed: %4</source>
+        <translation>Schicht %1: %2 0x%3 fehlgeschlagen: %4</translation>
+    </message>
+    <message>
+        <source>1 exchange with the printer failed during this print; printing.log lists it with its frame and command.</source>
+        <translation>Bei diesem Druck ist 1 Übertragung zum Drucker fehlgeschlagen; printing.log nennt sie mit Schicht und Befehl.</translation>
+    </message>
+    <message>
+        <source>%1 exchanges with the printer failed during this print; printing.log lists them with their frame and command.</source>
+        <translation>Bei diesem Druck sind %1 Übertragungen zum Drucker fehlgeschlagen; printing.log nennt sie mit Schicht und Befehl.</translation>
+    </message>
 </context>
 <context>
     <name>SerialPortMasterThread</name>

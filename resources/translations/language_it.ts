@@ -701,6 +701,117 @@
         <source>frame %1 of %2</source>
         <translation>strato %1 di %2</translation>
     </message>
+    <message>
+        <source>Printer not ready yet! Wait until carriage and projector go up or click &quot;Reset Calibration&quot;</source>
+        <translation>Stampante non ancora pronta! Attendi che carrello e proiettore salgano oppure premi &quot;Azzera calibrazione&quot;</translation>
+    </message>
+    <message>
+        <source>The printer cannot be changed while printing.</source>
+        <translation>Non è possibile cambiare stampante durante la stampa.</translation>
+    </message>
+    <message>
+        <source>No printer detected!</source>
+        <translation>Nessuna stampante rilevata!</translation>
+    </message>
+    <message>
+        <source>Printer NOT connected! Something gone wrong.</source>
+        <translation>Stampante NON connessa! Qualcosa è andato storto.</translation>
+    </message>
+    <message>
+        <source>Printer automatically detected.</source>
+        <translation>Stampante rilevata automaticamente.</translation>
+    </message>
+    <message>
+        <source>Printer successfully connected!</source>
+        <translation>Stampante connessa correttamente!</translation>
+    </message>
+    <message>
+        <source>Are you sure?</source>
+        <translation>Sei sicuro?</translation>
+    </message>
+    <message>
+        <source>Print successfully completed!</source>
+        <translation>Stampa completata correttamente!</translation>
+    </message>
+    <message>
+        <source>Printer available in  %1 seconds</source>
+        <translation>Stampante disponibile tra  %1 secondi</translation>
+    </message>
+    <message>
+        <source>Must wait %1 seconds before perform another scan</source>
+        <translation>Attendi %1 secondi prima di eseguire una nuova ricerca</translation>
+    </message>
+    <message>
+        <source>Print cannot be started!
+ Please specify a .zyl file to be printed.</source>
+        <translation>Impossibile avviare la stampa!
+ Indica un file .zyl da stampare.</translation>
+    </message>
+    <message>
+        <source>Print cannot be started!
+Please ensure that the printer is connected.</source>
+        <translation>Impossibile avviare la stampa!
+Assicurati che la stampante sia connessa.</translation>
+    </message>
+    <message>
+        <source>Print cannot be started!
+Please ensure that the projector is connected and extended.</source>
+        <translation>Impossibile avviare la stampa!
+Assicurati che il proiettore sia collegato e usato come schermo esteso.</translation>
+    </message>
+    <message>
+        <source>Print cannot be started!
+Printer must be calibrated.</source>
+        <translation>Impossibile avviare la stampa!
+La stampante deve essere calibrata.</translation>
+    </message>
+    <message>
+        <source>Print cannot be started!
+The layer images of the package cannot be loaded:
+%1</source>
+        <translation>Impossibile avviare la stampa!
+Non è possibile caricare le immagini degli strati del pacchetto:
+%1</translation>
+    </message>
+    <message>
+        <source>Error in the frames time table! Check che consistency of the table</source>
+        <translation>Errore nella tabella dei tempi degli strati! Controlla la coerenza della tabella</translation>
+    </message>
+</context>
+<context>
+    <name>PrintThread</name>
+    <message>
+        <source>print start</source>
+        <translation>avvio della stampa</translation>
+    </message>
+    <message>
+        <source>lift</source>
+        <translation>sollevamento</translation>
+    </message>
+    <message>
+        <source>layer step</source>
+        <translation>passo di strato</translation>
+    </message>
+    <message>
+        <source>lift out</source>
+        <translation>estrazione dalla resina</translation>
+    </message>
+    <message>
+        <source>print finished</source>
+        <translation>fine della stampa</translation>
+    </message>
+    <message>
+        <source>Frame %1: %2 0x%3 failed: %4</source>
+        <translation>Strato %1: %2 0x%3 non riuscito: %4</translation>
+    </message>
+    <message>
+        <source>1 exchange with the printer failed during this print; printing.log lists it with its frame and command.</source>
+        <translation>Durante questa stampa 1 scambio con la stampante non è riuscito; printing.log lo riporta con il suo strato e il suo comando.</translation>
+    </message>
+    <message>
+        <source>%1 exchanges with the printer failed during this print; printing.log lists them with their frame and command.</source>
+        <translation>Durante questa stampa %1 scambi con la stampante non sono riusciti; printing.log li riporta con il loro strato e il loro comando.</translation>
+    </message>
 </context>
 <context>
     <name>SerialPortMasterThread</name>

@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 // The journal's stamps do not depend on the user's locale: the whole test runs under one whose
 // numbers are written with other digits (set before the application reads the environment).
 static void useLocaleWithOtherDigits()
@@ -41,6 +44,7 @@ private slots:
     void twoRunsAppendTwoBlocks();
     void stopOnNeverOpenedLog();
     void missingFolder();
+    void fullDiskLeavesNoCutLine();
 
 private:
     QTemporaryDir* m_dir = nullptr;
@@ -150,6 +154,47 @@ void TstLogger::missingFolder()
     log.write("lost");
     log.stop();
     QVERIFY(!QFileInfo::exists(SLICER_WORKING_DIR)); // the log creates no folder
+}
+
+static int g_writeWarnings = 0;
+static void countWriteWarnings(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    if (text.startsWith(QLatin1String("Logger: cannot write")))
+        ++g_writeWarnings;
+}
+
+// A file-size limit stands for a full disk: writes past it fail part-way (EFBIG) exactly as on a
+// disk that fills, and raising it again is the disk that has room again.
+void TstLogger::fullDiskLeavesNoCutLine()
+{
+    const QString path = SLICER_WORKING_DIR + LOG_FILE;
+    Logger log("f", "b");
+    QVERIFY(log.isOpen());
+    log.write("before the disk filled");
+    rlimit saved;
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit full = saved;
+    full.rlim_cur = rlim_t(QFileInfo(path).size() + 7); // room for 7 bytes of the next entry
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &full), 0);
+    g_writeWarnings = 0;
+    const QtMessageHandler previous = qInstallMessageHandler(countWriteWarnings);
+    log.write("an entry that does not fit");
+    log.write("another entry that does not fit");
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    std::signal(SIGXFSZ, previousHandler);
+    log.write("after the disk had room again");
+    log.stop();
+    qInstallMessageHandler(previous);
+
+    QCOMPARE(g_writeWarnings, 1);
+    QVERIFY(log.hadWriteFailure());
+    const QStringList lines = logLines(path);
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines[2].mid(11), QString("before the disk filled"));
+    QCOMPARE(lines[3].mid(11), QString("after the disk had room again"));
+    QVERIFY(SHORT_STAMP.match(lines[3]).hasMatch());
+    QVERIFY(lines[4].endsWith("] Ended Logging"));
 }
 
 QTEST_APPLESS_MAIN(TstLogger)

@@ -128,7 +128,8 @@ void TstCliInfo::jsonMatchesTheReader()
     QVERIFY(same(c.value("HVL_CB"), reader.getObjectCostHVL_CB()));
     QVERIFY(same(c.value("DRX_HS"), reader.getObjectCostDRX_HS()));
     QVERIFY(same(c.value("DRX_CB"), reader.getObjectCostDRX_CB()));
-    QCOMPARE(o.size(), 12);
+    QCOMPARE(o.value("inside_out"), QJsonValue(false));
+    QCOMPARE(o.size(), 13);
 }
 
 void TstCliInfo::manyTrianglesInShortForm()
@@ -144,10 +145,12 @@ void TstCliInfo::manyTrianglesInShortForm()
 void TstCliInfo::corrupted_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("83 bytes") << QByteArray(83, '\0');
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("83 bytes") << QByteArray(83, '\0') << "is truncated: too short";
     QTest::newRow("truncated") << QByteArray(80, ' ') + QByteArray("\x05\0\0\0", 4) +
-                                      QByteArray(120, '\0');
-    QTest::newRow("missing") << QByteArray();
+                                      QByteArray(120, '\0')
+                               << "is truncated: it holds fewer triangles";
+    QTest::newRow("missing") << QByteArray() << "not found";
 }
 
 void TstCliInfo::corrupted()
@@ -160,14 +163,20 @@ void TstCliInfo::corrupted()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
+    QFETCH(QString, reason);
+    // The window's sentence, then the file and why on a line of their own.
+    const QByteArray why = (path + QStringLiteral(": ") + reason).toUtf8();
     Run r = cli({QStringLiteral("info"), path});
     QCOMPARE(r.exitCode, 2);
-    QCOMPARE(r.err, CORRUPTED);
+    QVERIFY2(r.err.startsWith(CORRUPTED + why), r.err.constData());
     QCOMPARE(r.out, QByteArray());
     r = cli({QStringLiteral("info"), QStringLiteral("--json"), path});
     QCOMPARE(r.exitCode, 2);
-    QCOMPARE(r.err, CORRUPTED);
-    QCOMPARE(r.out, QByteArray("{\"name\":\"bad\",\"valid\":false}\n"));
+    QVERIFY2(r.err.startsWith(CORRUPTED + why), r.err.constData());
+    const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+    QCOMPARE(o.value("name").toString(), QString("bad"));
+    QCOMPARE(o.value("valid"), QJsonValue(false));
+    QVERIFY(o.value("error").toString().startsWith(reason));
 }
 
 void TstCliInfo::helpVersionAndUsage()

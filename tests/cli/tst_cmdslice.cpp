@@ -153,7 +153,8 @@ void TstCmdSlice::unreadableModel()
     QCOMPARE(r.out, QString());
     QCOMPARE(
         r.err.trimmed(),
-        QStringLiteral("bool Slicer::engage(QString &) ERROR: the model file cannot be read."));
+        QStringLiteral("bool Slicer::engage(QString &) ERROR: the model file cannot be read. ") +
+            m_tmp.path() + QStringLiteral("/missing.stl: not found"));
     QVERIFY(!QFileInfo::exists(out));
 }
 

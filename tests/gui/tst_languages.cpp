@@ -10,6 +10,9 @@
 #include "app/constants.h"
 #include "gui/readouttexts.h"
 #include "gui/settingswindow.h"
+#include "printer/connectioncontrol.h"
+#include "printer/printer.h"
+#include "printing/printruncontrol.h"
 #include "settings/settingsglobals.h"
 #include "tests/gui/textsfit.h"
 #include "tests/gui/windowfixture.h"
@@ -59,7 +62,7 @@ class TstLanguages : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanup();
+    void cleanupTestCase();
     void firstRun();
     void storedLanguage_data();
     void storedLanguage();
@@ -74,6 +77,7 @@ private slots:
     void settingsDialogRetranslatesWhenOpen();
     void mainWindowToolTips();
     void settingsToolTips();
+    void textsOutsideTheWindow();
     void shippedTranslations_data();
     void shippedTranslations();
     void translationSourcesFinished_data();
@@ -94,7 +98,8 @@ private:
     }
 
     QTemporaryDir dir;
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<MainWindow> window; // each test opens its own
+    QString windowLanguage;             // the language it was opened with
 };
 
 void TstLanguages::initTestCase()
@@ -109,7 +114,7 @@ void TstLanguages::initTestCase()
     }
 }
 
-void TstLanguages::cleanup()
+void TstLanguages::cleanupTestCase()
 {
     window.reset();
 }
@@ -117,6 +122,7 @@ void TstLanguages::cleanup()
 void TstLanguages::openWindow(const QString& language)
 {
     window.reset();
+    windowLanguage = language;
     QFile::remove(SETTINGS_PATH);
     if (!language.isNull()) {
         QSettings ini(SETTINGS_PATH, QSettings::IniFormat);
@@ -428,6 +434,26 @@ void TstLanguages::settingsToolTips()
         QVERIFY2(w->toolTip().isEmpty(), qPrintable(w->objectName()));
 }
 
+// Texts made outside the window's own slots are looked up under the context the translation
+// files hold them in.
+void TstLanguages::textsOutsideTheWindow()
+{
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(STRATIVA_LOCALIZATION_DIR "/language_de.qm")));
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    const QString refusal =
+        PrintRunControl::startRefusalText(PrintRunControl::StartRefusal::NotCalibrated);
+    const QString table = PrintRunControl::invalidTableText();
+    const QString wait = ConnectionControl::scanWaitMessage(3);
+    const QString state = ConnectionControl::statusLabel(READY_TO_PRINT);
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(refusal, QStringLiteral("Der Druck kann nicht gestartet werden!\nDer Drucker muss "
+                                     "kalibriert werden."));
+    QVERIFY2(table.startsWith(QStringLiteral("Fehler in der Tabelle")), qPrintable(table));
+    QCOMPARE(wait, QStringLiteral("Vor der nächsten Suche 3 Sekunden warten"));
+    QCOMPARE(state, QStringLiteral("BEREIT ZUM DRUCKEN"));
+}
+
 void TstLanguages::shippedTranslations_data()
 {
     QTest::addColumn<QString>("code");
@@ -538,7 +564,9 @@ void TstLanguages::screens()
     QFETCH(QString, code);
     QFETCH(int, index);
     QFETCH(QString, panel);
-    openWindow(code);
+    // The rows of one language share a window, opened by its first row.
+    if (!window || windowLanguage != code || index == 0)
+        openWindow(code);
     QVERIFY(QDir().mkpath(QStringLiteral(STRATIVA_SCREENSHOT_DIR)));
     const QString path =
         QStringLiteral(STRATIVA_SCREENSHOT_DIR "/%1.png").arg(QTest::currentDataTag());
@@ -561,6 +589,8 @@ void TstLanguages::screens()
     qInfo("saved %s", qPrintable(path));
     QCOMPARE(window->size(), QSize(1028, 720));
     TextsFit::verify(widget<QStackedWidget>("stackedWidget")->currentWidget());
+    if (opened)
+        opened->hide();
 }
 
 QTEST_MAIN(TstLanguages)

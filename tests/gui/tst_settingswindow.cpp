@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <unistd.h>
 
 namespace {
@@ -135,6 +137,7 @@ private slots:
     void tooltips();
     void unwritableFileReportedOnce();
     void saveReplacesWholeFile();
+    void namedPipeIsNotRead();
 
 private:
     Globals m_start;
@@ -214,6 +217,9 @@ void TstSettingsWindow::loading_data()
         << QByteArray("[PrintSettings]\naudio_enabled=yes\n") << "sounds" << QVariant(false);
     QTest::newRow("UNDEFINED text")
         << QByteArray("[PrintSettings]\npath_stl=UNDEFINED\n") << "stl" << QVariant(m_start.stl);
+    QTest::newRow("folder without separator")
+        << QByteArray("[PrintSettings]\npath_stl=/srv/models\n") << "stl"
+        << QVariant("/srv/models/");
     QTest::newRow("text stored") << QByteArray("[PrintSettings]\ndef_projector=Acer P1500\n")
                                  << "projector" << QVariant("Acer P1500");
     QTest::newRow("language absent")
@@ -499,6 +505,24 @@ void TstSettingsWindow::saveReplacesWholeFile()
     dialog.saveFrameTime(4321);
     QCOMPARE(readAll(link), before);
     QVERIFY(readAll(m_ini).contains("frame_exposure_time=4321"));
+}
+
+// A named pipe where settings.ini belongs would block the dialog's construction for ever: it is
+// not opened, the built-in values stay, and it is said once.
+void TstSettingsWindow::namedPipeIsNotRead()
+{
+    QCOMPARE(::mkfifo(QFile::encodeName(m_ini).constData(), 0600), 0);
+    g_settingsWarnings = 0;
+    g_previousHandler = qInstallMessageHandler(countingHandler);
+    {
+        SettingsWindow dialog;
+        QCOMPARE(SETTINGS_LANGUAGE, QString("English"));
+        QCOMPARE(SETTINGS_WAIT_TIME, 6000);
+        dialog.saveFrameTime(4000);
+    }
+    qInstallMessageHandler(g_previousHandler);
+    QCOMPARE(g_settingsWarnings, 1);
+    QVERIFY(QFileInfo(m_ini).exists() && !QFileInfo(m_ini).isFile()); // still the pipe
 }
 
 QTEST_MAIN(TstSettingsWindow)

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 bool writeText(const QString& path, const QByteArray& text)
@@ -156,6 +158,18 @@ private slots:
             QVERIFY(writeText(path, text));
         QVERIFY(loadResinsFromFile(path).isEmpty());
         QCOMPARE(QFile::exists(path), exists); // read only: nothing is created
+    }
+
+    // A named pipe as resins.ini is not opened (that would block for ever): no catalogue.
+    void namedPipeCatalogue()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("resins.ini"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^Resins: .* named pipe")));
+        QVERIFY(loadResinsFromFile(path).isEmpty());
     }
 
     void catalogueIsReadOnly()

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 // Layer images whose sizes tell the frames apart: the base is 5 wide, frame n is 10 * n wide.
 static int widthOfFrame(int frame)
 {
@@ -87,6 +89,8 @@ private slots:
     void otherImageTypeMakesNoItem();
     void replacedItemIsFreed_data();
     void replacedItemIsFreed();
+    void unloadableImagesAreReported_data();
+    void unloadableImagesAreReported();
 
 private:
     QTemporaryDir m_dir;
@@ -390,6 +394,84 @@ void TstPrintModel::replacedItemIsFreed()
     model.nextFrame(); // no item: must not crash
     model.loadImageFile(job);
     QCOMPARE(shownWidth(model), widthOfFrame(1));
+}
+
+void TstPrintModel::unloadableImagesAreReported_data()
+{
+    QTest::addColumn<int>("imageType");
+    QTest::addColumn<int>("frames");     // the package's frame count
+    QTest::addColumn<QString>("damage"); // what is done to the written job
+    QTest::addColumn<bool>("loadFails"); // reported by imageError() at once
+    QTest::addColumn<QString>("error");  // fragment of the print start's error; empty: accepted
+    QTest::newRow("svg whole") << int(SVG_FILE) << 3 << "" << false << "";
+    QTest::newRow("svg truncated") << int(SVG_FILE) << 3 << "truncate svg" << true
+                                   << "job.svg: is not a complete SVG file (damaged or cut short)";
+    QTest::newRow("svg not xml") << int(SVG_FILE) << 3 << "garble svg" << true
+                                 << "job.svg: is not a complete SVG file";
+    QTest::newRow("svg named pipe") << int(SVG_FILE) << 3 << "fifo svg" << true
+                                    << "job.svg: is not a regular file (a named pipe)";
+    QTest::newRow("svg missing") << int(SVG_FILE) << 3 << "remove svg" << true
+                                 << "job.svg: not found";
+    QTest::newRow("svg fewer layers than counted")
+        << int(SVG_FILE) << 5 << "" << false << "job.svg: has no layer \"4\" of the 5";
+    QTest::newRow("svg no frame") << int(SVG_FILE) << 0 << "" << false
+                                  << "The layer package has no layer to print.";
+    QTest::newRow("png whole") << int(PNG_FILE) << 3 << "" << false << "";
+    QTest::newRow("png first truncated")
+        << int(PNG_FILE) << 3 << "truncate 1" << true << "job_1_.png: cannot be decoded as PNG";
+    QTest::newRow("png layer not png")
+        << int(PNG_FILE) << 3 << "garble 2" << false << "job_2_.png: is not a PNG image";
+    QTest::newRow("png layer named pipe") << int(PNG_FILE) << 3 << "fifo 2" << false
+                                          << "job_2_.png: is not a regular file (a named pipe)";
+    QTest::newRow("png layer missing")
+        << int(PNG_FILE) << 3 << "remove 3" << false << "job_3_.png: not found";
+}
+
+// A job whose images cannot be loaded says so, file and reason, so that the print start can
+// refuse it instead of exposing blank frames. A named pipe is refused without being opened.
+void TstPrintModel::unloadableImagesAreReported()
+{
+    QFETCH(int, imageType);
+    QFETCH(int, frames);
+    QFETCH(QString, damage);
+    QFETCH(bool, loadFails);
+    QFETCH(QString, error);
+    const QString folder = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(QDir().mkpath(folder));
+    const QString job = folder + QStringLiteral("/job");
+    if (imageType == SVG_FILE)
+        writeSvgJob(job, 3);
+    else
+        writePngJob(job, 3);
+    const QString target = damage.endsWith(QLatin1String("svg"))
+                               ? PrintModel::svgFileName(job)
+                               : PrintModel::pngFileName(job, damage.right(1).toInt());
+    if (damage.startsWith(QLatin1String("truncate"))) {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.resize(f.size() / 2));
+    } else if (damage.startsWith(QLatin1String("garble"))) {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("not an image at all\n");
+    } else if (damage.startsWith(QLatin1String("fifo"))) {
+        QVERIFY(QFile::remove(target));
+        QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+    } else if (damage.startsWith(QLatin1String("remove"))) {
+        QVERIFY(QFile::remove(target));
+    }
+
+    PrintModel model;
+    configure(model, frames, false, imageType);
+    model.loadImageFile(job);
+    QCOMPARE(model.hasImageError(), loadFails);
+    if (loadFails)
+        QVERIFY2(model.imageError().contains(error), qPrintable(model.imageError()));
+    QString startError;
+    QCOMPARE(model.checkFrameImages(startError), error.isEmpty());
+    QVERIFY2(startError.contains(error), qPrintable(startError));
+    if (error.isEmpty())
+        QCOMPARE(shownWidth(model), widthOfFrame(1));
 }
 
 QTEST_MAIN(TstPrintModel)

@@ -137,14 +137,18 @@ void TstSliceRun::thinnerThanOneLayer()
                   Slicer::LINE_THICKNESS, false, SVG_FILE);
     CancellingProgress progress(-1);
     slicer.setProgressSink(&progress);
+    QSignalSpy created(&slicer, &Slicer::sgnNotifyZylCreation);
     QString error;
-    QVERIFY(slicer.engage(error));
+    // No layer is not a package: the run is refused before it makes anything.
+    QVERIFY(!slicer.engage(error));
+    QCOMPARE(error,
+             QStringLiteral("bool Slicer::engage(QString &) ERROR: the model gives no layer: "
+                            "it is 0.1 mm tall (flat or empty), less than one layer of "
+                            "0.15 mm."));
     QCOMPARE(slicer.getSliceCounter(), 0);
-    const QByteArray svg = readAll(m_sliced + QStringLiteral("thin_Z1500/thin.svg"));
-    QVERIFY(svg.endsWith(">\n<g id=\"base\">\n<rect x=\"-10\" y=\"-5\" width=\"20\" height=\"10\" "
-                         "style=\"fill: white;\" />\n</g>\n</svg>\n"));
-    QSettings package(m_sliced + QStringLiteral("thin_Z1500/thin.zyl"), QSettings::IniFormat);
-    QCOMPARE(package.value(QStringLiteral("SourceImage/lastframe")).toInt(), 0);
+    QCOMPARE(created.count(), 0);
+    QVERIFY(!QFileInfo::exists(m_sliced + QStringLiteral("thin_Z1500")));
+    QVERIFY(!slicer.isSlicing());
 }
 
 void TstSliceRun::folderNaming()
@@ -282,8 +286,11 @@ void TstSliceRun::unreadableModel_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("content");
-    QTest::newRow("missing") << "missing.stl" << QByteArray();
-    QTest::newRow("truncated binary") << "short.stl" << QByteArray(60, 'x');
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << "missing.stl" << QByteArray() << "not found";
+    QTest::newRow("truncated binary") << "short.stl" << QByteArray(60, 'x')
+                                      << "is truncated: too short for a binary STL (under 84 "
+                                         "bytes) and no ASCII facet in it";
 }
 
 void TstSliceRun::unreadableModel()
@@ -302,8 +309,10 @@ void TstSliceRun::unreadableModel()
     QSignalSpy created(&slicer, &Slicer::sgnNotifyZylCreation);
     QString error;
     QVERIFY(!slicer.engage(error));
+    QFETCH(QString, reason);
     QCOMPARE(error, QStringLiteral("bool Slicer::engage(QString &) ERROR: the model file cannot be "
-                                   "read."));
+                                   "read. ") +
+                        path + QStringLiteral(": ") + reason);
     QVERIFY(!QFileInfo::exists(m_sliced));
     QCOMPARE(created.count(), 0);
     QVERIFY(!slicer.isSlicing());

@@ -1,0 +1,18 @@
+#pragma once
+// The test every path the program is given goes through before it is opened for reading (model,
+// layer package, settings.ini, resins.ini, layer images). Opening a named pipe blocks until a
+// writer comes, and a device such as /dev/zero never ends, so only plain files are let through;
+// the test itself never blocks (it looks at the file's metadata, it does not open it).
+
+#include <QString>
+
+// True when path names a regular file (symbolic links followed) that this process may read, or
+// a file of the program's built-in resources (":/..."). Otherwise false, and reason says why in a
+// few words that fit after the file name: "not found", "is a folder", "is not a regular file (a
+// named pipe)", "cannot be read: Permission denied" (the system's own words after the colon).
+// An empty file passes: whether empty is acceptable is the reader's business.
+bool isRegularFileForReading(const QString& path, QString& reason);
+
+// folder with one "/" at its end (folder values are joined to names by plain concatenation); an
+// empty text stays empty.
+QString folderWithSeparator(const QString& folder);

@@ -1,0 +1,331 @@
+// strativa-cli info and slice against what a hostile or unlucky user gives them: odd file kinds,
+// broken and absurd models, odd names, stop signals and a named pipe as settings.ini. Each case
+// must end (no hang: the process is given 30 s, a blocking open would never return) with its
+// exit code and a message that says why.
+
+#include "tests/support/meshbuilder.h"
+#include "tests/support/testsupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+#include <cmath>
+#include <csignal>
+#include <limits>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using MeshBuilder::Facet;
+using MeshBuilder::Vertex;
+
+namespace {
+
+struct Result
+{
+    int code = -1; // -1: did not end in time or crashed
+    QString out, err;
+};
+
+Result runCli(const QStringList& args, const QString& program = QStringLiteral(STRATIVA_CLI))
+{
+    QProcess p;
+    p.start(program, args);
+    Result r;
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+// A binary STL whose header counts `count` facets and that holds `records` 50-byte records.
+QByteArray binaryHeader(quint32 count, int records)
+{
+    const quint32 le = qToLittleEndian(count);
+    return QByteArray(80, ' ') + QByteArray(reinterpret_cast<const char*>(&le), 4) +
+           QByteArray(50 * records, '\0');
+}
+
+// One triangle with a corner coordinate `bad` (NaN, inf).
+QVector<Facet> triangleWith(float bad)
+{
+    return {Facet(Vertex(), Vertex(0, 0, 0), Vertex(10, 0, 0), Vertex(0, bad, 5))};
+}
+
+} // namespace
+
+class TstCliHostile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void hostileInput_data();
+    void hostileInput();
+    void stopSignal_data();
+    void stopSignal();
+    void settingsIniNamedPipe();
+    void storedFolderWithoutSeparator();
+
+private:
+    QString make(const QString& kind);
+    QTemporaryDir m_tmp;
+};
+
+void TstCliHostile::initTestCase()
+{
+    QVERIFY(m_tmp.isValid());
+}
+
+// Makes the file of one row and returns its path.
+QString TstCliHostile::make(const QString& kind)
+{
+    const QString dir =
+        m_tmp.path() + QLatin1Char('/') + QString::fromLatin1(QTest::currentDataTag());
+    QDir().mkpath(dir);
+    const QString path = dir + QStringLiteral("/model.stl");
+    const auto bytes = [&path](const QByteArray& b) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(b) == b.size();
+    };
+    bool ok = true;
+    if (kind == QLatin1String("missing")) {
+    } else if (kind == QLatin1String("folder")) {
+        ok = QDir().mkpath(path);
+    } else if (kind == QLatin1String("fifo")) {
+        ok = ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    } else if (kind == QLatin1String("socket")) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        ok = fd >= 0 && size_t(name.size()) < sizeof address.sun_path;
+        if (ok) {
+            qstrncpy(address.sun_path, name.constData(), sizeof address.sun_path);
+            ok = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        }
+        if (fd >= 0)
+            ::close(fd); // the socket file stays
+    } else if (kind == QLatin1String("device")) {
+        return QStringLiteral("/dev/zero");
+    } else if (kind == QLatin1String("symlink loop")) {
+        ok = QFile::link(path, path);
+    } else if (kind == QLatin1String("empty")) {
+        ok = bytes(QByteArray());
+    } else if (kind == QLatin1String("83 bytes")) {
+        ok = bytes(QByteArray(83, '\0'));
+    } else if (kind == QLatin1String("count 4e9")) {
+        ok = bytes(binaryHeader(4000000000u, 2));
+    } else if (kind == QLatin1String("nan")) {
+        ok = MeshBuilder::writeBinary(path, triangleWith(std::numeric_limits<float>::quiet_NaN()));
+    } else if (kind == QLatin1String("inf")) {
+        ok = MeshBuilder::writeAscii(path, triangleWith(std::numeric_limits<float>::infinity()));
+    } else if (kind == QLatin1String("1e9 mm tall")) {
+        ok = MeshBuilder::writeBinary(path, MeshBuilder::box(0, 0, 0, 10, 10, 1e9f));
+    } else if (kind == QLatin1String("20 km tall")) {
+        ok = MeshBuilder::writeBinary(path, MeshBuilder::box(0, 0, 0, 10, 10, 2e7f));
+    } else if (kind == QLatin1String("flat")) {
+        ok = MeshBuilder::writeBinary(path, MeshBuilder::box(0, 0, 3, 10, 10, 3));
+    } else if (kind == QLatin1String("no facet")) {
+        ok = bytes(binaryHeader(0, 0));
+    } else if (kind == QLatin1String("inside out")) {
+        ok = MeshBuilder::writeBinary(path,
+                                      MeshBuilder::inverted(MeshBuilder::box(0, 0, 0, 10, 10, 10)));
+    } else if (kind == QLatin1String("odd name")) {
+        const QString odd = dir + QStringLiteral("/my %1 part.stl");
+        ok = MeshBuilder::writeBinary(odd, MeshBuilder::box(0, 0, 0, 10, 10, 1));
+        return ok ? odd : QString();
+    } else if (kind == QLatin1String("dash name")) {
+        const QString dash = QStringLiteral("-part.stl");
+        QDir::setCurrent(dir);
+        ok = MeshBuilder::writeBinary(dir + QLatin1Char('/') + dash,
+                                      MeshBuilder::box(0, 0, 0, 10, 10, 1));
+        return ok ? dash : QString();
+    }
+    return ok ? path : QString();
+}
+
+void TstCliHostile::hostileInput_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message"); // a fragment of stderr (or of stdout with exit 0)
+
+    const char* const corrupted = "corrupted and therefore cannot be printed!\n";
+    struct Row
+    {
+        const char* kind;
+        const char* reason;
+    };
+    // Each unreadable file: info keeps the window's sentence and adds the file and why on the
+    // next line; slice says why after its own sentence. %FILE% is the row's file.
+    const Row unreadable[] = {
+        {"missing", "not found"},
+        {"folder", "is a folder"},
+        {"fifo", "is not a regular file (a named pipe)"},
+        {"socket", "is not a regular file (a socket)"},
+        {"device", "is not a regular file (a device)"},
+        {"symlink loop", "cannot be read: Too many levels of symbolic links"},
+        {"empty", "is empty"},
+        {"83 bytes", "is truncated: too short for a binary STL (under 84 bytes)"},
+        {"count 4e9", "is truncated: it holds fewer triangles than its header counts"},
+        {"nan", "has coordinates that are not finite numbers"},
+        {"inf", "has coordinates that are not finite numbers"},
+    };
+    for (const Row& r : unreadable) {
+        QTest::addRow("info %s", r.kind)
+            << "info" << r.kind << 2
+            << QString::fromLatin1(corrupted) + QStringLiteral("%FILE%: ") + r.reason;
+        QTest::addRow("slice %s", r.kind)
+            << "slice" << r.kind << 1
+            << QStringLiteral("ERROR: the model file cannot be read. %FILE%: ") + r.reason;
+    }
+    QTest::newRow("info inside out") << "info"
+                                     << "inside out" << 0 << "is inside out";
+    QTest::newRow("info inside out figures") << "info"
+                                             << "inside out" << 0 << "Volume: 1.00 cm³";
+    QTest::newRow("info odd name") << "info"
+                                   << "odd name" << 0 << "Name: my %1 part\n";
+    QTest::newRow("info -- dash name") << "info"
+                                       << "dash name" << 0 << "Name: -part\n";
+    QTest::newRow("slice 1e9 mm tall")
+        << "slice"
+        << "1e9 mm tall" << 1
+        << "ERROR: the model is 1e+09 mm tall: 6.66667e+09 layers of 0.15 mm, more than the "
+           "100000 layers a print can have.";
+    QTest::newRow("slice 20 km tall")
+        << "slice"
+        << "20 km tall" << 1
+        << "ERROR: the model is 2e+07 mm tall: 1.33333e+08 layers of 0.15 mm, more than the "
+           "100000 layers a print can have.";
+    QTest::newRow("slice flat") << "slice"
+                                << "flat" << 1
+                                << "ERROR: the model gives no layer: it is 0 mm tall (flat or "
+                                   "empty), less than one layer of 0.15 mm.";
+    QTest::newRow("slice no facet") << "slice"
+                                    << "no facet" << 1 << "ERROR: the model gives no layer";
+    QTest::newRow("slice odd name") << "slice"
+                                    << "odd name" << 0 << "/my %1 part_Z1500/my %1 part.zyl\n";
+    QTest::newRow("slice -- dash name") << "slice"
+                                        << "dash name" << 0 << "/-part_Z1500/-part.zyl\n";
+}
+
+void TstCliHostile::hostileInput()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, kind);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    const QString saved = QDir::currentPath();
+    const QString file = make(kind);
+    QVERIFY2(!file.isEmpty(), "the row's file could not be made");
+    message.replace(QStringLiteral("%FILE%"), file);
+    const QString out = m_tmp.path() + QStringLiteral("/out-") + kind;
+    QStringList args{command};
+    if (command == QLatin1String("slice"))
+        args << QStringLiteral("--out") << out;
+    args << QStringLiteral("--") << file;
+    const Result r = runCli(args);
+    QDir::setCurrent(saved);
+    QCOMPARE(r.code, exitCode);
+    const QString text =
+        exitCode == 0 && !message.contains(QLatin1String("inside out")) ? r.out : r.err;
+    QVERIFY2(text.contains(message), qPrintable(r.err + r.out));
+    if (command == QLatin1String("slice") && exitCode != 0) {
+        QCOMPARE(r.out, QString());
+        QVERIFY2(QDir(out).isEmpty(), "a refused run leaves nothing behind");
+    }
+}
+
+void TstCliHostile::stopSignal_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+// A stop signal during a long run (benchy5 at 37.5 µm) ends it like Abort: exit 1, the run's
+// folder removed, nothing left that could be opened as a package.
+void TstCliHostile::stopSignal()
+{
+    QFETCH(int, signal);
+    if (!TestSupport::haveModel(QStringLiteral("benchy5.stl")))
+        QSKIP("benchy5.stl is not in the shared models folder");
+    const QString out = m_tmp.path() + QStringLiteral("/stopped-%1").arg(signal);
+    const QString folder = out + QStringLiteral("/benchy5_Z375");
+    QProcess p;
+    p.start(QStringLiteral(STRATIVA_CLI),
+            {QStringLiteral("slice"), TestSupport::modelPath(QStringLiteral("benchy5.stl")),
+             QStringLiteral("--layer"), QStringLiteral("37.5"), QStringLiteral("--out"), out});
+    QVERIFY(p.waitForStarted());
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFileInfo::exists(folder) && clock.elapsed() < 60000 && p.state() == QProcess::Running)
+        QTest::qWait(5);
+    QTest::qWait(50); // into the layers
+    QVERIFY(p.state() == QProcess::Running);
+    ::kill(pid_t(p.processId()), signal);
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 1);
+    // (A line about the thumbnail may come first: no OpenGL context without an X server.)
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+    QVERIFY2(
+        err.endsWith(
+            QStringLiteral("\nThe user decided to prematurely interrupt the slicing process.")) ||
+            err == QStringLiteral("The user decided to prematurely interrupt the slicing process."),
+        qPrintable(err));
+    QVERIFY(!QFileInfo::exists(folder));
+    QVERIFY(QDir(out).isEmpty());
+}
+
+// A named pipe where settings.ini belongs would block its reading for ever: the command goes on
+// with the built-in folders and says so.
+void TstCliHostile::settingsIniNamedPipe()
+{
+    const QString bin = m_tmp.path() + QStringLiteral("/fifo-bin");
+    QVERIFY(QDir().mkpath(bin));
+    const QString cli = bin + QStringLiteral("/strativa-cli");
+    QVERIFY(QFile::copy(QStringLiteral(STRATIVA_CLI), cli));
+    const QString ini = bin + QStringLiteral("/settings.ini");
+    QCOMPARE(::mkfifo(QFile::encodeName(ini).constData(), 0600), 0);
+    const QString model = make(QStringLiteral("odd name"));
+    const Result r = runCli({QStringLiteral("slice"), model}, cli);
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.err.contains(ini + QStringLiteral(" is not a regular file (a named pipe)")),
+             qPrintable(r.err));
+    QVERIFY(r.out.startsWith(QDir::homePath() + QStringLiteral("/Documents/Strativa/")));
+}
+
+// A sliced-models folder stored without its trailing "/" still holds the package folders.
+void TstCliHostile::storedFolderWithoutSeparator()
+{
+    const QString bin = m_tmp.path() + QStringLiteral("/sep-bin");
+    QVERIFY(QDir().mkpath(bin));
+    const QString cli = bin + QStringLiteral("/strativa-cli");
+    QVERIFY(QFile::copy(QStringLiteral(STRATIVA_CLI), cli));
+    const QString stored = m_tmp.path() + QStringLiteral("/stored");
+    {
+        QSettings settings(bin + QStringLiteral("/settings.ini"), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("PrintSettings/path_slicedmodels"), stored);
+    }
+    const QString model = make(QStringLiteral("odd name"));
+    const Result r = runCli({QStringLiteral("slice"), model}, cli);
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out.trimmed(), stored + QStringLiteral("/my %1 part_Z1500/my %1 part.zyl"));
+}
+
+QTEST_GUILESS_MAIN(TstCliHostile)
+#include "tst_clihostile.moc"
