@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QDesktopWidget>
+#include <QFileInfo>
 #include <QSurfaceFormat>
+#include <QTimer>
 
 int main(int argc, char* argv[])
 {
@@ -26,5 +28,13 @@ int main(int argc, char* argv[])
     window.setGeometry(screen.width() / 2 - frame.width() / 2,
                        screen.height() / 2 - frame.height() / 2, frame.width(), frame.height());
     window.show();
+
+    // `strativa MODEL.stl` (a file manager's "Open with") opens the model on the model page once
+    // the window is up; the path is made absolute, since the model list keys models by it.
+    const QStringList args = QApplication::arguments();
+    if (args.size() > 1) {
+        const QString path = QFileInfo(args.at(1)).absoluteFilePath();
+        QTimer::singleShot(0, &window, [&window, path]() { window.openModelFile(path); });
+    }
     return app.exec();
 }

@@ -68,6 +68,12 @@ public:
     Printer* usePrinterPort(const QString& portName);
     Printer* printer() const { return m_printer; }
 
+    // Loads the STL file at path onto the model page, as the load button does after its file
+    // dialog (a corrupted file gets the same box). False when nothing was loaded: the file is
+    // not a valid model, or the page already holds its one model. The command line's model goes
+    // through here.
+    bool openModelFile(const QString& path);
+
     SettingsWindow* settingsWindow() const { return m_settingsWindow; }
     Projector* projector() const { return m_projector; }
     PrintThread* printThread() const { return m_printThread; }

@@ -79,6 +79,13 @@ void MainWindow::on_btnLoadStl_clicked()
         this, tr("Loading .stl file"), STL_PATH_LOCATION, tr("Object models (*.stl)"));
     if (path.isEmpty())
         return;
+    openModelFile(path);
+}
+
+bool MainWindow::openModelFile(const QString& path)
+{
+    if (!ui->btnLoadStl->isEnabled())
+        return false; // the page holds one model at a time
 
     auto* reader = new STLReader(path); // read in place, the file is not copied
     if (!reader->isValid()) {
@@ -87,7 +94,7 @@ void MainWindow::on_btnLoadStl_clicked()
             this, MSGBOX_HEADER,
             tr("The .stl file you provided is corrupted and therefore cannot be printed!"),
             QMessageBox::Ok);
-        return;
+        return false;
     }
     calcMinAreaFitObject(*reader);
 
@@ -109,6 +116,7 @@ void MainWindow::on_btnLoadStl_clicked()
     ui->listView->setCurrentItem(item); // selects it: sltItemSelectionChanged
     ui->listView->setFocus();
     statusBar()->showMessage(tr("File %1 loaded!").arg(instance->name), STATUSBAR_MS);
+    return true;
 }
 
 // The instance uploads its vertex buffer in its constructor, which needs the viewer's context;

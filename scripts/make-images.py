@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """Draws the window's own pictures into resources/img/: the logo, the round plus and minus
-buttons (white for enabled, black for disabled), the duplicate button and the two page pictures.
+buttons (white for enabled, black for disabled), the duplicate button and the two page pictures,
+the calibration grid shown on the projector, and the program's icon in the desktop sizes into
+resources/icons/.
 
 Run from anywhere: /usr/bin/python3 scripts/make-images.py (needs python3-pil). The pictures are
 committed; run this again only to change them. Colours follow the window's style sheet:
@@ -93,11 +95,19 @@ def logo_full():
     save(img, "logo_full.png", w, h)
 
 
-def logo():
-    img, d = canvas(64, 64)
-    d.rounded_rectangle([0, 0, s(64) - 1, s(64) - 1], radius=s(12), fill=BG)
-    mark(d, 11, 14, 42)
-    save(img, "logo.png", 64, 64)
+def logo(size=64, name="logo.png"):
+    """The window icon; drawn on a 64-unit grid and scaled to size pixels."""
+    k = size / 64.0
+    img, d = canvas(size, size)
+    d.rounded_rectangle([0, 0, s(size) - 1, s(size) - 1], radius=s(12 * k), fill=BG)
+    mark(d, 11 * k, 14 * k, 42 * k)
+    save(img, name, size, size)
+
+
+def desktop_icons():
+    """The same icon in the sizes installed for the desktop (share/icons/hicolor)."""
+    for size in (128, 256):
+        logo(size, os.path.join("..", "icons", "strativa-%d.png" % size))
 
 
 # The page pictures fill frames about 5:3 wide; the 600 x 600 drawing sits in the middle of a
@@ -168,6 +178,30 @@ def calibration_picture():
     save(on_panel(img), "ImgCalibration.jpg", PAGE_W, PAGE_H, jpg=True)
 
 
+def grid_cross():
+    """The calibration grid shown on the projector, in the layer images' SVG form (millimetres,
+    one group "0"): on a black 90.2 mm square a dark red cross of two ladders of 10 mm cells,
+    nine along each arm, drawn with lines 0.2 mm wide, to be laid over the bed's engraving."""
+    red, size = "#790000", 90.2
+    out = ['<svg version="1.1"',
+           '\theight="%g"\twidth="%g"' % (size, size),
+           '\tviewBox="0 0 %g %g"' % (size, size),
+           '\txmlns="http://www.w3.org/2000/svg"',
+           '>',
+           '<g id="0" plane="0.1">',
+           '<rect x="0" y="0" width="%g" height="%g" style="fill:black" />' % (size, size),
+           '<rect x="40" y="0" width="10.2" height="%g" style="fill:%s" />' % (size, red),
+           '<rect x="0" y="40" width="%g" height="10.2" style="fill:%s" />' % (size, red)]
+    for k in range(9):
+        out.append('<rect x="40.2" y="%g" width="9.8" height="9.8" style="fill:black" />'
+                   % (10 * k + 0.2))
+        out.append('<rect x="%g" y="40.2" width="9.8" height="9.8" style="fill:black" />'
+                   % (10 * k + 0.2))
+    out += ['</g>', '</svg>', '']
+    with open(os.path.join(OUT, "gridCross.svg"), "w") as f:
+        f.write("\n".join(out))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     sign("addwhite.png", (255, 255, 255, 255), True)
@@ -177,6 +211,8 @@ def main():
     duplicate()
     logo_full()
     logo()
+    desktop_icons()
+    grid_cross()
     connect_picture()
     calibration_picture()
 

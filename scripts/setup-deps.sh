@@ -12,7 +12,7 @@ PACKAGES=(
     # run
     libqt5multimedia5-plugins libgl1-mesa-dri libqt5svg5 libqt5serialport5
     # tests
-    xvfb xauth x11-utils admesh python3
+    xvfb xauth x11-utils admesh python3 desktop-file-utils
     libxss-dev dbus-daemon clang-format
     # pictures (scripts/make-images.py)
     python3-pil fonts-dejavu-core

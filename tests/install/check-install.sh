@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# check-install.sh BUILD_DIR MODEL.stl
+# Installs the build into a temporary prefix (with a blank in its name) and checks that the
+# installed programs run from there: the layout, the desktop file, `strativa-cli info` on a model
+# and `strativa MODEL.stl` until its main window is on the X display. Runs under run-test.sh (a
+# private HOME and STRATIVA_TEST_TMP) and with-display.sh (DISPLAY).
+set -u
+build=$1
+model=$2
+prefix="${STRATIVA_TEST_TMP:?run through run-test.sh}/install prefix"
+app="$prefix/lib/strativa"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" --strip >"$STRATIVA_TEST_TMP/install.log" 2>&1 \
+    || { cat "$STRATIVA_TEST_TMP/install.log" >&2; fail "cmake --install"; }
+
+# The layout: the program folder, the links on PATH, the desktop entry and the icons.
+for f in strativa strativa-cli trellion-boardsim; do
+    [ -x "$app/$f" ] || fail "$app/$f is not an executable"
+    [ -L "$prefix/bin/$f" ] || fail "$prefix/bin/$f is not a link"
+    [ "$(readlink -f "$prefix/bin/$f")" = "$(readlink -f "$app/$f")" ] \
+        || fail "$prefix/bin/$f does not lead to $app/$f"
+done
+[ -f "$app/resins.ini" ] || fail "no resins.ini beside the program"
+[ -d "$app/Localization" ] || fail "no Localization folder beside the program"
+desktop="$prefix/share/applications/strativa.desktop"
+[ -f "$desktop" ] || fail "no desktop file"
+grep -q '^MimeType=.*model/stl;' "$desktop" || fail "the desktop file does not declare model/stl"
+grep -qF "Exec=\"$prefix/bin/strativa\" %f" "$desktop" || fail "the desktop file's Exec: $(grep ^Exec "$desktop")"
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$desktop" || fail "desktop-file-validate"
+fi
+for size in 64 128 256; do
+    icon="$prefix/share/icons/hicolor/${size}x${size}/apps/strativa.png"
+    [ -f "$icon" ] || fail "no icon $icon"
+done
+
+# The command line through its link on PATH.
+out=$(PATH="$prefix/bin:$PATH" strativa-cli info "$model") || fail "strativa-cli info: exit $?"
+echo "$out"
+grep -q '^Triangles: ' <<<"$out" || fail "strativa-cli info printed no triangle count"
+grep -q '^Volume: ' <<<"$out" || fail "strativa-cli info printed no volume"
+
+# The window, opened on the model as a file manager's "Open with" does. The scan at start-up
+# probes only the ports this settings.ini names (none): never the machine's own serial ports.
+printf '[PrintSettings]\nscan_system_ports=false\n' >"$app/settings.ini"
+"$prefix/bin/strativa" "$model" >"$STRATIVA_TEST_TMP/strativa.log" 2>&1 &
+pid=$!
+stop() { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; }
+trap stop EXIT
+shown=0
+for _ in $(seq 1 300); do
+    kill -0 "$pid" 2>/dev/null || break
+    if xwininfo -root -tree 2>/dev/null | grep -q '"Strativa"'; then
+        shown=1
+        break
+    fi
+    sleep 0.1
+done
+if [ "$shown" != 1 ]; then
+    cat "$STRATIVA_TEST_TMP/strativa.log" >&2
+    fail "the installed strativa showed no window"
+fi
+sleep 1
+kill -0 "$pid" 2>/dev/null || { cat "$STRATIVA_TEST_TMP/strativa.log" >&2; fail "strativa ended after showing its window"; }
+echo "PASS: installed into $prefix; strativa-cli info ran; strativa showed its window"

@@ -1,0 +1,8 @@
+# The install check: cmake --install into a temporary prefix, then the installed programs run.
+# Needs the three programs built (they are part of the default build).
+add_test(NAME install
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/support/run-test.sh
+            ${CMAKE_SOURCE_DIR}/tests/support/with-display.sh
+            ${CMAKE_CURRENT_LIST_DIR}/check-install.sh ${CMAKE_BINARY_DIR}
+            ${CMAKE_SOURCE_DIR}/tests/model/data/box10.stl)
+set_tests_properties(install PROPERTIES LABELS display TIMEOUT 120)
