@@ -285,6 +285,9 @@ private:
     void createLanguageMenu();
     void loadLanguage(const QString& code);
     static void switchTranslator(QTranslator& translator, const QString& fileName);
+    QList<QWidget*> readOutWidgets() const;
+    void rememberSourceTexts();
+    void retranslateForms();
 
     Ui::MainWindow* ui;
 

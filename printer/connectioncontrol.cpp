@@ -42,7 +42,9 @@ int scanWaitSeconds(qint64 lastScanSecs, qint64 nowSecs)
 
 QString scanWaitMessage(int seconds)
 {
-    return translate("Must wait %1 seconds before perform another scan").arg(seconds);
+    return QCoreApplication::translate("MainWindow",
+                                       "Must wait %1 seconds before perform another scan")
+        .arg(seconds);
 }
 
 } // namespace ConnectionControl

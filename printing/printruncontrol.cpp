@@ -6,11 +6,6 @@
 #include <QCoreApplication>
 
 namespace {
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("MainWindow", text);
-}
-
 constexpr qint64 HOUR_MS = 3600000;
 constexpr qint64 MINUTE_MS = 60000;
 constexpr qint64 SECOND_MS = 1000;
@@ -68,14 +63,19 @@ QString startRefusalText(StartRefusal refusal)
     case StartRefusal::None:
         return QString();
     case StartRefusal::NoPackage:
-        return tr("Print cannot be started!\n Please specify a .zyl file to be printed.");
+        return QCoreApplication::translate(
+            "MainWindow", "Print cannot be started!\n Please specify a .zyl file to be printed.");
     case StartRefusal::PrinterNotConnected:
-        return tr("Print cannot be started!\nPlease ensure that the printer is connected.");
+        return QCoreApplication::translate(
+            "MainWindow", "Print cannot be started!\nPlease ensure that the printer is connected.");
     case StartRefusal::NoProjector:
-        return tr("Print cannot be started!\nPlease ensure that the projector is connected and "
-                  "extended.");
+        return QCoreApplication::translate(
+            "MainWindow",
+            "Print cannot be started!\nPlease ensure that the projector is connected and "
+            "extended.");
     case StartRefusal::NotCalibrated:
-        return tr("Print cannot be started!\nPrinter must be calibrated.");
+        return QCoreApplication::translate("MainWindow",
+                                           "Print cannot be started!\nPrinter must be calibrated.");
     case StartRefusal::InvalidTable:
         return invalidTableText();
     }
@@ -84,13 +84,16 @@ QString startRefusalText(StartRefusal refusal)
 
 QString unloadableImagesText(const QString& reason)
 {
-    return tr("Print cannot be started!\nThe layer images of the package cannot be loaded:\n%1")
+    return QCoreApplication::translate(
+               "MainWindow",
+               "Print cannot be started!\nThe layer images of the package cannot be loaded:\n%1")
         .arg(reason);
 }
 
 QString invalidTableText()
 {
-    return tr("Error in the frames time table! Check che consistency of the table");
+    return QCoreApplication::translate(
+        "MainWindow", "Error in the frames time table! Check che consistency of the table");
 }
 
 int engineTime(bool upDown)

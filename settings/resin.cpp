@@ -1,8 +1,8 @@
 #include "settings/resin.h"
 
-#include "app/fileaccess.h"
 #include "model/numberformat.h"
 #include "model/stlreader.h"
+#include "settings/settingsfile.h"
 #include "settings/settingsglobals.h"
 #include "slicer/layerpackage.h"
 
@@ -87,8 +87,10 @@ QList<Resin> readResins(QSettings& catalogue)
 
 QString readableCataloguePath(const QString& path)
 {
+    // A named pipe or a device (which would block the reading for ever) or a damaged value
+    // (which would end the program) counts as no catalogue.
     QString reason;
-    if (!QFileInfo::exists(path) || isRegularFileForReading(path, reason))
+    if (SettingsFile::isReadable(path, reason))
         return path;
     qWarning().noquote() << "Resins:" << path << reason << "- no resin catalogue";
     return QString();

@@ -1,7 +1,7 @@
 strativa_add_test(tst_settingswindow SOURCES gui/tst_settingswindow.cpp)
 strativa_add_test(tst_mainwindow SOURCES gui/tst_mainwindow.cpp gui/windowfixture.h DISPLAY
     TIMEOUT 120 LIBS trellion_boardsim_lib)
-strativa_add_test(tst_screens SOURCES gui/tst_screens.cpp gui/windowfixture.h DISPLAY TIMEOUT 120)
+strativa_add_test(tst_screens SOURCES gui/tst_screens.cpp gui/textsfit.h gui/windowfixture.h DISPLAY TIMEOUT 120)
 target_compile_definitions(tst_screens PRIVATE
     STRATIVA_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
 strativa_add_test(tst_modelpage SOURCES gui/tst_modelpage.cpp gui/windowfixture.h DISPLAY
@@ -37,3 +37,16 @@ strativa_add_test(tst_calibration_wrongres SOURCES gui/tst_calibrationscreens.cp
     LIBS trellion_boardsim_lib XVFB_ARGS --layout "-screen 0 1280x800x24 -screen 1 1920x1200x24")
 strativa_add_test(tst_printrun SOURCES gui/tst_printrun.cpp gui/windowdriver.h
     gui/windowfixture.h gui/packagefixture.h DISPLAY TIMEOUT 180 LIBS trellion_boardsim_lib)
+# The languages: on a system locale it_IT (the program reads it from the environment), and the
+# first run once more on the C locale, which names no language.
+strativa_add_test(tst_languages SOURCES gui/tst_languages.cpp gui/textsfit.h gui/windowfixture.h
+    DISPLAY TIMEOUT 180)
+target_compile_definitions(tst_languages PRIVATE
+    STRATIVA_LOCALIZATION_DIR="${STRATIVA_LOCALIZATION_DIR}"
+    STRATIVA_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
+add_dependencies(tst_languages strativa_translations)
+set_tests_properties(tst_languages PROPERTIES ENVIRONMENT "LC_ALL=it_IT.UTF-8")
+add_test(NAME tst_languages_c
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/support/run-test.sh
+            ${CMAKE_SOURCE_DIR}/tests/support/with-display.sh $<TARGET_FILE:tst_languages> firstRun)
+set_tests_properties(tst_languages_c PROPERTIES LABELS display TIMEOUT 120 ENVIRONMENT "LC_ALL=C")

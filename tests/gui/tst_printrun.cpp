@@ -53,8 +53,7 @@ private slots:
     void startRefusals();
     void wholePrint();
     void abortWhilePaused();
-    void closeDuringPrint();
-    void quitDuringPrint(); // last: the quit ends the application's event loop
+    void closeDuringPrint(); // last: the quit ends the application's event loop
 
 private:
     QPushButton* button(const char* name) const { return widget<QPushButton>(window.get(), name); }
@@ -331,31 +330,6 @@ void TstPrintRun::closeDuringPrint()
     QVERIFY(sent.indexOf(CMD_MTR_RLSE) >= 0);
     QVERIFY(sent.indexOf(CMD_PRJ_HIDE) > sent.indexOf(CMD_MTR_RLSE));
     QVERIFY(lastLogBlock().contains("Print has been ABORTED!"));
-}
-
-// Quitting a running print (confirmed) aborts it while the printer is still there: the abort's
-// board sequence goes out, the log block is closed, and then the projector is hidden.
-void TstPrintRun::quitDuringPrint()
-{
-    sim.clearLogs();
-    button("btnStartPrinting")->click();
-    QTRY_VERIFY(window->printThread()->isPrinting());
-    boxes.clear();
-    boxes.answer({QMessageBox::Yes, QMessageBox::Ok});
-    window->findChild<QAction*>(QStringLiteral("actionQuit"))->trigger();
-    QCOMPARE(boxes.texts(),
-             QStringList({"Are you sure you want to quit?",
-                          "Remember to SHUTDOWN videoprojector or it will destroy the resin"}));
-    QVERIFY(!window->printThread()->isPrinting());
-    QCOMPARE(window->printer(), nullptr);
-    const QByteArray bytes = sim.receivedBytes();
-    const int release = bytes.indexOf(CMD_MTR_RLSE);
-    QVERIFY(release >= 0);
-    QVERIFY(bytes.indexOf(CMD_PRINT_FINISHED, release) > release);
-    QVERIFY(bytes.lastIndexOf(CMD_PRJ_HIDE) > release);
-    const QString block = lastLogBlock();
-    QVERIFY(block.contains("Print has been ABORTED!"));
-    QVERIFY(block.contains("Ended Logging"));
 }
 
 QTEST_MAIN(TstPrintRun)

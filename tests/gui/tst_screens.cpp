@@ -5,6 +5,7 @@
 #include "gui/mainwindow.h"
 #include "gui/settingswindow.h"
 
+#include "tests/gui/textsfit.h"
 #include "tests/gui/windowfixture.h"
 #include "tests/support/testsupport.h"
 
@@ -15,8 +16,6 @@
 #include <QLayout>
 #include <QStackedWidget>
 #include <QTemporaryDir>
-#include <QTextDocument>
-#include <QtMath>
 #include <QtTest>
 
 class TstScreens : public QObject
@@ -32,7 +31,6 @@ private slots:
 
 private:
     static void save(QWidget* w, const QString& name);
-    static void verifyTextsFit(QWidget* root);
 
     QTemporaryDir dir;
     MainWindow* window = nullptr;
@@ -61,36 +59,6 @@ void TstScreens::save(QWidget* w, const QString& name)
     qInfo("saved %s", qPrintable(path));
 }
 
-// A label or button whose text needs more room than it got shows it cut.
-void TstScreens::verifyTextsFit(QWidget* root)
-{
-    for (QLabel* label : root->findChildren<QLabel*>()) {
-        if (!label->isVisible() || label->text().isEmpty())
-            continue;
-        if (label->wordWrap()) { // wrapped lines must all fit in its height
-            QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
-                     qPrintable(label->objectName() + ": " + label->text()));
-            continue;
-        }
-        int need = label->fontMetrics().horizontalAdvance(label->text());
-        if (Qt::mightBeRichText(label->text())) {
-            QTextDocument doc;
-            doc.setDocumentMargin(0);
-            doc.setDefaultFont(label->font());
-            doc.setHtml(label->text());
-            need = qCeil(doc.idealWidth());
-        }
-        QVERIFY2(label->contentsRect().width() >= need,
-                 qPrintable(label->objectName() + ": " + label->text()));
-    }
-    for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
-        if (!button->isVisible() || button->text().isEmpty())
-            continue;
-        QVERIFY2(button->width() >= button->minimumSizeHint().width(),
-                 qPrintable(button->objectName() + ": " + button->text()));
-    }
-}
-
 void TstScreens::page_data()
 {
     QTest::addColumn<int>("index");
@@ -114,7 +82,7 @@ void TstScreens::page()
     QTest::qWait(200);
     save(window, QTest::currentDataTag());
     QCOMPARE(window->size(), QSize(1028, 720));
-    verifyTextsFit(pages->currentWidget());
+    TextsFit::verify(pages->currentWidget());
     if (opened)
         opened->hide();
 }
@@ -128,7 +96,7 @@ void TstScreens::about()
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     QTest::qWait(200);
     save(dialog, QStringLiteral("about"));
-    verifyTextsFit(dialog);
+    TextsFit::verify(dialog);
     auto* web = dialog->findChild<QLabel*>(QStringLiteral("lblWebsite"));
     QVERIFY(web->text().contains(QStringLiteral(".invalid")));
     QVERIFY(web->openExternalLinks());
@@ -147,7 +115,7 @@ void TstScreens::settings()
     QVERIFY(dialog->isModal());
     QTest::qWait(200);
     save(dialog, QStringLiteral("settings"));
-    verifyTextsFit(dialog);
+    TextsFit::verify(dialog);
     dialog->close();
 }
 

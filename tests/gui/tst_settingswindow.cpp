@@ -139,7 +139,8 @@ private slots:
     void tooltips();
     void unwritableFileReportedOnce();
     void saveReplacesWholeFile();
-    void namedPipeIsNotRead();
+    void unreadableFileIsNotRead_data();
+    void unreadableFileIsNotRead();
 
 private:
     Globals m_start;
@@ -583,22 +584,44 @@ void TstSettingsWindow::saveReplacesWholeFile()
     QVERIFY(readAll(m_ini).contains("frame_exposure_time=4321"));
 }
 
-// A named pipe where settings.ini belongs would block the dialog's construction for ever: it is
-// not opened, the built-in values stay, and it is said once.
-void TstSettingsWindow::namedPipeIsNotRead()
+void TstSettingsWindow::unreadableFileIsNotRead_data()
 {
-    QCOMPARE(::mkfifo(QFile::encodeName(m_ini).constData(), 0600), 0);
+    QTest::addColumn<QByteArray>("text"); // empty: a named pipe
+    QTest::newRow("named pipe") << QByteArray();
+    // Found by fuzzing (bench/fuzz.sh settings): the settings library's decoder of this damaged
+    // variant (a raw byte where the float's type id was) crashed the program at start.
+    QTest::newRow("damaged @Variant type") << QByteArray(
+        "[ProgramSettings]\ngrid_scale_factor=@Variant(\\0\\0\\0\xa8x87@\\x80\\0\\0)\n");
+    // Found by fuzzing: a list claiming 943 million elements ended it with std::bad_alloc.
+    QTest::newRow("damaged @Variant list")
+        << QByteArray("[PrintSettings]\npath_stl=@Variant(\\0\\0\\0\\t87@\\x80\\0\\0)\n");
+}
+
+// A named pipe where settings.ini belongs would block the dialog's construction for ever, and a
+// damaged value would end the program: the file is not read, the built-in values stay, it is
+// said once, and the file is left as it is.
+void TstSettingsWindow::unreadableFileIsNotRead()
+{
+    QFETCH(QByteArray, text);
+    if (text.isEmpty())
+        QCOMPARE(::mkfifo(QFile::encodeName(m_ini).constData(), 0600), 0);
+    else
+        writeFile(m_ini, text);
     g_settingsWarnings = 0;
     g_previousHandler = qInstallMessageHandler(countingHandler);
     {
         SettingsWindow dialog;
         QCOMPARE(SETTINGS_LANGUAGE, QString("English"));
         QCOMPARE(SETTINGS_WAIT_TIME, 6000);
+        QCOMPARE(SETTINGS_GRID_FACTOR, 4.0f);
         dialog.saveFrameTime(4000);
     }
     qInstallMessageHandler(g_previousHandler);
     QCOMPARE(g_settingsWarnings, 1);
-    QVERIFY(QFileInfo(m_ini).exists() && !QFileInfo(m_ini).isFile()); // still the pipe
+    if (text.isEmpty())
+        QVERIFY(QFileInfo(m_ini).exists() && !QFileInfo(m_ini).isFile()); // still the pipe
+    else
+        QCOMPARE(readAll(m_ini), text);
 }
 
 QTEST_MAIN(TstSettingsWindow)
