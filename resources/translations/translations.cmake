@@ -1,6 +1,7 @@
 # The translations: each resources/translations/language_<code>.ts is compiled by lrelease into
 # Localization/language_<code>.qm beside the program, where the Language menu finds it, and
-# installed into the same folder. scripts/update-translations.sh refreshes the .ts files.
+# installed into the installed program's folder (cmake/StrativaInstall.cmake).
+# scripts/update-translations.sh refreshes the .ts files.
 set(STRATIVA_TRANSLATIONS
     ${CMAKE_SOURCE_DIR}/resources/translations/language_de.ts
     ${CMAKE_SOURCE_DIR}/resources/translations/language_it.ts)
@@ -10,4 +11,3 @@ set_source_files_properties(${STRATIVA_TRANSLATIONS}
 qt5_add_translation(STRATIVA_QM_FILES ${STRATIVA_TRANSLATIONS} OPTIONS -silent)
 add_custom_target(strativa_translations ALL DEPENDS ${STRATIVA_QM_FILES})
 add_dependencies(strativa strativa_translations)
-install(FILES ${STRATIVA_QM_FILES} DESTINATION Localization)
