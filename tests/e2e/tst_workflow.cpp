@@ -124,8 +124,8 @@ private:
     // Clicks the button as a person does; false (with a warning) when it is hidden or disabled.
     bool click(const char* name);
     // Answers the next Qt file dialog by typing the path into its name field and pressing
-    // Return; *answered tells whether one came.
-    void answerFileDialog(const QString& path, bool* answered);
+    // Return; the flag tells whether one came. Gives up after 30 s.
+    std::shared_ptr<bool> answerFileDialog(const QString& path);
     void typeInto(QWidget* w, const QString& text);
     void save(QWidget* w, const QString& name) const;
     QString lastLogBlock() const;
@@ -188,9 +188,9 @@ bool TstWorkflow::click(const char* name)
     return true;
 }
 
-void TstWorkflow::answerFileDialog(const QString& path, bool* answered)
+std::shared_ptr<bool> TstWorkflow::answerFileDialog(const QString& path)
 {
-    *answered = false;
+    auto answered = std::make_shared<bool>(false);
     auto* timer = new QTimer(this);
     timer->setInterval(100);
     connect(timer, &QTimer::timeout, this, [timer, path, answered]() {
@@ -214,6 +214,11 @@ void TstWorkflow::answerFileDialog(const QString& path, bool* answered)
         QTest::keyClick(name, Qt::Key_Return);
     });
     timer->start();
+    QTimer::singleShot(30000, timer, [timer]() {
+        timer->stop();
+        timer->deleteLater();
+    });
+    return answered;
 }
 
 void TstWorkflow::typeInto(QWidget* w, const QString& text)
@@ -245,10 +250,9 @@ QString TstWorkflow::lastLogBlock() const
 void TstWorkflow::loadModel()
 {
     const QString benchy = TestSupport::modelPath(QStringLiteral("benchy.stl"));
-    bool answered = false;
-    answerFileDialog(benchy, &answered);
+    const std::shared_ptr<bool> answered = answerFileDialog(benchy);
     QVERIFY(click("btnLoadStl"));
-    QTRY_VERIFY(answered);
+    QTRY_VERIFY(*answered);
     auto* list = widget<QListWidget>(window.get(), "listView");
     QTRY_COMPARE(list->count(), 1);
     QCOMPARE(list->item(0)->text(), QFileInfo(benchy).absoluteFilePath());
@@ -464,10 +468,9 @@ void TstWorkflow::openFirstLayers()
             out.setValue(key, in.value(key));
         out.setValue(QStringLiteral("SourceImage/lastframe"), PRINTED_LAYERS);
     }
-    bool answered = false;
-    answerFileDialog(firstLayers, &answered);
+    const std::shared_ptr<bool> answered = answerFileDialog(firstLayers);
     QVERIFY(click("btnLoadZyl"));
-    QVERIFY(answered);
+    QVERIFY(*answered);
     QTRY_COMPARE(widget<QLineEdit>(window.get(), "leLoadZyl")->text(), firstLayers);
     QTRY_COMPARE(text("lblPrintTotalFrames"), QString::number(PRINTED_LAYERS));
 }
