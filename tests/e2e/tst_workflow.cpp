@@ -137,7 +137,6 @@ private:
     QStringList statusMessages;
     QString zyl;         // the sliced package
     QString firstLayers; // the cut-down package of the first layers
-    QByteArray connectionBytes;
 };
 
 void TstWorkflow::initTestCase()
@@ -351,11 +350,12 @@ void TstWorkflow::connection()
     QVERIFY(button("btnUp")->isEnabled());
 
     // The start-up: the scan's handshake, the connection's handshake, the motor board and the
-    // end stops, and nothing else.
-    connectionBytes = sim.receivedBytes();
+    // end stops, and nothing else (the connection watch's probes may follow after 20 s).
+    const QByteArray got = sim.receivedBytes();
     const QByteArray handshake = bytes({&CMD_SEND_ACK, &CMD_SEND_MDL});
-    QCOMPARE(hex(connectionBytes),
-             hex(handshake + handshake + CMD_ENABLE_MOTORBOARD + CMD_ALL_END_STOP));
+    const QByteArray startUp = handshake + handshake + CMD_ENABLE_MOTORBOARD + CMD_ALL_END_STOP;
+    QCOMPARE(hex(got.left(startUp.size())), hex(startUp));
+    QCOMPARE(hex(withoutWatchProbes(got.mid(startUp.size()))), QString());
 
     // Fine jogs with the keys: one small step up, one down.
     sim.clearLogs();
