@@ -3,13 +3,17 @@
 // stacked widget. It owns every long-lived component and creates them in a fixed order; the
 // slots of each page live in their own file beside this one (mainwindow_<page>.cpp).
 
+#include "printer/connectioncontrol.h"
 #include "printer/serialportmasterthread.h"
 #include "settings/resin.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QMainWindow>
+#include <QMap>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <QTranslator>
 
 class KeepAlive;
@@ -35,6 +39,8 @@ class STLReader;
 class UpdateChecker;
 struct ModelReadouts;
 struct PrintArea;
+
+using PrintModelTable = QMap<int, int>; // PrintModel::FramesTimeMap: frame -> exposure ms
 
 namespace Ui {
 class MainWindow;
@@ -65,6 +71,7 @@ public:
     SettingsWindow* settingsWindow() const { return m_settingsWindow; }
     Projector* projector() const { return m_projector; }
     PrintThread* printThread() const { return m_printThread; }
+    PrintModel* printModel() const { return m_printModel; }
     Slicer* slicer() const { return m_slicer; }
     SerialPortMasterThread* serialThread() { return &m_serialThread; }
     bool isConstructed() const { return m_constructed; }
@@ -124,6 +131,8 @@ private slots:
     void on_cboArduinoPorts_currentIndexChanged(int index);
     void on_sltCheckPrinterConnection();
     void on_timerWaitPrinter();
+    void on_PrinterStatusChanged();
+    void on_printerCalibrated();
 
     // ---- calibration and print areas (mainwindow_calibration.cpp)
     void on_btnShowGrid_clicked();
@@ -216,6 +225,32 @@ private:
 
     // ---- printer connection (mainwindow_connection.cpp)
     void scanPrinters(bool silent);
+    bool initPrinterConnection(bool silent);
+    void retirePrinter();
+    void deleteRetiredPrinters();
+    bool refusePrinterChangeWhilePrinting();
+    // The connection watch runs while a printer is connected and no print runs.
+    void startConnectionWatch();
+    void stopConnectionWatch();
+
+    // ---- calibration (mainwindow_calibration.cpp)
+    void applyCurrentPrintArea(int index);
+    void showPrintAreaValues();
+    void setGridRowsEnabled(bool enable);
+
+    // ---- print run control (mainwindow_printing.cpp)
+    void configurePrintModel(PrintModelTable* table);
+    bool loadPrintImages(QString& error);
+    void writePrintStartLog();
+    void resetPrintingPage();
+    // A print was started and has not ended: the loop's thread runs (from start(), before the
+    // loop sets its running flag) or the loop is printing.
+    bool printRunning() const;
+    void setPausedControls(bool paused);
+
+    // ---- exposure table (mainwindow_exposure.cpp)
+    // The frame exposure table as a map (owned by the caller), or nullptr when it is invalid.
+    PrintModelTable* readFramesTimeTable() const;
 
     // ---- calibration (mainwindow_calibration.cpp)
     void loadGridPicture();
@@ -283,6 +318,19 @@ private:
     int m_tableColumn = -1; // cell kept by the frame-time table handler
     int m_printerWaitCountdown = 7;
     PrintArea* m_currentPrintArea = nullptr; // none until one is chosen
+
+    // Printer connection.
+    QStringList m_printerPorts; // found by the last scan, mirrored in cboArduinoPorts
+    ConnectionWatch m_connectionWatch;
+    bool m_scanning = false;           // scanPrinters is filling the port chooser
+    int m_exchangeDepth = 0;           // the window's waits for the printer's answers on the stack
+    QList<Printer*> m_retiredPrinters; // replaced, deleted once no wait is on the stack
+
+    // Printing page.
+    bool m_paused = false;
+    bool m_layerTestRunning = false;
+    bool m_offsetControlsVisible = false;
+    QElapsedTimer m_printClock; // started at print start
     bool m_constructed = false;
     bool m_quitting = false; // the quit sequence has run; a later close is accepted at once
 };

@@ -3,7 +3,12 @@
 
 #include "ui_mainwindow.h"
 
+#include "app/constants.h"
+#include "model/numberformat.h"
+#include "printer/printer.h"
 #include "projector/printareas.h"
+#include "projector/projector.h"
+#include "slicer/layerpackage.h"
 
 #include <QGraphicsSvgItem>
 #include <QSvgRenderer>
@@ -25,38 +30,194 @@ void MainWindow::fillPrintAreaChooser()
         ui->comboPrintArea->addItem(PrintAreas::byId(id)->name);
 }
 
-// ---- grid (filled in with the calibration page)
+// ---- grid
 
-void MainWindow::on_btnShowGrid_clicked() {}
+// The grid rows: the first and last rows of the zoom box, the step box and the adjust rows.
+void MainWindow::setGridRowsEnabled(bool enable)
+{
+    toggleEnableWidgetChildOfLayout(ui->gridLayoutZoomButtons, enable);
+    toggleEnableWidgetChildOfLayout(ui->gridLayoutOffsetProjector, enable);
+}
 
-void MainWindow::on_btnHideGrid_clicked() {}
+void MainWindow::on_btnShowGrid_clicked()
+{
+    if (m_gridPictureName == GRID_CROSS_SVG) {
+        m_projector->loadImage(m_gridItem, SVG_FILE);
+        m_projector->showImage();
+    }
+    setGridRowsEnabled(true);
+    ui->btnShowGrid->setEnabled(false);
+}
 
-// ---- zoom, offset and rotation
+void MainWindow::on_btnHideGrid_clicked()
+{
+    m_projector->blackImage();
+    setGridRowsEnabled(false);
+    ui->btnShowGrid->setEnabled(true);
+}
 
-void MainWindow::on_btnZoomIn_clicked() {}
+// ---- zoom, offset and rotation: the projector first, then the current record and its label
 
-void MainWindow::on_btnZoomOut_clicked() {}
+void MainWindow::showPrintAreaValues()
+{
+    if (!m_currentPrintArea)
+        return;
+    ui->doubleSpinBoxZoomValue->setText(numberFormat(m_currentPrintArea->scale, 2));
+    ui->doubleSpinBoxOffsetXValue->setText(QString::number(m_currentPrintArea->offsetX));
+    ui->doubleSpinBoxOffsetYValue->setText(QString::number(m_currentPrintArea->offsetY));
+    ui->doubleSpinBoxRotationValue->setText(
+        numberFormat(static_cast<float>(m_projector->getRotation()), 2));
+}
 
-void MainWindow::on_btnReverseZoom_clicked() {}
+namespace {
+// The step box gives hundredths of zoom and pixels of offset.
+int step(const Ui::MainWindow* ui)
+{
+    return ui->spinZoomFactor->value();
+}
+} // namespace
 
-void MainWindow::on_btnAddOffsetX_clicked() {}
+void MainWindow::on_btnZoomIn_clicked()
+{
+    m_projector->zoomIn(static_cast<float>(step(ui)));
+    if (m_currentPrintArea)
+        m_currentPrintArea->scale = m_projector->getScaleFactor();
+    ui->doubleSpinBoxZoomValue->setText(numberFormat(m_projector->getScaleFactor(), 2));
+}
 
-void MainWindow::on_btnSubOffsetX_clicked() {}
+void MainWindow::on_btnZoomOut_clicked()
+{
+    m_projector->zoomOut(static_cast<float>(step(ui)));
+    if (m_currentPrintArea)
+        m_currentPrintArea->scale = m_projector->getScaleFactor();
+    ui->doubleSpinBoxZoomValue->setText(numberFormat(m_projector->getScaleFactor(), 2));
+}
 
-void MainWindow::on_btnAddOffsetY_clicked() {}
+// Reset Calibration: back to the end stops; the end-stop answer makes the printer ready to
+// calibrate again. The records keep their values.
+void MainWindow::on_btnReverseZoom_clicked()
+{
+    if (!m_printer || !m_printer->isReady()) {
+        QMessageBox::warning(this, MSGBOX_HEADER, tr("Printer not connected!"), QMessageBox::Ok);
+        return;
+    }
+    m_printer->goUpUntilEnd();
+    m_printer->setState(CONNECTED);
+    m_projector->zoomReset();
+}
 
-void MainWindow::on_btnSubOffsetY_clicked() {}
+void MainWindow::on_btnAddOffsetX_clicked()
+{
+    m_projector->addOffsetX(step(ui));
+    if (m_currentPrintArea)
+        m_currentPrintArea->offsetX = m_projector->getOffsetX();
+    ui->doubleSpinBoxOffsetXValue->setText(QString::number(m_projector->getOffsetX()));
+}
 
-void MainWindow::on_btnAddRotation_clicked() {}
+void MainWindow::on_btnSubOffsetX_clicked()
+{
+    m_projector->subOffsetX(step(ui));
+    if (m_currentPrintArea)
+        m_currentPrintArea->offsetX = m_projector->getOffsetX();
+    ui->doubleSpinBoxOffsetXValue->setText(QString::number(m_projector->getOffsetX()));
+}
 
-void MainWindow::on_btnSubRotation_clicked() {}
+void MainWindow::on_btnAddOffsetY_clicked()
+{
+    m_projector->addOffsetY(step(ui));
+    if (m_currentPrintArea)
+        m_currentPrintArea->offsetY = m_projector->getOffsetY();
+    ui->doubleSpinBoxOffsetYValue->setText(QString::number(m_projector->getOffsetY()));
+}
 
-void MainWindow::on_btnShowOffsetControlsProjector_clicked() {}
+void MainWindow::on_btnSubOffsetY_clicked()
+{
+    m_projector->subOffsetY(step(ui));
+    if (m_currentPrintArea)
+        m_currentPrintArea->offsetY = m_projector->getOffsetY();
+    ui->doubleSpinBoxOffsetYValue->setText(QString::number(m_projector->getOffsetY()));
+}
+
+namespace {
+constexpr float ROTATION_STEP = 0.5f; // degrees, whatever the step box says
+} // namespace
+
+void MainWindow::on_btnAddRotation_clicked()
+{
+    m_projector->addRotation(ROTATION_STEP);
+    if (m_currentPrintArea)
+        m_currentPrintArea->rotation = static_cast<float>(m_projector->getRotation());
+    ui->doubleSpinBoxRotationValue->setText(
+        numberFormat(static_cast<float>(m_projector->getRotation()), 2));
+}
+
+void MainWindow::on_btnSubRotation_clicked()
+{
+    m_projector->subRotation(ROTATION_STEP);
+    if (m_currentPrintArea)
+        m_currentPrintArea->rotation = static_cast<float>(m_projector->getRotation());
+    ui->doubleSpinBoxRotationValue->setText(
+        numberFormat(static_cast<float>(m_projector->getRotation()), 2));
+}
+
+void MainWindow::on_btnShowOffsetControlsProjector_clicked()
+{
+    m_offsetControlsVisible = !m_offsetControlsVisible;
+    ui->grpOffsetProjector->setVisible(m_offsetControlsVisible);
+    ui->btnShowOffsetControlsProjector->setText(
+        m_offsetControlsVisible ? tr("Hide advanced settings") : tr("Show advanced settings"));
+}
 
 // ---- print areas
 
-void MainWindow::on_comboPrintArea_currentIndexChanged(int) {}
+// Makes the record with this id current (any other index keeps the current one) and applies it:
+// projector, labels, the resin's exposure time for the area, the print model.
+void MainWindow::applyCurrentPrintArea(int index)
+{
+    if (PrintArea* area = PrintAreas::byId(index))
+        m_currentPrintArea = area;
+    if (!m_currentPrintArea)
+        return;
+    m_projector->setScaleFactor(m_currentPrintArea->scale);
+    m_projector->setOffset(m_currentPrintArea->offsetX, m_currentPrintArea->offsetY);
+    m_projector->setRotation(m_currentPrintArea->rotation);
+    showPrintAreaValues();
+    ui->spinFramesDelay->setValue(m_currentResin.time(index));
+    emit updatePrintModel(false);
+}
 
-void MainWindow::on_btnAutoScaleCalibration_clicked() {}
+void MainWindow::on_comboPrintArea_currentIndexChanged(int index)
+{
+    applyCurrentPrintArea(index);
+}
 
-void MainWindow::on_UpdatePrintAreas() {}
+// Applies the current record to the projector and sends its area byte without waiting (the
+// exchange keeps its 50 s time-out in the serial thread; the GUI thread does not wait). The
+// board's ANS_OK makes the printer ready to print.
+void MainWindow::on_btnAutoScaleCalibration_clicked()
+{
+    if (!m_printer || !m_printer->isReady()) {
+        QMessageBox::warning(this, MSGBOX_HEADER, tr("Printer not connected!"), QMessageBox::Ok);
+        return;
+    }
+    if (m_printer->getStatus() != READY_TO_CALIBRATE) {
+        QMessageBox::warning(this, MSGBOX_HEADER,
+                             tr("Printer not ready yet! Wait until carriage and projector go up "
+                                "or click \"Reset Calibration\""),
+                             QMessageBox::Ok);
+        return;
+    }
+    if (!m_currentPrintArea)
+        return;
+    m_projector->setOffset(m_currentPrintArea->offsetX, m_currentPrintArea->offsetY);
+    m_projector->setScaleFactor(m_currentPrintArea->scale);
+    m_projector->setRotation(m_currentPrintArea->rotation);
+    m_printer->sendData(m_currentPrintArea->command, false, QByteArray(), QString(), true,
+                        Printer::END_STOP_TIMEOUT_MS);
+}
+
+// The settings dialog changed the records: the current area is applied again.
+void MainWindow::on_UpdatePrintAreas()
+{
+    applyCurrentPrintArea(ui->comboPrintArea->currentIndex());
+}

@@ -5,11 +5,11 @@
 #include "gui/mainwindow.h"
 
 #include "app/constants.h"
-#include "gui/modelinfo.h"
 #include "gui/stlviewer.h"
 #include "model/numberformat.h"
 #include "model/stlmodelinstance.h"
 #include "model/stlreader.h"
+#include "printing/modelinfo.h"
 #include "projector/printareas.h"
 #include "settings/resin.h"
 #include "ui_mainwindow.h"

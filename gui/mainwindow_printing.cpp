@@ -1,10 +1,32 @@
-// The printing page: run control, the print job model's configuration, the exposure table and
-// the layer test.
+// The printing page's run control: the print job model's configuration, start, pause and
+// resume, lifting the object out and back, abort, the end of a print and the progress display.
 #include "gui/mainwindow.h"
 
 #include "ui_mainwindow.h"
 
+#include "app/constants.h"
+#include "app/keepalive.h"
+#include "app/logger.h"
+#include "gui/settingswindow.h"
+#include "model/stlmodelinstance.h"
+#include "printer/commands.h"
+#include "printer/printer.h"
+#include "printing/modelinfo.h"
+#include "printing/printmodel.h"
+#include "printing/printruncontrol.h"
+#include "printing/printthread.h"
+#include "projector/projector.h"
+#include "settings/settingsglobals.h"
+#include "slicer/layerpackage.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsSvgItem>
 #include <QHeaderView>
+#include <QSound>
+#include <QSvgRenderer>
+#include <QTimer>
 
 namespace {
 constexpr int TABLE_ROWS = 3;
@@ -40,50 +62,343 @@ void MainWindow::togglePrintingControls(bool enable)
     ui->btnTestLayers->setEnabled(!enable);
 }
 
-// ---- run control (filled in with the print run control)
+bool MainWindow::printRunning() const
+{
+    return m_printThread->isRunning() || m_printThread->isPrinting();
+}
 
-void MainWindow::on_btnStartPrinting_clicked() {}
+// ---- configuration of the print model
 
-void MainWindow::on_btnAbort_clicked() {}
+// Hands the page's settings and `table` (taken over) to the print model.
+void MainWindow::configurePrintModel(PrintModelTable* table)
+{
+    const bool upDown = ui->checkBoxSuGiu->isChecked();
+    m_printModel->loadConfiguration(m_frameCount, ui->spinFramesDelay->value(),
+                                    PrintRunControl::preMovementTime(SETTINGS_PRE_TIME),
+                                    PrintRunControl::engineTime(upDown),
+                                    PrintRunControl::postMovementTime(SETTINGS_POST_TIME), upDown,
+                                    ui->checkBoxAddBase->isChecked(), ui->spinBaseWaitTime->value(),
+                                    m_layerThickness, table, m_imageType);
+}
 
-void MainWindow::on_btnPause_clicked() {}
+void MainWindow::on_updatePrintModel(bool loadModelImageAgain)
+{
+    if (m_frameCount == ZYL_UNDEF_INT)
+        return;
+    // While a print runs the model is the print loop's: a new configuration would rewind its
+    // frame counter. An edited table reaches it on resume.
+    if (printRunning())
+        return;
+    PrintModelTable* table = readFramesTimeTable();
+    if (!table) {
+        QMessageBox::warning(this, MSGBOX_HEADER, PrintRunControl::invalidTableText(),
+                             QMessageBox::Ok);
+        return;
+    }
+    configurePrintModel(table);
+    if (loadModelImageAgain)
+        m_printModel->loadImageFile(m_imageFolder + DIR_SEP + m_imageBaseName);
+    const QString total = PrintRunControl::formatTime(m_printModel->calcPrintTime());
+    ui->lblRemaining->setText(total);
+    ui->lblETA->setText(total);
+}
 
-void MainWindow::on_btnCheck_clicked() {}
+// ---- start
 
-void MainWindow::on_sltChangePreviewFrame(int) {}
+// Loads the print model's images when it has none, or only the red ones of a layer test, behind
+// the non-blocking wait box; then checks that the first image of the job could be shown.
+bool MainWindow::loadPrintImages(QString& error)
+{
+    if (!m_printModel->isLoaded() || m_printModel->isPreview()) {
+        QMessageBox wait(QMessageBox::Warning, MSGBOX_HEADER, tr("Please wait ... long operation"),
+                         QMessageBox::Ok, this, Qt::Popup);
+        wait.show();
+        QCoreApplication::processEvents();
+        m_printModel->loadImageFile(m_imageFolder + DIR_SEP + m_imageBaseName);
+        wait.close();
+    }
+    // The first image only: an SVG the renderer rejects or a PNG that does not decode.
+    QGraphicsItem* item = m_printModel->getCurrentFrameImage();
+    const QString base = m_printModel->getBasePath();
+    if (auto* svg = dynamic_cast<QGraphicsSvgItem*>(item)) {
+        if (!svg->renderer() || !svg->renderer()->isValid()) {
+            error = PrintModel::svgFileName(base);
+            return false;
+        }
+        return true;
+    }
+    if (auto* png = dynamic_cast<QGraphicsPixmapItem*>(item)) {
+        if (png->pixmap().isNull()) {
+            error = PrintModel::pngFileName(base, m_printModel->isBaseAdded() ? 0 : 1);
+            return false;
+        }
+        return true;
+    }
+    error = base;
+    return false;
+}
 
-void MainWindow::updateProgBarFrame(int) {}
+void MainWindow::writePrintStartLog()
+{
+    delete m_logger;
+    m_logger = new Logger(m_imageFolder, m_imageBaseName, this);
+    PrintRunControl::LogConfiguration c;
+    c.frameDelayMs = ui->spinFramesDelay->value();
+    c.upDown = ui->checkBoxSuGiu->isChecked();
+    c.engineTimeMs = PrintRunControl::engineTime(c.upDown);
+    if (auto* projectors = m_settingsWindow->findChild<QComboBox*>(QStringLiteral("cboProjectors")))
+        c.projector = projectors->currentText();
+    c.resin = ui->cboResins->currentText();
+    QStringList entries = PrintRunControl::configurationEntries(c);
+    entries << PrintRunControl::startEntry(m_imageBaseName, m_frameCount, m_layerThickness);
+    const int row = ui->listView->currentRow();
+    if (ui->listView->count() > 0 && row >= 0 && row < models.size() && models.at(row)->reader)
+        entries << PrintRunControl::modelEntries(modelFigures(*models.at(row)->reader));
+    for (const QString& entry : entries)
+        m_logger->write(entry);
+}
 
-void MainWindow::on_updateView(int, int, int) {}
+// Blocks the GUI thread only while images must be loaded (with the wait box) and for the
+// servo byte, which is sent without waiting.
+void MainWindow::on_btnStartPrinting_clicked()
+{
+    PrintRunControl::StartConditions c;
+    c.packageFileExists = QFileInfo(ui->leLoadZyl->text()).isFile();
+    c.printerReady = m_printer && m_printer->isReady();
+    c.projectorExtended = Projector::isExtended();
+    c.printerCalibrated = m_printer && m_printer->isReadyToPrint();
+    PrintModelTable* table = readFramesTimeTable();
+    c.tableValid = table != nullptr;
+    const PrintRunControl::StartRefusal refusal = PrintRunControl::firstStartRefusal(c);
+    if (refusal != PrintRunControl::StartRefusal::None) {
+        delete table;
+        if (refusal == PrintRunControl::StartRefusal::NoPackage)
+            ui->leLoadZyl->clear();
+        QMessageBox::warning(this, MSGBOX_HEADER, PrintRunControl::startRefusalText(refusal),
+                             QMessageBox::Ok);
+        return;
+    }
+    if (m_layerTestRunning || printRunning()) {
+        delete table;
+        return;
+    }
 
-void MainWindow::on_sltPrintAborted() {}
+    // The model is configured and its images loaded before the page changes, so that a package
+    // whose images cannot be shown is refused without a print being started.
+    configurePrintModel(table);
+    QString unloadable;
+    if (!loadPrintImages(unloadable)) {
+        QMessageBox::warning(this, MSGBOX_HEADER, PrintRunControl::unloadableImagesText(unloadable),
+                             QMessageBox::Ok);
+        return;
+    }
 
-void MainWindow::on_sltPrintFinished() {}
+    ui->grpBoxStartPrinting->setEnabled(false);
+    ui->btnCheck->setEnabled(false);
+    ui->btnHideGrid->setEnabled(false);
+    ui->btnStartPrinting->setEnabled(false);
+    ui->btnCalibration->setEnabled(false);
+    ui->grpBoxPrint->setEnabled(true);
+    togglePrintingControls(true);
+    ui->btnCheck->setEnabled(false);
+    ui->lblRemaining->setText(QStringLiteral("00:00:00"));
+    ui->progBarPrint->setMaximum(m_frameCount);
 
-void MainWindow::on_updatePrintModel(bool) {}
+    writePrintStartLog();
 
-// ---- exposure settings and table, layer test (filled in with the exposure table)
+    stopConnectionWatch();
+    ui->btnShowGrid->setEnabled(true);
+    ui->btnHideGrid->setEnabled(false);
+    m_keepAlive->start();
 
-void MainWindow::on_btnTestLayers_clicked() {}
+    m_printer->sendData(ui->checkBoxStopServo->isChecked() ? CMD_PRJ_STOP_SERVO
+                                                           : CMD_PRJ_RESTART_SERVO,
+                        false, QByteArray(), QString());
 
-void MainWindow::on_btnAdvancedSettings_clicked() {}
+    m_printClock.start();
+    m_printThread->initThread();
+    m_timerCountdown->start();
+    m_timerFrequency->start();
+    m_printThread->start();
+}
 
-void MainWindow::on_checkBoxAddBase_clicked() {}
+// ---- pause, resume, inspection
 
-void MainWindow::on_checkBoxSuGiu_clicked() {}
+// The settings rows of the page; only the exposure table and its buttons stay usable in a pause.
+void MainWindow::setPausedControls(bool paused)
+{
+    ui->btnCheck->setEnabled(paused);
+    ui->grpBoxStartPrinting->setEnabled(paused);
+    if (!paused)
+        return;
+    toggleEnableWidgetChildOfLayout(ui->horizontalLayoutFramesDelay, false);
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             ui->checkBoxAddBase, ui->spinBaseWaitTime, ui->checkBoxSuGiu, ui->checkBoxStopServo,
+             ui->lblDesPreMovement, ui->spinPreMovement, ui->lblDesPostMovement,
+             ui->spinPostMovement, ui->btnAdvancedSettings, ui->btnStartPrinting,
+             ui->btnTestLayers})
+        w->setEnabled(false);
+}
 
-void MainWindow::on_spinFramesDelay_editingFinished() {}
+// pausePrinting and resumePrinting each wait for one board answer (at most the 450 ms time-out),
+// processing events.
+void MainWindow::on_btnPause_clicked()
+{
+    if (!m_paused) {
+        m_timerCountdown->stop();
+        m_timerFrequency->stop();
+        m_printThread->pausePrinting();
+        ui->btnPause->setText(tr("Resume"));
+        setPausedControls(true);
+        m_paused = true;
+        return;
+    }
+    m_timerCountdown->start();
+    m_timerFrequency->start();
+    m_printThread->resumePrinting();
+    ui->btnPause->setText(tr("Pause"));
+    setPausedControls(false);
+    if (PrintModelTable* table = readFramesTimeTable())
+        m_printModel->loadFramesTimeMap(table);
+    m_paused = false;
+}
 
-void MainWindow::on_spinPreMovement_editingFinished() {}
+// Lifting out and putting back wait for every 150 µm step's end (the GUI thread is blocked,
+// events processed, for (object height + 2 mm) / 150 µm + 1 steps of the board's movement time
+// plus 150 ms each).
+void MainWindow::on_btnCheck_clicked()
+{
+    if (!m_paused)
+        return;
+    if (ui->btnPause->isEnabled()) {
+        ui->btnPause->setEnabled(false);
+        ui->btnCheck->setEnabled(false); // until the carriage is out
+        m_printThread->moveOutFromResin();
+        ui->btnCheck->setEnabled(true);
+        ui->btnCheck->setText(tr("Reposition"));
+        return;
+    }
+    ui->btnCheck->setEnabled(false);
+    m_printThread->moveIntoResin();
+    ui->btnCheck->setEnabled(true);
+    ui->btnPause->setEnabled(true);
+    ui->btnCheck->setText(tr("Extract"));
+}
 
-void MainWindow::on_spinPostMovement_editingFinished() {}
+// ---- abort and the end of a print
 
-void MainWindow::on_spinBaseWaitTime_editingFinished() {}
+void MainWindow::on_btnAbort_clicked()
+{
+    if (!printRunning())
+        return;
+    if (SETTINGS_SOUNDS_ON)
+        QSound::play(QStringLiteral(":/sounds/wait.wav"));
+    const bool wasPaused = m_paused;
+    m_timerCountdown->stop();
+    m_timerFrequency->stop();
+    if (!m_printThread->isPaused())
+        m_printThread->pausePrinting();
+    const QMessageBox::StandardButton answer = QMessageBox::question(
+        this, MSGBOX_ALERT, tr("Are you sure?"), QMessageBox::Yes | QMessageBox::No);
+    if (answer == QMessageBox::Yes) {
+        // The abort waits for the loop to end, releases the motor (1 s) and waits for the
+        // finish byte's answer (at most 450 ms), processing events.
+        m_printThread->abortPrinting();
+        QCoreApplication::processEvents();
+        ui->progBarFrame->setValue(0);
+        ui->progBarPrint->setValue(0);
+        ui->btnCalibration->setEnabled(true);
+        ui->btnShowGrid->setEnabled(true);
+        ui->btnStartPrinting->setEnabled(true);
+        ui->grpBoxStartPrinting->setEnabled(true);
+        ui->btnAbort->setEnabled(false);
+        ui->btnPause->setEnabled(false);
+        ui->btnCheck->setEnabled(false);
+        ui->btnPause->setText(tr("Pause"));
+        ui->btnCheck->setText(tr("Extract"));
+        ui->lblNrFrames->setText(tr("frame %1 of %2").arg(0).arg(0));
+        m_paused = false;
+        togglePrintingControls(false);
+        ui->btnStartPrinting->setEnabled(true);
+        startConnectionWatch();
+        return;
+    }
+    if (!wasPaused) {
+        m_printThread->resumePrinting();
+        m_timerCountdown->start();
+        m_timerFrequency->start();
+    }
+}
 
-void MainWindow::on_framesTimeTable_cellChanged(int, int) {}
+void MainWindow::on_sltPrintAborted()
+{
+    m_keepAlive->stop();
+    m_logger->write(QStringLiteral("Print has been ABORTED!"));
+    m_logger->stop();
+    m_timerCountdown->stop();
+    m_timerFrequency->stop();
+}
 
-void MainWindow::on_btnAddRowTableFrameTime_clicked() {}
+void MainWindow::resetPrintingPage()
+{
+    ui->progBarFrame->setValue(0);
+    ui->progBarPrint->setValue(0);
+    ui->btnShowGrid->setEnabled(true);
+    ui->grpBoxStartPrinting->setEnabled(true);
+    ui->btnCalibration->setEnabled(true);
+    togglePrintingControls(false);
+    ui->btnStartPrinting->setEnabled(true);
+    ui->btnAbort->setEnabled(false);
+    ui->btnPause->setEnabled(false);
+    ui->btnCheck->setEnabled(false);
+    ui->btnPause->setText(tr("Pause"));
+    ui->btnCheck->setText(tr("Extract"));
+    ui->lblNrFrames->setText(tr("frame %1 of %2").arg(0).arg(0));
+    ui->lblRemaining->setText(QStringLiteral("00:00:00"));
+    m_paused = false;
+}
 
-void MainWindow::on_btnResetTableFrameTime_clicked() {}
+void MainWindow::on_sltPrintFinished()
+{
+    m_timerCountdown->stop();
+    m_timerFrequency->stop();
+    m_printThread->wait(); // it ends right after emitting
+    m_printModel->reset();
+    m_projector->blackImage();
+    resetPrintingPage();
+    m_logger->write(PrintRunControl::finishedEntry(m_printClock.elapsed()));
+    m_logger->stop();
+    if (SETTINGS_SOUNDS_ON)
+        QSound::play(QStringLiteral(":/sounds/success.wav"));
+    m_keepAlive->stop();
+    startConnectionWatch();
+    QMessageBox::information(this, MSGBOX_HEADER, tr("Print successfully completed!"),
+                             QMessageBox::Ok);
+}
 
-void MainWindow::on_btn3xCuringTime_clicked() {}
+// ---- progress display
+
+void MainWindow::on_updateView(int currentFrame, int totalFrame, int mSecsRemaining)
+{
+    ui->lblNrFrames->setText(tr("frame %1 of %2").arg(currentFrame).arg(totalFrame));
+    ui->lblRemaining->setText(PrintRunControl::formatTime(mSecsRemaining));
+    if (currentFrame == 1)
+        ui->lblETA->setText(PrintRunControl::formatTime(m_printModel->calcPrintTime()));
+    ui->previewSlider->setValue(currentFrame);
+    ui->progBarPrint->setValue(currentFrame);
+}
+
+void MainWindow::updateProgBarFrame(int j)
+{
+    ui->progBarFrame->setValue(j + 1);
+    QCoreApplication::processEvents();
+}
+
+void MainWindow::on_sltChangePreviewFrame(int value)
+{
+    if (m_imageType == SVG_FILE)
+        m_svgPreviewModel->setFrame(value);
+    else if (m_imageType == PNG_FILE)
+        m_pngPreviewModel->setFrame(value);
+    ui->lblPrintCurrentFrame->setText(QString::number(value));
+}

@@ -1,12 +1,12 @@
 # The window on top of everything: the main window and its page slots, the dialogs, the viewer.
 list(APPEND STRATIVA_GUI_SOURCES
     gui/mainwindow.h gui/mainwindow.cpp
-    gui/modelinfo.h gui/modelinfo.cpp
     gui/mainwindow_model.cpp
     gui/mainwindow_slicing.cpp
     gui/mainwindow_connection.cpp
     gui/mainwindow_calibration.cpp
     gui/mainwindow_printing.cpp
+    gui/mainwindow_exposure.cpp
     gui/mainwindow_languages.cpp
     gui/mainwindow_gradients.cpp
     forms/mainwindow.ui

@@ -71,9 +71,17 @@ QStringList mergePorts(const QStringList& systemPorts, const QStringList& additi
     return out;
 }
 
+bool scanSystemPorts(const QString& settingsPath)
+{
+    return SettingsFile::readParameter(settingsPath, QStringLiteral("scan_system_ports"),
+                                       SETTINGS_PRINTER_SECTION, true)
+        .toBool();
+}
+
 QStringList candidatePorts(const QString& settingsPath)
 {
-    return mergePorts(systemPorts(), expandPortPatterns(additionalPortEntries(settingsPath)));
+    return mergePorts(scanSystemPorts(settingsPath) ? systemPorts() : QStringList(),
+                      expandPortPatterns(additionalPortEntries(settingsPath)));
 }
 
 } // namespace PrinterPorts

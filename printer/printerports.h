@@ -28,6 +28,11 @@ QStringList expandPortPatterns(const QStringList& entries);
 // systemPorts followed by the additional ports, each device once (compared by canonical path).
 QStringList mergePorts(const QStringList& systemPorts, const QStringList& additionalPorts);
 
+// The settings key "scan_system_ports" (section "PrintSettings", default true): false leaves the
+// system's ports out of a scan, so that only the additional ports are probed (a rig of simulated
+// boards, a machine whose other serial devices must not be written to).
+bool scanSystemPorts(const QString& settingsPath);
+
 // What Printer::scanForPrinters probes by default.
 QStringList candidatePorts(const QString& settingsPath);
 

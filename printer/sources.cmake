@@ -3,4 +3,5 @@ list(APPEND STRATIVA_ENGINE_SOURCES
     printer/serialportmasterthread.h printer/serialportmasterthread.cpp
     printer/printer.h printer/printer.cpp
     printer/printerports.h printer/printerports.cpp
+    printer/connectioncontrol.h printer/connectioncontrol.cpp
 )

@@ -25,3 +25,14 @@ foreach(layout "" onescreen wrongres)
     strativa_add_test(${name} SOURCES gui/tst_gradientwindow.cpp gui/windowfixture.h DISPLAY
         TIMEOUT 180 LIBS trellion_boardsim_lib ${args})
 endforeach()
+strativa_add_test(tst_connection SOURCES gui/tst_connection.cpp gui/windowdriver.h
+    gui/windowfixture.h DISPLAY TIMEOUT 180 LIBS trellion_boardsim_lib)
+strativa_add_test(tst_calibration_onescreen SOURCES gui/tst_calibrationscreens.cpp
+    gui/windowdriver.h gui/windowfixture.h gui/packagefixture.h DISPLAY
+    LIBS trellion_boardsim_lib XVFB_ARGS --one-screen)
+target_compile_definitions(tst_calibration_onescreen PRIVATE STRATIVA_ONE_SCREEN)
+strativa_add_test(tst_calibration_wrongres SOURCES gui/tst_calibrationscreens.cpp
+    gui/windowdriver.h gui/windowfixture.h gui/packagefixture.h DISPLAY
+    LIBS trellion_boardsim_lib XVFB_ARGS --layout "-screen 0 1280x800x24 -screen 1 1920x1200x24")
+strativa_add_test(tst_printrun SOURCES gui/tst_printrun.cpp gui/windowdriver.h
+    gui/windowfixture.h gui/packagefixture.h DISPLAY TIMEOUT 180 LIBS trellion_boardsim_lib)

@@ -111,9 +111,7 @@ void TstGradientWindow::initTestCase()
 
 void TstGradientWindow::init()
 {
-    QFile ini(SETTINGS_PATH);
-    QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ini.close();
+    QVERIFY(WindowFixture::writeSettings()); // the start-up scan probes no system port
     window = std::make_unique<MainWindow>();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));

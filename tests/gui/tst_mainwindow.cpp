@@ -98,9 +98,8 @@ void TstMainWindow::initTestCase()
 
 void TstMainWindow::init()
 {
-    QFile ini(SETTINGS_PATH); // every window starts from an empty settings.ini
-    QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ini.close();
+    // Every window starts from a settings.ini that holds only the scan's port choice.
+    QVERIFY(WindowFixture::writeSettings());
     window = std::make_unique<MainWindow>();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));

@@ -1,8 +1,8 @@
 // Tests of the model page's figures: the read-out texts for one model and for the bed summary,
 // and the choice of the smallest print area that holds a model.
 
-#include "gui/modelinfo.h"
 #include "model/stlreader.h"
+#include "printing/modelinfo.h"
 #include "projector/printareas.h"
 #include "tests/support/meshbuilder.h"
 #include "tests/support/testsupport.h"

@@ -1,4 +1,4 @@
-#include "gui/modelinfo.h"
+#include "printing/modelinfo.h"
 
 #include "model/numberformat.h"
 #include "model/stlreader.h"

@@ -1,0 +1,292 @@
+// Printing from the window on a simulated board, with a 3-layer package and short times: the
+// start refusals in order, a whole print with pause, Extract, Reposition and an exposure table
+// edited in the pause, the log block, the finished box; abort refused and confirmed; a close
+// of the window refused during a print. The cases run in order on one window.
+#include "gui/mainwindow.h"
+
+#include "app/constants.h"
+#include "app/logger.h"
+#include "printer/commands.h"
+#include "printer/printer.h"
+#include "printing/printthread.h"
+#include "tests/gui/packagefixture.h"
+#include "tests/gui/windowdriver.h"
+#include "tests/gui/windowfixture.h"
+#include "tests/support/testsupport.h"
+#include "tools/boardsim/boardsimulator.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using WindowDriver::widget;
+
+namespace {
+constexpr int LAYERS = 3;
+constexpr float THICKNESS_UM = 150.0f;
+constexpr int EXPOSURE_MS = 100;         // the page's curing time
+constexpr int EDITED_EXPOSURE_MS = 1000; // frames 2 and 3 after the pause
+// Lift out and back: (object height 450 µm + 2000 µm) / 150 µm + 1 steps.
+constexpr int LIFT_STEPS = (LAYERS * 150 + 2000) / 150 + 1;
+
+int countOf(const QByteArray& bytes, const QByteArray& command)
+{
+    return bytes.count(command.at(0));
+}
+} // namespace
+
+class TstPrintRun : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void startRefusals();
+    void wholePrint();
+    void abortWhilePaused();
+    void closeDuringPrint();
+
+private:
+    QPushButton* button(const char* name) const { return widget<QPushButton>(window.get(), name); }
+    QString text(const char* name) const { return widget<QLabel>(window.get(), name)->text(); }
+    // Starts a print and pauses it; returns once the loop waits at its pause check before the
+    // first frame (the 13 start lifts done).
+    void startPaused();
+    void clickStartExpecting(const QString& refusal);
+    QString lastLogBlock() const;
+
+    QTemporaryDir dir;
+    QString zyl;
+    BoardSimulator sim;
+    std::unique_ptr<MainWindow> window;
+    WindowDriver::BoxAnswerer boxes;
+    QTimer* checkTimer = nullptr; // the connection watch's 20 s check
+};
+
+void TstPrintRun::initTestCase()
+{
+    TestSupport::initResources();
+    QVERIFY(dir.isValid());
+    QVERIFY(WindowFixture::prepareFolders(dir));
+    QVERIFY(QDir().mkpath(SLICER_WORKING_DIR)); // printing.log's folder
+    // No printer at start; short waits around the layer movement.
+    QVERIFY(WindowFixture::writeSettings(
+        {}, "[ProgramSettings]\npre_movement_time=50\npost_movement_time=50\n"));
+    zyl = PackageFixture::write(dir.filePath(QStringLiteral("cube")), QStringLiteral("cube"),
+                                LAYERS, THICKNESS_UM);
+    QVERIFY(!zyl.isEmpty());
+    window = std::make_unique<MainWindow>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(window->printer(), nullptr);
+    const QList<QTimer*> checks = WindowDriver::timersWithInterval(window.get(), 20000);
+    QCOMPARE(checks.size(), 1);
+    checkTimer = checks[0];
+}
+
+void TstPrintRun::cleanupTestCase()
+{
+    window.reset();
+}
+
+void TstPrintRun::clickStartExpecting(const QString& refusal)
+{
+    boxes.clear();
+    boxes.answer({QMessageBox::Ok});
+    button("btnStartPrinting")->click();
+    QCOMPARE(boxes.texts(), QStringList({refusal}));
+    QCOMPARE(boxes.seen().at(0).title, MSGBOX_HEADER);
+    QVERIFY(!window->printThread()->isPrinting());
+}
+
+void TstPrintRun::startRefusals()
+{
+    auto* zylEdit = widget<QLineEdit>(window.get(), "leLoadZyl");
+    zylEdit->setText(dir.filePath(QStringLiteral("missing.zyl")));
+    clickStartExpecting("Print cannot be started!\n Please specify a .zyl file to be printed.");
+    QCOMPARE(zylEdit->text(), QString());
+
+    window->setZylFilePath(zyl);
+    clickStartExpecting("Print cannot be started!\nPlease ensure that the printer is connected.");
+
+    QString why;
+    QVERIFY2(sim.start(dir.filePath(QStringLiteral("trellion")), &why), qPrintable(why));
+    QVERIFY(WindowFixture::writeSettings(
+        {sim.linkPath()}, "[ProgramSettings]\npre_movement_time=50\npost_movement_time=50\n"));
+    boxes.clear();
+    boxes.answer({QMessageBox::Ok});
+    button("btnScanPrinter")->click();
+    QCOMPARE(boxes.texts(), QStringList({"Printer successfully connected!"}));
+    QTRY_COMPARE(text("lblPrinterStatus"), QStringLiteral("READY TO CALIBRATE"));
+    // Two screens here, so the projector check passes (its refusal: tst_calibration_onescreen).
+    clickStartExpecting("Print cannot be started!\nPrinter must be calibrated.");
+
+    button("btnCalibration")->click();
+    button("btnAutoScaleCalibration")->click();
+    QTRY_COMPARE(text("lblPrinterStatus"), QStringLiteral("READY TO PRINT"));
+
+    auto* table = widget<QTableWidget>(window.get(), "framesTimeTable");
+    table->setItem(0, 2, new QTableWidgetItem(QStringLiteral("500"))); // a time without frames
+    clickStartExpecting("Error in the frames time table! Check che consistency of the table");
+    delete table->takeItem(0, 2);
+}
+
+void TstPrintRun::startPaused()
+{
+    sim.clearLogs();
+    boxes.clear();
+    button("btnStartPrinting")->click();
+    QTRY_VERIFY(window->printThread()->isPrinting());
+    QVERIFY(!checkTimer->isActive()); // no connection watch during a print
+    button("btnPause")->click();
+    QCOMPARE(button("btnPause")->text(), QStringLiteral("Resume"));
+    QTRY_VERIFY_WITH_TIMEOUT(countOf(sim.receivedBytes(), CMD_MTR_150U) >= PrintThread::START_LIFTS,
+                             10000);
+    QTRY_VERIFY(!sim.carriageMoving());
+    QTest::qWait(PrintThread::LIFT_SLEEP_MS + 300); // the last lift's sleep, then the pause check
+    QCOMPARE(text("lblNrFrames"), QStringLiteral("frame 0 of 0"));
+}
+
+QString TstPrintRun::lastLogBlock() const
+{
+    QFile log(SLICER_WORKING_DIR + LOG_FILE);
+    if (!log.open(QIODevice::ReadOnly))
+        return QString();
+    const QString all = QString::fromUtf8(log.readAll());
+    return all.mid(all.lastIndexOf(Logger::SEPARATOR));
+}
+
+void TstPrintRun::wholePrint()
+{
+    widget<QSpinBox>(window.get(), "spinFramesDelay")->setValue(EXPOSURE_MS);
+    widget<QCheckBox>(window.get(), "checkBoxSuGiu")->setChecked(false);
+    widget<QCheckBox>(window.get(), "checkBoxAddBase")->setChecked(false);
+    startPaused();
+    QVERIFY(button("btnCheck")->isEnabled());
+    QVERIFY(!button("btnStartPrinting")->isEnabled());
+
+    // Extract: the object out of the resin in 150 µm steps, then back exactly where it was.
+    const qint32 z = sim.zPosition();
+    sim.clearLogs();
+    button("btnCheck")->click();
+    QCOMPARE(button("btnCheck")->text(), QStringLiteral("Reposition"));
+    QVERIFY(!button("btnPause")->isEnabled());
+    QCOMPARE(countOf(sim.receivedBytes(), CMD_MTR_150U), LIFT_STEPS);
+    QCOMPARE(sim.zPosition(), z + LIFT_STEPS * 1500);
+    button("btnCheck")->click();
+    QCOMPARE(button("btnCheck")->text(), QStringLiteral("Extract"));
+    QVERIFY(button("btnPause")->isEnabled());
+    QCOMPARE(sim.zPosition(), z);
+
+    // The table, edited in the pause, is taken over on resume.
+    auto* table = widget<QTableWidget>(window.get(), "framesTimeTable");
+    table->setItem(0, 0, new QTableWidgetItem(QStringLiteral("2")));
+    table->setItem(0, 1, new QTableWidgetItem(QStringLiteral("3")));
+    table->setItem(0, 2, new QTableWidgetItem(QString::number(EDITED_EXPOSURE_MS)));
+    sim.clearLogs();
+    boxes.answer({QMessageBox::Ok});
+    button("btnPause")->click();
+    QCOMPARE(button("btnPause")->text(), QStringLiteral("Pause"));
+    QVERIFY(!button("btnCheck")->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.texts(), QStringList({"Print successfully completed!"}), 30000);
+
+    // Per frame the LEDs go to level 2 after the first quarter and to level 4 after the third:
+    // two quarters of the exposure apart.
+    QList<qint64> level2, level4;
+    for (const BoardSimulator::LoggedByte& b : sim.receivedLog()) {
+        if (b.byte == quint8(CMD_LEDS_002.at(0)))
+            level2 << b.ms;
+        else if (b.byte == quint8(CMD_LEDS_004.at(0)))
+            level4 << b.ms;
+    }
+    QCOMPARE(level2.size(), LAYERS);
+    QCOMPARE(level4.size(), LAYERS);
+    QVERIFY2(level4[0] - level2[0] < EDITED_EXPOSURE_MS / 2 - 10,
+             qPrintable(QString::number(level4[0] - level2[0])));
+    for (int frame = 1; frame < LAYERS; ++frame)
+        QVERIFY2(level4[frame] - level2[frame] >= EDITED_EXPOSURE_MS / 2 - 10,
+                 qPrintable(QString::number(level4[frame] - level2[frame])));
+    QVERIFY(sim.receivedBytes().contains(CMD_PRINT_FINISHED));
+
+    QCOMPARE(text("lblNrFrames"), QStringLiteral("frame 0 of 0"));
+    QCOMPARE(text("lblRemaining"), QStringLiteral("00:00:00"));
+    QVERIFY(button("btnStartPrinting")->isEnabled());
+    QVERIFY(!button("btnAbort")->isEnabled());
+    QVERIFY(!window->printThread()->isPrinting());
+    QVERIFY(checkTimer->isActive()); // the watch again
+
+    const QString block = lastLogBlock();
+    const QStringList expected = {"CONFIGURATION Exposition Frame Time: 100ms",
+                                  "CONFIGURATION Engine Movement Time: 500ms",
+                                  "CONFIGURATION Projector: ",
+                                  "CONFIGURATION Resin: ",
+                                  "CONFIGURATION $Distance",
+                                  "Printing of cube.stl (3 layers @ 150 microns) has started!",
+                                  "Printing has finished! It took 0h 0m "};
+    int at = 0;
+    for (const QString& entry : expected) {
+        const int found = block.indexOf(entry, at);
+        QVERIFY2(found >= 0, qPrintable(entry + " not in order in:\n" + block));
+        at = found + entry.size();
+    }
+    QVERIFY(block.contains(QRegularExpression("It took 0h 0m \\d+s to complete.\n")));
+    QVERIFY(!block.contains("Double Up/Down"));
+}
+
+void TstPrintRun::abortWhilePaused()
+{
+    startPaused();
+    boxes.clear();
+    boxes.answer({QMessageBox::No});
+    button("btnAbort")->click();
+    QCOMPARE(boxes.seen().size(), 1);
+    QCOMPARE(boxes.seen().at(0).title, MSGBOX_ALERT);
+    QCOMPARE(boxes.seen().at(0).text, QStringLiteral("Are you sure?"));
+    QVERIFY(window->printThread()->isPrinting());
+    QVERIFY(window->printThread()->isPaused());
+    QCOMPARE(button("btnPause")->text(), QStringLiteral("Resume"));
+
+    boxes.clear();
+    boxes.answer({QMessageBox::Yes});
+    button("btnAbort")->click();
+    QCOMPARE(boxes.texts(), QStringList({"Are you sure?"}));
+    QCOMPARE(text("lblNrFrames"), QStringLiteral("frame 0 of 0"));
+    QVERIFY(!window->printThread()->isPrinting());
+    QCOMPARE(button("btnPause")->text(), QStringLiteral("Pause"));
+    QVERIFY(button("btnStartPrinting")->isEnabled());
+    QVERIFY(!button("btnAbort")->isEnabled());
+    QVERIFY(sim.receivedBytes().contains(CMD_MTR_RLSE));
+    QVERIFY(sim.receivedBytes().contains(CMD_PRINT_FINISHED));
+    QTRY_VERIFY(lastLogBlock().contains("Print has been ABORTED!"));
+}
+
+void TstPrintRun::closeDuringPrint()
+{
+    sim.clearLogs();
+    button("btnStartPrinting")->click();
+    QTRY_VERIFY(window->printThread()->isPrinting());
+    boxes.clear();
+    boxes.answer({QMessageBox::No});
+    QVERIFY(!window->close());
+    QCOMPARE(boxes.texts(), QStringList({"Are you sure you want to quit?"}));
+    QVERIFY(window->isVisible());
+    QVERIFY(window->printThread()->isPrinting());
+    // The print goes on: its frames are exposed.
+    QTRY_VERIFY_WITH_TIMEOUT(text("lblNrFrames").startsWith(QStringLiteral("frame 2 of 3")) ||
+                                 text("lblNrFrames").startsWith(QStringLiteral("frame 3 of 3")),
+                             15000);
+    boxes.clear();
+    boxes.answer({QMessageBox::Yes});
+    button("btnAbort")->click();
+    QVERIFY(!window->printThread()->isPrinting());
+}
+
+QTEST_MAIN(TstPrintRun)
+#include "tst_printrun.moc"
