@@ -117,25 +117,10 @@ bool MainWindow::loadPrintImages(QString& error)
         m_printModel->loadImageFile(m_imageFolder + DIR_SEP + m_imageBaseName);
         wait.close();
     }
-    // The first image only: an SVG the renderer rejects or a PNG that does not decode.
-    QGraphicsItem* item = m_printModel->getCurrentFrameImage();
-    const QString base = m_printModel->getBasePath();
-    if (auto* svg = dynamic_cast<QGraphicsSvgItem*>(item)) {
-        if (!svg->renderer() || !svg->renderer()->isValid()) {
-            error = PrintModel::svgFileName(base);
-            return false;
-        }
-        return true;
-    }
-    if (auto* png = dynamic_cast<QGraphicsPixmapItem*>(item)) {
-        if (png->pixmap().isNull()) {
-            error = PrintModel::pngFileName(base, m_printModel->isBaseAdded() ? 0 : 1);
-            return false;
-        }
-        return true;
-    }
-    error = base;
-    return false;
+    // Every frame's image (and the base's): an SVG the renderer rejects or that lacks a layer,
+    // a PNG layer that is missing, not a plain file or not a PNG, a package of no frame; the
+    // error names the file and why.
+    return m_printModel->checkFrameImages(error);
 }
 
 void MainWindow::writePrintStartLog()
@@ -372,7 +357,12 @@ void MainWindow::on_sltPrintFinished()
         QSound::play(QStringLiteral(":/sounds/success.wav"));
     m_keepAlive->stop();
     startConnectionWatch();
-    QMessageBox::information(this, MSGBOX_HEADER, tr("Print successfully completed!"),
+    // A print through failed exchanges (a silent or unplugged board) is not reported as clean.
+    const QString failures = PrintThread::failureSentence(m_printThread->failedExchanges());
+    QMessageBox::information(this, MSGBOX_HEADER,
+                             failures.isEmpty() ? tr("Print successfully completed!")
+                                                : tr("Print successfully completed!") +
+                                                      QLatin1Char('\n') + failures,
                              QMessageBox::Ok);
 }
 
