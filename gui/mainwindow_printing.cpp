@@ -115,6 +115,9 @@ bool MainWindow::loadPrintImages(QString& error)
         m_printModel->loadImageFile(m_imageFolder + DIR_SEP + m_imageBaseName);
         wait.close();
     }
+    // Every frame's image (and the base's): an SVG the renderer rejects or that lacks a layer,
+    // a PNG layer that is missing, not a plain file or not a PNG, a package of no frame; the
+    // error names the file and why.
     return m_printModel->checkFrameImages(error);
 }
 
