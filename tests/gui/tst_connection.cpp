@@ -115,13 +115,18 @@ void TstConnection::scanGuard()
     QElapsedTimer clock;
     clock.start();
     boxes.answer({QMessageBox::Ok});
+    const qint64 firstScan = QDateTime::currentSecsSinceEpoch(); // what the slot reads next
     button("btnScanPrinter")->click();
     QCOMPARE(boxes.texts(), QStringList({"Printer successfully connected!"}));
     const qint64 scanned = sims[0]->receivedBytes().count(CMD_SEND_ACK.at(0));
     QTest::qWait(int(3050 - clock.elapsed()));
+    // Whole seconds apart as the slot counts them: 3 on an idle machine (so "4 seconds"); a
+    // starved machine can cross one more second boundary between the stamps.
+    const qint64 apart = QDateTime::currentSecsSinceEpoch() - firstScan;
+    QVERIFY2(apart >= 3 && apart <= 4, qPrintable(QString::number(apart)));
     button("btnScanPrinter")->click();
     QCOMPARE(window->statusBar()->currentMessage(),
-             QStringLiteral("Must wait 4 seconds before perform another scan"));
+             QStringLiteral("Must wait %1 seconds before perform another scan").arg(7 - apart));
     QCOMPARE(label(), QStringLiteral("OFFLINE"));
     QCOMPARE(sims[0]->receivedBytes().count(CMD_SEND_ACK.at(0)), scanned); // no new probe
 }
