@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QProcess>
@@ -33,8 +34,9 @@ namespace {
 const int ORBIT_FRAMES = 200;
 const int RUNS = 3;
 
-// Waits for the viewer's next finished frame; false after 60 s.
-bool waitForFrame(STLViewer& viewer)
+// Waits for the viewer's next finished frame, asking for one first unless the viewer is to
+// schedule it by itself; false after 60 s.
+bool waitForFrame(STLViewer& viewer, bool request = true)
 {
     QEventLoop loop;
     QTimer guard;
@@ -42,7 +44,8 @@ bool waitForFrame(STLViewer& viewer)
     QObject::connect(&viewer, &QOpenGLWidget::frameSwapped, &loop, &QEventLoop::quit);
     QObject::connect(&guard, &QTimer::timeout, &loop, [&loop]() { loop.exit(1); });
     guard.start(60000);
-    viewer.update();
+    if (request)
+        viewer.update();
     return loop.exec() == 0;
 }
 
@@ -77,8 +80,8 @@ bool measure(const QString& path, Figures& f)
     std::unique_ptr<STLModelInstance> instance(new STLModelInstance(reader));
     viewer.doneCurrent();
     f.instanceMs = clock.nsecsElapsed() / 1e6;
-    viewer.addModel(instance.get());
-    if (!waitForFrame(viewer))
+    viewer.addModel(instance.get()); // schedules the frame itself
+    if (!waitForFrame(viewer, false))
         return false;
     f.firstFrameMs = clock.nsecsElapsed() / 1e6;
     f.facets = instance->facets.size();
@@ -121,6 +124,15 @@ double cliInfoMs(const QString& path)
     return clock.nsecsElapsed() / 1e6;
 }
 
+// The machine's 1-minute load average, as the figures depend on it; empty where unknown.
+QString loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromLatin1(f.readLine()).section(QLatin1Char(' '), 0, 0);
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -142,8 +154,8 @@ int main(int argc, char* argv[])
 
     const QString models = QStringLiteral(STRATIVA_MODELS_DIR);
     std::printf("bench_viewer: %d runs per model, median shown; frame times over %d orbit frames"
-                "\n\n",
-                RUNS, ORBIT_FRAMES);
+                " (load average %s)\n\n",
+                RUNS, ORBIT_FRAMES, qPrintable(loadAverage()));
     std::printf("%-10s %9s %14s %12s %13s\n", "model", "facets", "first frame", "mean frame",
                 "worst frame");
     double benchy5FirstFrame = -1;
@@ -153,7 +165,7 @@ int main(int argc, char* argv[])
             std::printf("%-10s missing (%s)\n", name, qPrintable(path));
             continue;
         }
-        std::vector<double> first, mean, worst, read, inst;
+        std::vector<double> first, mean, worst, read, inst, frame;
         int facets = 0;
         for (int run = 0; run < RUNS; ++run) {
             Figures f;
@@ -163,14 +175,16 @@ int main(int argc, char* argv[])
             }
             first.push_back(f.firstFrameMs);
             read.push_back(f.readMs);
-            inst.push_back(f.instanceMs);
+            inst.push_back(f.instanceMs - f.readMs);
+            frame.push_back(f.firstFrameMs - f.instanceMs);
             mean.push_back(f.meanFrameMs);
             worst.push_back(f.worstFrameMs);
             facets = f.facets;
         }
-        std::printf("%-10s %9d %11.1f ms %9.2f ms %10.2f ms   (read %.1f, + instance %.1f ms)\n",
+        std::printf("%-10s %9d %11.1f ms %9.2f ms %10.2f ms   (read %.1f, instance %.1f, "
+                    "frame %.1f ms)\n",
                     name, facets, median(first), median(mean), median(worst), median(read),
-                    median(inst));
+                    median(inst), median(frame));
         std::fflush(stdout);
         if (QLatin1String(name) == QLatin1String("benchy5"))
             benchy5FirstFrame = median(first);
@@ -182,7 +196,8 @@ int main(int argc, char* argv[])
         for (int run = 0; run < RUNS; ++run)
             cli.push_back(cliInfoMs(benchy5));
         const double ref = median(cli);
-        std::printf("\nstrativa-cli info benchy5: %.1f ms (median of %d)\n", ref, RUNS);
+        std::printf("\nstrativa-cli info benchy5: %.1f ms (median of %d; load average %s)\n", ref,
+                    RUNS, qPrintable(loadAverage()));
         if (ref > 0)
             std::printf("first frame of benchy5 / cli info: %.2f (target <= 1.5)\n",
                         benchy5FirstFrame / ref);

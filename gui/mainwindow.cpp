@@ -409,15 +409,17 @@ void MainWindow::quitEvent()
     for (QTimer* timer :
          {m_timerCheckPrinter, m_timerWaitPrinter, m_timerFrequency, m_timerCountdown})
         timer->stop();
+    // A running print is aborted first, while its printer and the log still exist: the loop
+    // must not reach a printer deleted below, and the abort's entry belongs in the log.
+    if (printRunning())
+        m_printThread->abortPrinting();
     if (m_printer) {
-        // Awaited (the board does not answer it, so this ends with the 450 ms time-out): a request
-        // not yet taken by the serial thread would be overwritten by the close below and the
-        // projector would stay lit.
+        // Awaited (the board does not answer it, so this ends with the 450 ms time-out), so that
+        // it is on the wire before the close below and the projector does not stay lit.
         m_printer->sendData(CMD_PRJ_HIDE, true, QByteArray(1, '\0'), QString());
         m_printer->closeConnection();
-        m_printThread->addPrinter(nullptr);
-        delete m_printer;
-        m_printer = nullptr;
+        // Kept until no wait for its answers is on the stack (a close can come in during one).
+        retirePrinter();
     }
     QMessageBox::warning(this, MSGBOX_HEADER,
                          tr("Remember to SHUTDOWN videoprojector or it will destroy the resin"),
@@ -425,8 +427,6 @@ void MainWindow::quitEvent()
     storeCurrentValues();
     if (m_logger && m_logger->isOpen())
         m_logger->stop();
-    if (m_printThread->isPrinting())
-        m_printThread->abortPrinting();
     QCoreApplication::quit();
 }
 

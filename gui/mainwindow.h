@@ -162,6 +162,8 @@ private slots:
     void on_sltPrintAborted();
     void on_sltPrintFinished();
     void on_updatePrintModel(bool loadModelImageAgain = false);
+
+    // ---- printing page: exposure settings and table, layer test (mainwindow_exposure.cpp)
     void on_btnTestLayers_clicked();
     void on_btnAdvancedSettings_clicked();
     void on_checkBoxAddBase_clicked();
@@ -174,6 +176,11 @@ private slots:
     void on_btnAddRowTableFrameTime_clicked();
     void on_btnResetTableFrameTime_clicked();
     void on_btn3xCuringTime_clicked();
+    void on_framesTimeTable_itemChanged(QTableWidgetItem* item);
+    void on_spinFramesDelay_valueChanged(int value);
+    void on_spinBaseWaitTime_valueChanged(int value);
+    void on_spinPreMovement_valueChanged(int value);
+    void on_spinPostMovement_valueChanged(int value);
 
     // ---- printing page: gradient layer images (mainwindow_gradients.cpp)
     void on_btnMakeGradients_clicked();
@@ -219,6 +226,18 @@ private:
 
     // ---- layer package state (mainwindow_slicing.cpp)
     void resetLayerPackageState();
+    // Writes the completed package values back; on failure appends to error, clears valid.
+    void reWriteFileZyl(QString path, QString& error, bool& valid);
+    // Whether the PNG layer series of the open package (layers and red twins) is complete.
+    bool existsPNGFiles() const;
+    void showPreviewOfFirstLayer(); // the first layer of the open package in graphicsView
+    void unloadPackage();           // the open package is gone: nothing is offered for printing
+
+    // ---- exposure table (mainwindow_exposure.cpp)
+    // The frame exposure table as a map (owned by the caller), or nullptr when it is invalid.
+    PrintModelTable* readFramesTimeTable() const;
+    void flashLayers(); // the layer test's run over every layer, red, on the projector
+    bool storesSpinValues() const;
 
     // ---- printing page: the generation run of the PNG layer series (mainwindow_gradients.cpp)
     void createPNGFromWidget();
@@ -247,10 +266,7 @@ private:
     // loop sets its running flag) or the loop is printing.
     bool printRunning() const;
     void setPausedControls(bool paused);
-
-    // ---- exposure table (mainwindow_exposure.cpp)
-    // The frame exposure table as a map (owned by the caller), or nullptr when it is invalid.
-    PrintModelTable* readFramesTimeTable() const;
+    void setSettingsRowsEnabled(bool enable);
 
     // ---- calibration (mainwindow_calibration.cpp)
     void loadGridPicture();
@@ -312,13 +328,22 @@ private:
     int m_layerStep = -1;           // tenths of a micrometre
     int m_imageType = -1;
     bool m_packageLoaded = false;
+    float m_packageWidth = 0.0f;  // mm; kept so that the repair writes them back
+    float m_packageLength = 0.0f; // mm
+    bool m_packageHasWidth = false;
+    bool m_packageHasLength = false;
+    QSettings* m_zylSettings = nullptr;          // child; on the open package file
+    QGraphicsScene* m_thumbnailScene = nullptr;  // child; shown in graphicsPreview
     QGraphicsScene* m_svgPreviewScene = nullptr; // child; the layer preview of SVG packages
     QGraphicsScene* m_pngPreviewScene = nullptr; // child; the layer preview of the PNG series
     bool m_makingGradients = false;              // a generation run is going on
 
     QString m_gridPictureName;
-    int m_tableRow = -1;    // cell kept by the frame-time table handler
-    int m_tableColumn = -1; // cell kept by the frame-time table handler
+    int m_tableRow = -1;                 // cell kept by the frame-time table handler
+    int m_tableColumn = -1;              // cell kept by the frame-time table handler
+    bool m_threeLayerRowWritten = false; // "First 3 at 3x curing time" is writing row 0
+    bool m_layerTestRunning = false;
+    bool m_advancedSettingsVisible = false;
     int m_printerWaitCountdown = 7;
     PrintArea* m_currentPrintArea = nullptr; // none until one is chosen
 
@@ -331,7 +356,6 @@ private:
 
     // Printing page.
     bool m_paused = false;
-    bool m_layerTestRunning = false;
     bool m_offsetControlsVisible = false;
     QElapsedTimer m_printClock; // started at print start
     bool m_constructed = false;

@@ -25,9 +25,11 @@
 
 // ---- resin catalogue
 
+// Something other than a plain file at resins.ini (a named pipe, a device) counts as no
+// catalogue, like a missing file: reading it would block the start for ever.
 void MainWindow::loadResinsFromFile()
 {
-    m_resinSettings = new QSettings(RESINS_PATH, QSettings::IniFormat, this);
+    m_resinSettings = new QSettings(readableCataloguePath(RESINS_PATH), QSettings::IniFormat, this);
     m_resins = readResins(*m_resinSettings);
 }
 

@@ -21,11 +21,8 @@
 
 #include <QComboBox>
 #include <QFileInfo>
-#include <QGraphicsPixmapItem>
-#include <QGraphicsSvgItem>
 #include <QHeaderView>
 #include <QSound>
-#include <QSvgRenderer>
 #include <QTimer>
 
 namespace {
@@ -106,7 +103,8 @@ void MainWindow::on_updatePrintModel(bool loadModelImageAgain)
 // ---- start
 
 // Loads the print model's images when it has none, or only the red ones of a layer test, behind
-// the non-blocking wait box; then checks that the first image of the job could be shown.
+// the non-blocking wait box; then checks that every frame's image can be shown (the SVG holds
+// every layer element, every PNG layer file is readable).
 bool MainWindow::loadPrintImages(QString& error)
 {
     if (!m_printModel->isLoaded() || m_printModel->isPreview()) {
@@ -117,25 +115,7 @@ bool MainWindow::loadPrintImages(QString& error)
         m_printModel->loadImageFile(m_imageFolder + DIR_SEP + m_imageBaseName);
         wait.close();
     }
-    // The first image only: an SVG the renderer rejects or a PNG that does not decode.
-    QGraphicsItem* item = m_printModel->getCurrentFrameImage();
-    const QString base = m_printModel->getBasePath();
-    if (auto* svg = dynamic_cast<QGraphicsSvgItem*>(item)) {
-        if (!svg->renderer() || !svg->renderer()->isValid()) {
-            error = PrintModel::svgFileName(base);
-            return false;
-        }
-        return true;
-    }
-    if (auto* png = dynamic_cast<QGraphicsPixmapItem*>(item)) {
-        if (png->pixmap().isNull()) {
-            error = PrintModel::pngFileName(base, m_printModel->isBaseAdded() ? 0 : 1);
-            return false;
-        }
-        return true;
-    }
-    error = base;
-    return false;
+    return m_printModel->checkFrameImages(error);
 }
 
 void MainWindow::writePrintStartLog()
@@ -192,6 +172,9 @@ void MainWindow::on_btnStartPrinting_clicked()
                              QMessageBox::Ok);
         return;
     }
+    // The wait box let events run: a scan or a port choice may have replaced the printer.
+    if (!m_printer || !m_printer->isReadyToPrint())
+        return;
 
     ui->grpBoxStartPrinting->setEnabled(false);
     ui->btnCheck->setEnabled(false);
@@ -224,20 +207,28 @@ void MainWindow::on_btnStartPrinting_clicked()
 
 // ---- pause, resume, inspection
 
-// The settings rows of the page; only the exposure table and its buttons stay usable in a pause.
+// The settings rows of the page (curing time, base, up/down and stop servo, the movement waits)
+// with the Advanced Settings button.
+void MainWindow::setSettingsRowsEnabled(bool enable)
+{
+    toggleEnableWidgetChildOfLayout(ui->horizontalLayoutFramesDelay, enable);
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             ui->checkBoxAddBase, ui->spinBaseWaitTime, ui->checkBoxSuGiu, ui->checkBoxStopServo,
+             ui->lblDesPreMovement, ui->spinPreMovement, ui->lblDesPostMovement,
+             ui->spinPostMovement, ui->btnAdvancedSettings})
+        w->setEnabled(enable);
+}
+
+// Only the exposure table and its buttons stay usable in a pause.
 void MainWindow::setPausedControls(bool paused)
 {
     ui->btnCheck->setEnabled(paused);
     ui->grpBoxStartPrinting->setEnabled(paused);
     if (!paused)
         return;
-    toggleEnableWidgetChildOfLayout(ui->horizontalLayoutFramesDelay, false);
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             ui->checkBoxAddBase, ui->spinBaseWaitTime, ui->checkBoxSuGiu, ui->checkBoxStopServo,
-             ui->lblDesPreMovement, ui->spinPreMovement, ui->lblDesPostMovement,
-             ui->spinPostMovement, ui->btnAdvancedSettings, ui->btnStartPrinting,
-             ui->btnTestLayers})
-        w->setEnabled(false);
+    setSettingsRowsEnabled(false);
+    ui->btnStartPrinting->setEnabled(false);
+    ui->btnTestLayers->setEnabled(false);
 }
 
 // pausePrinting and resumePrinting each wait for one board answer (at most the 450 ms time-out),
@@ -296,8 +287,7 @@ void MainWindow::on_btnAbort_clicked()
     const bool wasPaused = m_paused;
     m_timerCountdown->stop();
     m_timerFrequency->stop();
-    if (!m_printThread->isPaused())
-        m_printThread->pausePrinting();
+    m_printThread->pausePrinting(); // also when already paused
     const QMessageBox::StandardButton answer = QMessageBox::question(
         this, MSGBOX_ALERT, tr("Are you sure?"), QMessageBox::Yes | QMessageBox::No);
     if (answer == QMessageBox::Yes) {
@@ -319,6 +309,7 @@ void MainWindow::on_btnAbort_clicked()
         ui->lblNrFrames->setText(tr("frame %1 of %2").arg(0).arg(0));
         m_paused = false;
         togglePrintingControls(false);
+        setSettingsRowsEnabled(true); // a pause left them disabled
         ui->btnStartPrinting->setEnabled(true);
         startConnectionWatch();
         return;
@@ -347,6 +338,7 @@ void MainWindow::resetPrintingPage()
     ui->grpBoxStartPrinting->setEnabled(true);
     ui->btnCalibration->setEnabled(true);
     togglePrintingControls(false);
+    setSettingsRowsEnabled(true); // a pause left them disabled
     ui->btnStartPrinting->setEnabled(true);
     ui->btnAbort->setEnabled(false);
     ui->btnPause->setEnabled(false);
@@ -372,8 +364,12 @@ void MainWindow::on_sltPrintFinished()
         QSound::play(QStringLiteral(":/sounds/success.wav"));
     m_keepAlive->stop();
     startConnectionWatch();
-    QMessageBox::information(this, MSGBOX_HEADER, tr("Print successfully completed!"),
-                             QMessageBox::Ok);
+    // Failed exchanges (each in the log) are owned up to: the print went on through them.
+    QString text = tr("Print successfully completed!");
+    const QString failures = PrintThread::failureSentence(m_printThread->failedExchanges());
+    if (!failures.isEmpty())
+        text += QLatin1Char(' ') + failures;
+    QMessageBox::information(this, MSGBOX_HEADER, text, QMessageBox::Ok);
 }
 
 // ---- progress display

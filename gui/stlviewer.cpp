@@ -7,11 +7,34 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <mutex>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 static const int REPAINT_INTERVAL_MS = 20;
+
+// Mesa's software renderer allocates its vertex stages' buffers anew on every frame and frees
+// them afterwards. With the C library's default thresholds that memory goes back to the system
+// after each frame and is faulted in page by page on the next, which costs about a quarter of a
+// large model's frame. The process keeps freed memory instead (up to 256 MiB at the top of its
+// heap; blocks below 32 MiB come from the heap), the same for every viewer.
+static void keepFreedMemoryForFrames()
+{
+#ifdef __GLIBC__
+    static std::once_flag once;
+    std::call_once(once, []() {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    });
+#endif
+}
 
 STLViewer::STLViewer(QWidget* parent)
     : QOpenGLWidget(parent), backgroundColor(Qt::gray), m_renderer(new SceneRenderer)
 {
+    keepFreedMemoryForFrames();
     setViewportBounds();
     m_repaintTimer = new QTimer(this);
     m_repaintTimer->setInterval(REPAINT_INTERVAL_MS);
@@ -87,15 +110,20 @@ STLViewer::SceneState STLViewer::sceneState() const
     return s;
 }
 
+// A change of the model list is drawn at the next pass of the event loop rather than at the
+// repaint timer's next tick, so that a model just loaded shows as early as possible.
 void STLViewer::addModel(STLModelInstance* instance)
 {
     instances.append(instance);
+    update();
 }
 
 void STLViewer::removeModel(int i)
 {
-    if (i >= 0 && i < instances.size())
+    if (i >= 0 && i < instances.size()) {
         instances.removeAt(i);
+        update();
+    }
 }
 
 void STLViewer::selectModel(int i)

@@ -11,6 +11,9 @@
 #include <QVector3D>
 #include <QVector>
 
+#include <cstdlib>
+#include <memory>
+
 extern const float INSTANCE_MIN_SCALE; // no scale component is below this
 
 class STLModelInstance
@@ -45,6 +48,17 @@ public:
     void setScaleZ(float z);
     void scaleModel(QVector3D d);
 
+private:
+    // bindBuffer in two steps: the buffer made, bound and sized for count vertices (it stays
+    // bound), then the arrays written into it and the buffer released.
+    bool allocateBuffer(int count);
+    bool allocateInProcessMemory(qint64 bytes);
+    bool writeBuffer();
+
+    // The buffer's storage where the driver draws from the process's memory, else empty.
+    std::unique_ptr<char, void (*)(void*)> m_storage{nullptr, std::free};
+
+public:
     STLReader* reader;
     QString name;
     QString filePath;

@@ -353,8 +353,12 @@ bool Printer::movePrinting(int direction, int step, bool upDown, QString* failur
 {
     m_isMoving = true;
     // An unknown step gives an empty command, which ends in a time-out.
-    return sendData(movementCommand(direction, step, upDown), true, ANS_RECV_EOS, QString(), true,
-                    MOVEMENT_TIMEOUT_MS, failure);
+    const bool ended = sendData(movementCommand(direction, step, upDown), true, ANS_RECV_EOS,
+                                QString(), true, MOVEMENT_TIMEOUT_MS, failure);
+    // The step's exchange is over (its end reported, or its time-out passed): no movement is
+    // pending any more, so the connection watch may test the board again after a print.
+    m_isMoving = false;
+    return ended;
 }
 
 bool Printer::printingMovement(int step, bool upDown, QString* failure)

@@ -1,8 +1,8 @@
 #include "settings/resin.h"
 
-#include "app/fileaccess.h"
 #include "model/numberformat.h"
 #include "model/stlreader.h"
+#include "settings/settingsfile.h"
 #include "settings/settingsglobals.h"
 #include "slicer/layerpackage.h"
 
@@ -85,14 +85,20 @@ QList<Resin> readResins(QSettings& catalogue)
     return resins;
 }
 
+QString readableCataloguePath(const QString& path)
+{
+    // A named pipe or a device (which would block the reading for ever) or a damaged value
+    // (which would end the program) counts as no catalogue.
+    QString reason;
+    if (SettingsFile::isReadable(path, reason))
+        return path;
+    qWarning().noquote() << "Resins:" << path << reason << "- no resin catalogue";
+    return QString();
+}
+
 QList<Resin> loadResinsFromFile(const QString& path)
 {
-    // A named pipe or a device would block the reading for ever: it counts as no catalogue.
-    QString reason;
-    const bool usable = !QFileInfo::exists(path) || isRegularFileForReading(path, reason);
-    if (!usable)
-        qWarning().noquote() << "Resins:" << path << reason << "- no resin catalogue";
-    QSettings catalogue(usable ? path : QString(), QSettings::IniFormat);
+    QSettings catalogue(readableCataloguePath(path), QSettings::IniFormat);
     return readResins(catalogue);
 }
 

@@ -45,6 +45,11 @@ QList<Resin> readResins(QSettings& catalogue);
 // readResins on the INI file at this path.
 QList<Resin> loadResinsFromFile(const QString& path);
 
+// path when a catalogue may be read there (a plain file, or nothing at all); otherwise, for a
+// named pipe or a device that would block the reading for ever, an empty path (no catalogue)
+// and a warning.
+QString readableCataloguePath(const QString& path);
+
 // The five resin costs of one model or of a sum over models, euro.
 struct ResinCosts
 {

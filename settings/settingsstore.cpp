@@ -77,13 +77,12 @@ void loadTime(const QSettings& s, const QString& key, int& global)
 } // namespace
 
 // path, or an empty path (no file: the built-in values, saves go nowhere) when something that is
-// not a regular file stands there: reading a named pipe or a device would block for ever.
+// not a regular file stands there (reading a named pipe or a device would block for ever) or the
+// file holds a value the settings library cannot read without ending the program; such a file
+// is left as it is.
 static QString usablePath(const QString& path, QString& reason)
 {
-    reason.clear();
-    if (!QFileInfo::exists(path) || isRegularFileForReading(path, reason))
-        return path;
-    return QString();
+    return SettingsFile::isReadable(path, reason) ? path : QString();
 }
 
 SettingsStore::SettingsStore(const QString& path)

@@ -1,5 +1,7 @@
 list(APPEND STRATIVA_ENGINE_SOURCES
     slicer/layerpackage.h slicer/layerpackage.cpp
+    slicer/packagereader.h slicer/packagereader.cpp
+    slicer/freespace.h slicer/freespace.cpp
     slicer/layercount.h slicer/layercount.cpp
     slicer/gradient.h slicer/gradient.cpp
     slicer/slicer.h slicer/slicer.cpp

@@ -2,6 +2,7 @@
 // file, the seven keys of the SourceImage section with their readers' defaults and conversions,
 // and the layer file names formed from them.
 #include "bench/fuzz/fuzzinput.h"
+#include "settings/settingsfile.h"
 #include "slicer/layerpackage.h"
 
 #include <QSettings>
@@ -9,6 +10,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString path = FuzzInput::write(QStringLiteral("job.zyl"), data, size);
+    // Like settings.ini, a package is handed to the settings library only when every value can be
+    // read (a damaged "@Variant" value would end the program with std::bad_alloc).
+    QString reason;
+    if (!SettingsFile::isReadable(path, reason))
+        return 0;
     const QSettings package(path, QSettings::IniFormat);
     const QString group = ZYL_SECTION;
     const QString folder = package.value(group + QStringLiteral("path"), ZYL_UNDEF_STR).toString();

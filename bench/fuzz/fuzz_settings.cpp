@@ -1,10 +1,13 @@
-// libFuzzer target: one settings.ini read the way the program reads it: every key of the four
-// sections with its fallback and conversion, the read-only reader of the command line and the
-// port scan's "additional_ports".
+// libFuzzer target: one settings.ini read the way the program reads it: the settings store's
+// load (every key into the globals, the print areas), every key of the four sections with its
+// fallback and conversion, the read-only reader of the command line and the port scan's
+// "additional_ports". As in the program, a file that SettingsFile::isReadable refuses is not
+// handed to the settings library.
 #include "bench/fuzz/fuzzinput.h"
 #include "printer/printerports.h"
 #include "settings/settingsfile.h"
 #include "settings/settingsglobals.h"
+#include "settings/settingsstore.h"
 
 #include <QSettings>
 #include <QVariant>
@@ -36,6 +39,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString path = FuzzInput::write(QStringLiteral("settings.ini"), data, size);
     const QString sections[] = {SETTINGS_PRINTER_SECTION, SETTINGS_PROGRAM_SECTION,
                                 SETTINGS_PNG_SECTION, SETTINGS_PRINT_AREA_SECTION};
+    {
+        SettingsStore store(path);
+        store.load();
+        for (int id = 0; id < 5; ++id)
+            (void)store.printArea(id, SettingsStore::PrintAreaValues());
+        (void)store.additionalPorts();
+    }
+    QString reason;
+    if (!SettingsFile::isReadable(path, reason))
+        return 0;
     {
         const QSettings s(path, QSettings::IniFormat);
         for (const QString& section : sections) {

@@ -25,6 +25,7 @@ foreach(layout "" onescreen wrongres)
     strativa_add_test(${name} SOURCES gui/tst_gradientwindow.cpp gui/windowfixture.h DISPLAY
         TIMEOUT 180 LIBS trellion_boardsim_lib ${args})
 endforeach()
+strativa_add_test(tst_slicing SOURCES gui/tst_slicing.cpp gui/windowfixture.h DISPLAY TIMEOUT 180)
 strativa_add_test(tst_connection SOURCES gui/tst_connection.cpp gui/windowdriver.h
     gui/windowfixture.h DISPLAY TIMEOUT 180 LIBS trellion_boardsim_lib)
 strativa_add_test(tst_calibration_onescreen SOURCES gui/tst_calibrationscreens.cpp

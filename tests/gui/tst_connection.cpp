@@ -3,6 +3,7 @@
 // connection watch noticing a board that vanished and re-finding one at the same path.
 #include "gui/mainwindow.h"
 
+#include "app/constants.h"
 #include "printer/commands.h"
 #include "printer/printer.h"
 #include "projector/printareas.h"
@@ -55,6 +56,11 @@ void TstConnection::initTestCase()
     TestSupport::initResources();
     QVERIFY(dir.isValid());
     QVERIFY(WindowFixture::prepareFolders(dir));
+    // One resin with its own exposure per print area.
+    QFile resins(RESINS_PATH);
+    QVERIFY(resins.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    resins.write("[resin01]\nbrand=Tenmora\nmodel=Standard Blend\ncolor=Black\ncost=45\n"
+                 "timeA1=1100\ntimeA2=2200\ntimeA3=3300\ntimeA4=4400\ntimeA5=5500\n");
 }
 
 void TstConnection::cleanup()
@@ -166,8 +172,8 @@ void TstConnection::printAreaValuesAndSteps()
     QCOMPARE(text("doubleSpinBoxOffsetXValue"), QStringLiteral("55"));
     QCOMPARE(text("doubleSpinBoxOffsetYValue"), QStringLiteral("0"));
     QCOMPARE(text("doubleSpinBoxRotationValue"), QStringLiteral("0.00"));
-    // The resin's exposure for the fourth area (the default resin: 6000 ms for every area).
-    QCOMPARE(widget<QSpinBox>(window.get(), "spinFramesDelay")->value(), Resin().time(3));
+    // The chosen resin's exposure for the fourth area.
+    QCOMPARE(widget<QSpinBox>(window.get(), "spinFramesDelay")->value(), 4400);
 
     button("btnShowOffsetControlsProjector")->click();
     QVERIFY(widget<QWidget>(window.get(), "grpOffsetProjector")->isVisible());

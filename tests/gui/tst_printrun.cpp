@@ -1,7 +1,8 @@
 // Printing from the window on a simulated board, with a 3-layer package and short times: the
-// start refusals in order, a whole print with pause, Extract, Reposition and an exposure table
-// edited in the pause, the log block, the finished box; abort refused and confirmed; a close
-// of the window refused during a print. The cases run in order on one window.
+// start refusals in order (and a package whose layer images cannot be loaded), a whole print with
+// pause, Extract, Reposition and an exposure table edited in the pause, the log block, the finished
+// box; abort refused and confirmed; a close of the window during a print refused, then confirmed.
+// The cases run in order on one window.
 #include "gui/mainwindow.h"
 
 #include "app/constants.h"
@@ -15,6 +16,7 @@
 #include "tests/support/testsupport.h"
 #include "tools/boardsim/boardsimulator.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,7 +53,7 @@ private slots:
     void startRefusals();
     void wholePrint();
     void abortWhilePaused();
-    void closeDuringPrint();
+    void closeDuringPrint(); // last: the quit ends the application's event loop
 
 private:
     QPushButton* button(const char* name) const { return widget<QPushButton>(window.get(), name); }
@@ -133,9 +135,34 @@ void TstPrintRun::startRefusals()
     QTRY_COMPARE(text("lblPrinterStatus"), QStringLiteral("READY TO PRINT"));
 
     auto* table = widget<QTableWidget>(window.get(), "framesTimeTable");
-    table->setItem(0, 2, new QTableWidgetItem(QStringLiteral("500"))); // a time without frames
-    clickStartExpecting("Error in the frames time table! Check che consistency of the table");
+    // A time without frames: entering it reconfigures the model, which reports the table.
+    const QString tableError =
+        QStringLiteral("Error in the frames time table! Check che consistency of the table");
+    boxes.clear();
+    boxes.answer({QMessageBox::Ok});
+    table->setItem(0, 2, new QTableWidgetItem(QStringLiteral("500")));
+    QCOMPARE(boxes.texts(), QStringList({tableError}));
+    clickStartExpecting(tableError);
     delete table->takeItem(0, 2);
+
+    // Every check passes, but the package's SVG was cut short: no print of blank frames.
+    const QString broken = PackageFixture::write(dir.filePath(QStringLiteral("broken")),
+                                                 QStringLiteral("broken"), LAYERS, THICKNESS_UM);
+    QFile svg(dir.filePath(QStringLiteral("broken/broken.svg")));
+    QVERIFY(svg.open(QIODevice::ReadWrite));
+    QVERIFY(svg.resize(svg.size() / 2));
+    svg.close();
+    window->setZylFilePath(broken);
+    boxes.clear();
+    boxes.answer({QMessageBox::Ok});
+    button("btnStartPrinting")->click();
+    QCOMPARE(boxes.seen().size(), 1);
+    QVERIFY2(boxes.seen().at(0).text.startsWith(
+                 "Print cannot be started!\nThe layer images of the package cannot be loaded:\n"),
+             qPrintable(boxes.seen().at(0).text));
+    QVERIFY(!window->printThread()->isPrinting());
+    QVERIFY(button("btnStartPrinting")->isEnabled());
+    window->setZylFilePath(zyl);
 }
 
 void TstPrintRun::startPaused()
@@ -171,6 +198,10 @@ void TstPrintRun::wholePrint()
     startPaused();
     QVERIFY(button("btnCheck")->isEnabled());
     QVERIFY(!button("btnStartPrinting")->isEnabled());
+    // In the pause only the exposure table is usable among the settings.
+    QVERIFY(!widget<QSpinBox>(window.get(), "spinFramesDelay")->isEnabled());
+    QVERIFY(!widget<QCheckBox>(window.get(), "checkBoxSuGiu")->isEnabled());
+    QVERIFY(widget<QTableWidget>(window.get(), "framesTimeTable")->isEnabled());
 
     // Extract: the object out of the resin in 150 µm steps, then back exactly where it was.
     const qint32 z = sim.zPosition();
@@ -219,8 +250,12 @@ void TstPrintRun::wholePrint()
     QCOMPARE(text("lblRemaining"), QStringLiteral("00:00:00"));
     QVERIFY(button("btnStartPrinting")->isEnabled());
     QVERIFY(!button("btnAbort")->isEnabled());
+    // The settings the pause locked are usable again.
+    QVERIFY(widget<QSpinBox>(window.get(), "spinFramesDelay")->isEnabled());
+    QVERIFY(button("btnAdvancedSettings")->isEnabled());
     QVERIFY(!window->printThread()->isPrinting());
-    QVERIFY(checkTimer->isActive()); // the watch again
+    QVERIFY(checkTimer->isActive());         // the watch again
+    QVERIFY(!window->printer()->isMoving()); // so its check tests the board
 
     const QString block = lastLogBlock();
     const QStringList expected = {"CONFIGURATION Exposition Frame Time: 100ms",
@@ -282,10 +317,19 @@ void TstPrintRun::closeDuringPrint()
     QTRY_VERIFY_WITH_TIMEOUT(text("lblNrFrames").startsWith(QStringLiteral("frame 2 of 3")) ||
                                  text("lblNrFrames").startsWith(QStringLiteral("frame 3 of 3")),
                              15000);
+    // Yes: the print is aborted before the printer goes, and the log says so.
     boxes.clear();
-    boxes.answer({QMessageBox::Yes});
-    button("btnAbort")->click();
+    boxes.answer({QMessageBox::Yes, QMessageBox::Ok});
+    QVERIFY(window->close());
+    QCOMPARE(boxes.texts(),
+             QStringList({"Are you sure you want to quit?",
+                          "Remember to SHUTDOWN videoprojector or it will destroy the resin"}));
     QVERIFY(!window->printThread()->isPrinting());
+    QCOMPARE(window->printer(), nullptr);
+    const QByteArray sent = sim.receivedBytes();
+    QVERIFY(sent.indexOf(CMD_MTR_RLSE) >= 0);
+    QVERIFY(sent.indexOf(CMD_PRJ_HIDE) > sent.indexOf(CMD_MTR_RLSE));
+    QVERIFY(lastLogBlock().contains("Print has been ABORTED!"));
 }
 
 QTEST_MAIN(TstPrintRun)

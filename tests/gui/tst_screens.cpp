@@ -3,11 +3,14 @@
 // at. Checks what a picture would show wrong: the window grown past its size because a page
 // does not fit, and texts wider than their widget.
 #include "gui/mainwindow.h"
+#include "gui/settingswindow.h"
 
 #include "tests/gui/textsfit.h"
 #include "tests/gui/windowfixture.h"
 #include "tests/support/testsupport.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QDir>
 #include <QLabel>
 #include <QLayout>
@@ -24,6 +27,7 @@ private slots:
     void page_data();
     void page();
     void about();
+    void settings();
 
 private:
     static void save(QWidget* w, const QString& name);
@@ -96,6 +100,22 @@ void TstScreens::about()
     auto* web = dialog->findChild<QLabel*>(QStringLiteral("lblWebsite"));
     QVERIFY(web->text().contains(QStringLiteral(".invalid")));
     QVERIFY(web->openExternalLinks());
+    dialog->close();
+}
+
+void TstScreens::settings()
+{
+    QAction* action = window->findChild<QAction*>(QStringLiteral("actionSettings"));
+    QVERIFY(action);
+    action->trigger();
+    QWidget* dialog = window->settingsWindow();
+    QVERIFY(dialog);
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Settings"));
+    QVERIFY(dialog->isModal());
+    QTest::qWait(200);
+    save(dialog, QStringLiteral("settings"));
+    TextsFit::verify(dialog);
     dialog->close();
 }
 

@@ -122,6 +122,8 @@ private slots:
     void init();
     void cleanup();
     void firstStartCreatesFile();
+    void form_data();
+    void form();
     void loading_data();
     void loading();
     void saveAllSettings();
@@ -137,7 +139,8 @@ private slots:
     void tooltips();
     void unwritableFileReportedOnce();
     void saveReplacesWholeFile();
-    void namedPipeIsNotRead();
+    void unreadableFileIsNotRead_data();
+    void unreadableFileIsNotRead();
 
 private:
     Globals m_start;
@@ -163,6 +166,80 @@ void TstSettingsWindow::cleanup()
 {
     delete m_dir;
     m_dir = nullptr;
+}
+
+void TstSettingsWindow::form_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QVariant>("value");
+    const auto row = [](const QString& name, const char* property, const QVariant& value) {
+        QTest::addRow("%s.%s", qPrintable(name), property) << name << QByteArray(property) << value;
+    };
+    row("SettingsWindow", "windowTitle", "Settings");
+    row("SettingsWindow", "minimumSize", QSize(400, 400));
+    row("SettingsWindow", "maximumSize", QSize(1366, 768));
+    row("SettingsWindow", "modal", true);
+    row("SettingsWindow", "sizeGripEnabled", true);
+    row("groupBox", "title", "Path Settings");
+    row("groupBox_2", "title", "Print Settings");
+    row("groupBoxGradients", "title", "PNG Gradients Settings");
+    row("groupBox_3", "title", "Print Area Settings");
+    row("leStlArchive", "enabled", false);
+    row("leStlArchive", "readOnly", true);
+    row("leSlicerSubDir", "enabled", false);
+    row("btnStlArchive", "text", "Stl Archive");
+    row("btnSlicerSubDir", "text", "Slicer Archive");
+    for (const char* spin : {"spinPreMovement", "spinPostMovement"}) {
+        row(spin, "minimum", 0);
+        row(spin, "maximum", 10000);
+        row(spin, "singleStep", 500);
+        row(spin, "visible", false);
+    }
+    row("cboResins", "visible", false);
+    row("lblResin", "visible", false);
+    row("checkBoxToolTips", "text", "Enable Tooltips");
+    row("checkBoxSounds", "text", "Enable Sounds");
+    row("lblDistanceGradients", "text", "Distance (Pixel)");
+    row("lblStepPowerGradients", "text", "Step Power");
+    row("lblThicken", "text", "Thicken Borders");
+    row("checkBoxThicken", "text", "Enabled");
+    for (const char* spin : {"spinBoxDistanceGradients", "spinBoxStepPowerGradients"}) {
+        row(spin, "minimum", 0);
+        row(spin, "maximum", 99);
+    }
+    const char* areas[] = {"1", "2", "3", "4", "XL"};
+    for (int i = 1; i <= 5; ++i) {
+        const QString n = QString::number(i);
+        row("lblScaleArea" + n, "text", QStringLiteral("Area %1 | Scale").arg(areas[i - 1]));
+        row("doubleSpinBoxScaleArea" + n, "minimum", 1.0);
+        row("doubleSpinBoxScaleArea" + n, "maximum", 99.99);
+        row("doubleSpinBoxScaleArea" + n, "decimals", 2);
+        row("doubleSpinBoxScaleArea" + n, "singleStep", 0.1);
+        row("spinBoxOffsetXArea" + n, "maximum", 99);
+        row("spinBoxOffsetYArea" + n, "minimum", 0);
+    }
+    row("btnGetPrintAreaValues", "text", "Get Values from Actual");
+    row("btnRestorePrintAreas", "text", "Restore Defaults");
+    row("btnSaveSettings", "text", "Save");
+    row("btnCloseSettings", "text", "Close");
+}
+
+// The dialog's names, texts and ranges as the user gets them.
+void TstSettingsWindow::form()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, property);
+    QFETCH(QVariant, value);
+    SettingsWindow dialog;
+    QObject* object = name == QLatin1String("SettingsWindow") ? static_cast<QObject*>(&dialog)
+                                                              : dialog.findChild<QObject*>(name);
+    QVERIFY2(object, qPrintable(name));
+    const QVariant actual = property == "visible"
+                                ? QVariant(static_cast<QWidget*>(object)->isVisibleTo(&dialog))
+                                : object->property(property.constData());
+    QVERIFY2(actual.isValid(), property.constData());
+    QCOMPARE(actual, value);
 }
 
 void TstSettingsWindow::firstStartCreatesFile()
@@ -507,22 +584,44 @@ void TstSettingsWindow::saveReplacesWholeFile()
     QVERIFY(readAll(m_ini).contains("frame_exposure_time=4321"));
 }
 
-// A named pipe where settings.ini belongs would block the dialog's construction for ever: it is
-// not opened, the built-in values stay, and it is said once.
-void TstSettingsWindow::namedPipeIsNotRead()
+void TstSettingsWindow::unreadableFileIsNotRead_data()
 {
-    QCOMPARE(::mkfifo(QFile::encodeName(m_ini).constData(), 0600), 0);
+    QTest::addColumn<QByteArray>("text"); // empty: a named pipe
+    QTest::newRow("named pipe") << QByteArray();
+    // Found by fuzzing (bench/fuzz.sh settings): the settings library's decoder of this damaged
+    // variant (a raw byte where the float's type id was) crashed the program at start.
+    QTest::newRow("damaged @Variant type") << QByteArray(
+        "[ProgramSettings]\ngrid_scale_factor=@Variant(\\0\\0\\0\xa8x87@\\x80\\0\\0)\n");
+    // Found by fuzzing: a list claiming 943 million elements ended it with std::bad_alloc.
+    QTest::newRow("damaged @Variant list")
+        << QByteArray("[PrintSettings]\npath_stl=@Variant(\\0\\0\\0\\t87@\\x80\\0\\0)\n");
+}
+
+// A named pipe where settings.ini belongs would block the dialog's construction for ever, and a
+// damaged value would end the program: the file is not read, the built-in values stay, it is
+// said once, and the file is left as it is.
+void TstSettingsWindow::unreadableFileIsNotRead()
+{
+    QFETCH(QByteArray, text);
+    if (text.isEmpty())
+        QCOMPARE(::mkfifo(QFile::encodeName(m_ini).constData(), 0600), 0);
+    else
+        writeFile(m_ini, text);
     g_settingsWarnings = 0;
     g_previousHandler = qInstallMessageHandler(countingHandler);
     {
         SettingsWindow dialog;
         QCOMPARE(SETTINGS_LANGUAGE, QString("English"));
         QCOMPARE(SETTINGS_WAIT_TIME, 6000);
+        QCOMPARE(SETTINGS_GRID_FACTOR, 4.0f);
         dialog.saveFrameTime(4000);
     }
     qInstallMessageHandler(g_previousHandler);
     QCOMPARE(g_settingsWarnings, 1);
-    QVERIFY(QFileInfo(m_ini).exists() && !QFileInfo(m_ini).isFile()); // still the pipe
+    if (text.isEmpty())
+        QVERIFY(QFileInfo(m_ini).exists() && !QFileInfo(m_ini).isFile()); // still the pipe
+    else
+        QCOMPARE(readAll(m_ini), text);
 }
 
 QTEST_MAIN(TstSettingsWindow)

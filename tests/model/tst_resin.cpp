@@ -160,15 +160,31 @@ private slots:
         QCOMPARE(QFile::exists(path), exists); // read only: nothing is created
     }
 
-    // A named pipe as resins.ini is not opened (that would block for ever): no catalogue.
-    void namedPipeCatalogue()
+    void unreadableCatalogue_data()
     {
+        QTest::addColumn<QByteArray>("text"); // empty: a named pipe
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("named pipe") << QByteArray() << "named pipe";
+        // The settings library's damaged-variant crash found by fuzzing settings.ini.
+        QTest::newRow("damaged @Variant")
+            << QByteArray("[r]\nbrand=Acme\ncost=@Variant(\\0\\0\\0\\t87@\\x80)\n")
+            << "damaged @Variant";
+    }
+    // A named pipe as resins.ini is not opened (that would block for ever) and a damaged value
+    // is not read (that would end the program): no catalogue, said once.
+    void unreadableCatalogue()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("resins.ini"));
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        if (text.isEmpty())
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            QVERIFY(writeText(path, text));
         QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("^Resins: .* named pipe")));
+                             QRegularExpression(QStringLiteral("^Resins: .*") + reason));
         QVERIFY(loadResinsFromFile(path).isEmpty());
     }
 

@@ -26,6 +26,23 @@ STLReader* readerFor(const QTemporaryDir& dir, const QVector<STLReader::Facet>& 
     return new STLReader(path);
 }
 
+// count distinct facets along a helix, each with its own unit normal.
+QVector<STLReader::Facet> helixFacets(int count)
+{
+    QVector<STLReader::Facet> facets;
+    facets.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const float t = 0.001f * float(i);
+        const STLReader::Vertex a(std::cos(t) * 40, std::sin(t) * 40, 0.0005f * float(i));
+        const STLReader::Vertex b(a.x + 0.5f, a.y, a.z);
+        const STLReader::Vertex c(a.x, a.y + 0.5f, a.z + 0.25f);
+        STLReader::Facet f(STLReader::Vertex(), a, b, c);
+        f.recalculateNormals();
+        facets.append(f);
+    }
+    return facets;
+}
+
 QVector<STLReader::Facet> twoBoxes()
 {
     return MeshBuilder::box(0, 0, 0, 10, 20, 5) + MeshBuilder::box(30, 0, 0, 31, 1, 1);
@@ -42,6 +59,8 @@ private slots:
     void cleanupTestCase();
     void arraysFollowTheFacets();
     void bufferHoldsPositionsThenNormals();
+    void largeModelArraysAndBuffer_data();
+    void largeModelArraysAndBuffer();
     void emptyModelGivesEmptyBuffer();
     void noContextNoBuffer();
     void positionResetsTheMatrix();
@@ -120,6 +139,48 @@ void TstStlModelInstance::bufferHoldsPositionsThenNormals()
     QCOMPARE(normals, model.normals);
     for (const QVector3D& v : normals)
         QVERIFY(qFuzzyCompare(v.length(), 1.0f));
+    QCOMPARE(m_context->functions()->glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// Models large enough to be built and uploaded in many pieces, uploaded at construction or later
+// (read while no context was current): arrays and buffer hold every facet in order.
+void TstStlModelInstance::largeModelArraysAndBuffer_data()
+{
+    QTest::addColumn<int>("facetCount");
+    QTest::addColumn<bool>("uploadLater");
+    QTest::newRow("one piece") << 1000 << false;
+    QTest::newRow("pieces and a remainder") << 2 * 32768 + 7 << false;
+    QTest::newRow("many pieces, later upload") << 200001 << true;
+}
+
+void TstStlModelInstance::largeModelArraysAndBuffer()
+{
+    QFETCH(int, facetCount);
+    QFETCH(bool, uploadLater);
+    if (!makeCurrent())
+        QSKIP("no OpenGL context on this display");
+    if (uploadLater)
+        m_context->doneCurrent();
+    STLModelInstance model(
+        readerFor(m_dir, helixFacets(facetCount), QStringLiteral("helix%1.stl").arg(facetCount)));
+    QCOMPARE(model.facets.size(), facetCount);
+    QCOMPARE(model.vertexCount, 3 * facetCount);
+    QCOMPARE(model.vertices, model.reader->getVertices());
+    QCOMPARE(model.normals, model.reader->getNormals());
+    if (uploadLater) {
+        QVERIFY(!model.vbo.isCreated());
+        QVERIFY(makeCurrent());
+        QVERIFY(model.bindBuffer());
+    }
+    const int n = facetCount;
+    QVERIFY(model.vbo.bind());
+    QCOMPARE(model.vbo.size(), 72 * n);
+    QVector<QVector3D> positions(3 * n), normals(3 * n);
+    QVERIFY(model.vbo.read(0, positions.data(), 36 * n));
+    QVERIFY(model.vbo.read(36 * n, normals.data(), 36 * n));
+    model.vbo.release();
+    QCOMPARE(positions, model.vertices);
+    QCOMPARE(normals, model.normals);
     QCOMPARE(m_context->functions()->glGetError(), GLenum(GL_NO_ERROR));
 }
 

@@ -18,6 +18,9 @@ class TstPrinter : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void commandBytes_data();
+    void commandBytes();
+    void timings();
     void openConnection();
     void openConnectionWithoutPort();
     void handshakeFailsWithoutIdentification();
@@ -59,6 +62,82 @@ void TstPrinter::settle(int exchanges)
 {
     QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), exchanges, 3000);
     outcomes.clear();
+}
+
+void TstPrinter::commandBytes_data()
+{
+    QTest::addColumn<QByteArray>("constant");
+    QTest::addColumn<int>("byte");
+    QTest::newRow("CMD_SEND_ACK") << CMD_SEND_ACK << 0x0A;
+    QTest::newRow("CMD_SEND_MDL") << CMD_SEND_MDL << 0x0C;
+    QTest::newRow("CMD_LEDS_FDO") << CMD_LEDS_FDO << 0x42;
+    QTest::newRow("ANS_RECV_ACK") << ANS_RECV_ACK << 0x0B;
+    QTest::newRow("ANS_RECV_MDL") << ANS_RECV_MDL << 0x0D;
+    QTest::newRow("ANS_RECV_EOS") << ANS_RECV_EOS << 0xC8;
+    QTest::newRow("ANS_RECV_LED") << ANS_RECV_LED << 0x00;
+    QTest::newRow("CMD_MTR_150U") << CMD_MTR_150U << 0x33;
+    QTest::newRow("CMD_MTR_150S") << CMD_MTR_150S << 0x29;
+    QTest::newRow("CMD_MTR_150D") << CMD_MTR_150D << 0x17;
+    QTest::newRow("CMD_MTR_075U") << CMD_MTR_075U << 0x34;
+    QTest::newRow("CMD_MTR_075S") << CMD_MTR_075S << 0x2A;
+    QTest::newRow("CMD_MTR_075D") << CMD_MTR_075D << 0x1B;
+    QTest::newRow("CMD_MTR_037U") << CMD_MTR_037U << 0x35;
+    QTest::newRow("CMD_MTR_037S") << CMD_MTR_037S << 0x2B;
+    QTest::newRow("CMD_MTR_037D") << CMD_MTR_037D << 0x1F;
+    QTest::newRow("CMD_MTR_ALL_DOWN_L") << CMD_MTR_ALL_DOWN_L << 0x2E;
+    QTest::newRow("CMD_MTR_ALL_DOWN_M") << CMD_MTR_ALL_DOWN_M << 0x2D;
+    QTest::newRow("CMD_MTR_ALL_DOWN_S") << CMD_MTR_ALL_DOWN_S << 0x2C;
+    QTest::newRow("CMD_MTR_ALL_UP_L") << CMD_MTR_ALL_UP_L << 0x38;
+    QTest::newRow("CMD_MTR_ALL_UP_M") << CMD_MTR_ALL_UP_M << 0x37;
+    QTest::newRow("CMD_MTR_ALL_UP_S") << CMD_MTR_ALL_UP_S << 0x36;
+    QTest::newRow("CMD_MTR_RLSE") << CMD_MTR_RLSE << 0x3B;
+    QTest::newRow("CMD_ENABLE_MOTORBOARD") << CMD_ENABLE_MOTORBOARD << 0xCF;
+    QTest::newRow("CMD_LEDS_001") << CMD_LEDS_001 << 0x3C;
+    QTest::newRow("CMD_LEDS_002") << CMD_LEDS_002 << 0x3D;
+    QTest::newRow("CMD_LEDS_003") << CMD_LEDS_003 << 0x3E;
+    QTest::newRow("CMD_LEDS_004") << CMD_LEDS_004 << 0x3F;
+    QTest::newRow("CMD_LEDS_OFF") << CMD_LEDS_OFF << 0x42;
+    QTest::newRow("CMD_LEDS_END") << CMD_LEDS_END << 0x44;
+    QTest::newRow("CMD_PRJ_ON") << CMD_PRJ_ON << 0xBF;
+    QTest::newRow("CMD_PRJ_OFF") << CMD_PRJ_OFF << 0xB0;
+    QTest::newRow("CMD_PRJ_SHOW") << CMD_PRJ_SHOW << 0xBA;
+    QTest::newRow("CMD_PRJ_HIDE") << CMD_PRJ_HIDE << 0xBB;
+    QTest::newRow("CMD_PRJ_STOP_SERVO") << CMD_PRJ_STOP_SERVO << 0xBC;
+    QTest::newRow("CMD_PRJ_RESTART_SERVO") << CMD_PRJ_RESTART_SERVO << 0xBD;
+    QTest::newRow("CMD_ALL_END_STOP") << CMD_ALL_END_STOP << 0xC0;
+    QTest::newRow("ANS_ALL_END_STOP") << ANS_ALL_END_STOP << 0xEE;
+    QTest::newRow("CMD_PRINT_AREA_01") << CMD_PRINT_AREA_01 << 0xC1;
+    QTest::newRow("CMD_PRINT_AREA_02") << CMD_PRINT_AREA_02 << 0xC2;
+    QTest::newRow("CMD_PRINT_AREA_03") << CMD_PRINT_AREA_03 << 0xC3;
+    QTest::newRow("CMD_PRINT_AREA_04") << CMD_PRINT_AREA_04 << 0xC4;
+    QTest::newRow("CMD_PRINT_AREA_XL") << CMD_PRINT_AREA_XL << 0xC5;
+    QTest::newRow("CMD_PRINT_START") << CMD_PRINT_START << 0xCB;
+    QTest::newRow("CMD_PRINT_PAUSE") << CMD_PRINT_PAUSE << 0xCC;
+    QTest::newRow("CMD_PRINT_RESUME") << CMD_PRINT_RESUME << 0xCD;
+    QTest::newRow("CMD_PRINT_FINISHED") << CMD_PRINT_FINISHED << 0xCE;
+    QTest::newRow("ANS_OK") << ANS_OK << 0x18;
+    QTest::newRow("ANS_PRINT_ABORT") << ANS_PRINT_ABORT << 0xDE;
+    QTest::newRow("ANS_PRINT_PAUSE") << ANS_PRINT_PAUSE << 0xDC;
+}
+
+// The board's whole vocabulary: every constant is one byte, of the value the board expects.
+void TstPrinter::commandBytes()
+{
+    QFETCH(QByteArray, constant);
+    QFETCH(int, byte);
+    QCOMPARE(constant.size(), 1);
+    QCOMPARE(int(quint8(constant.at(0))), byte);
+}
+
+// The exchange times (ms) the board's firmware is built around.
+void TstPrinter::timings()
+{
+    QCOMPARE(Printer::DEFAULT_TIMEOUT_MS, 450);
+    QCOMPARE(Printer::MOVEMENT_TIMEOUT_MS, 5000);
+    QCOMPARE(Printer::END_STOP_TIMEOUT_MS, 50000);
+    QCOMPARE(Printer::POLL_MS, 150);
+    QCOMPARE(SerialPortMasterThread::SETTLE_MS, 1500);
+    QCOMPARE(SerialPortMasterThread::SLICE_MS, 10);
 }
 
 void TstPrinter::openConnection()
@@ -188,7 +267,7 @@ void TstPrinter::movementCommands()
     QElapsedTimer clock;
     clock.start();
     QCOMPARE(printer->movePrinting(direction, step, upDown), !cmd.isEmpty());
-    QVERIFY(printer->isMoving());
+    QVERIFY(!printer->isMoving()); // the movement's exchange is over
     settle(1);
     QCOMPARE(sim.receivedBytes().mid(before), cmd);
     QCOMPARE(sim.zPosition() - z, cmd.isEmpty() ? 0 : (direction > 0 ? step : -step));

@@ -25,6 +25,8 @@ private slots:
     void additionalPorts_data();
     void additionalPorts();
     void unmakeableFile();
+    void unreadableFileIsLeftAlone_data();
+    void unreadableFileIsLeftAlone();
 
 private:
     QTemporaryDir* m_dir = nullptr;
@@ -149,6 +151,36 @@ void TstSettingsStore::unmakeableFile()
     QVERIFY(!store.load());
     QCOMPARE(SETTINGS_WAIT_TIME, 1234);
     QVERIFY(!QFileInfo::exists(path));
+}
+
+void TstSettingsStore::unreadableFileIsLeftAlone_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    // Found by fuzzing (bench/fuzz.sh settings): a float value whose variant type was damaged into
+    // a list (type 9) claiming 943 million elements ended the program with std::bad_alloc.
+    QTest::newRow("damaged @Variant list count")
+        << QByteArray("[ProgramSettings]\ngrid_scale_factor=@Variant(\\0\\0\\0\\t87@\\x80\\0\\0)\n"
+                      "frame_exposure_time=4321\n");
+    QTest::newRow("damaged @Variant, largest count")
+        << QByteArray("[PrintSettings]\npath_stl=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n");
+}
+
+// A settings.ini the settings library cannot read without ending the program gives the built-in
+// values, is said once, and is neither read into the globals nor written over by a save.
+void TstSettingsStore::unreadableFileIsLeftAlone()
+{
+    QFETCH(QByteArray, text);
+    writeFile(m_ini, text);
+    SETTINGS_WAIT_TIME = 1234;
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^Settings: .*a damaged @Variant")));
+    SettingsStore store(m_ini);
+    QVERIFY(store.load());
+    QCOMPARE(SETTINGS_WAIT_TIME, 1234);
+    store.saveParameter(QStringLiteral("last_resin_index"), 2, SETTINGS_PRINTER_SECTION);
+    QFile f(m_ini);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), text);
 }
 
 QTEST_GUILESS_MAIN(TstSettingsStore)

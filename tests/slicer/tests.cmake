@@ -19,7 +19,5 @@ strativa_add_test(tst_slicearea SOURCES slicer/tst_slicearea.cpp TIMEOUT 600
 strativa_add_test(tst_layerpackage SOURCES slicer/tst_layerpackage.cpp)
 strativa_add_test(tst_gradient SOURCES slicer/tst_gradient.cpp TIMEOUT 600
     LIBS strativa_slicertest)
-strativa_add_test(tst_clihostile SOURCES slicer/tst_clihostile.cpp)
-target_compile_definitions(tst_clihostile PRIVATE STRATIVA_CLI="$<TARGET_FILE:strativa-cli>")
-add_dependencies(tst_clihostile strativa-cli)
+strativa_add_test(tst_packagereader SOURCES slicer/tst_packagereader.cpp)
 strativa_add_test(tst_layercount SOURCES slicer/tst_layercount.cpp)

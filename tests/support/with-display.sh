@@ -17,7 +17,10 @@ cleanup() { if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvf
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-for attempt in 1 2 3; do
+# All twenty numbers can be taken by other test runs on the machine: wait for one to come free
+# (up to about two minutes) instead of failing at once.
+for attempt in $(seq 1 240); do
+    [ "$attempt" -gt 1 ] && sleep 0.5
     for n in $(shuf -i 60-79); do
         lock="/tmp/.X$n-lock"
         if [ -e "$lock" ]; then

@@ -74,7 +74,8 @@ private slots:
     void hostileInput();
     void stopSignal_data();
     void stopSignal();
-    void settingsIniNamedPipe();
+    void unreadableSettingsIni_data();
+    void unreadableSettingsIni();
     void storedFolderWithoutSeparator();
 
 private:
@@ -291,21 +292,40 @@ void TstCliHostile::stopSignal()
     QVERIFY(QDir(out).isEmpty());
 }
 
-// A named pipe where settings.ini belongs would block its reading for ever: the command goes on
-// with the built-in folders and says so.
-void TstCliHostile::settingsIniNamedPipe()
+void TstCliHostile::unreadableSettingsIni_data()
 {
-    const QString bin = m_tmp.path() + QStringLiteral("/fifo-bin");
+    QTest::addColumn<QByteArray>("content"); // empty: a named pipe
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("named pipe") << QByteArray() << "is not a regular file (a named pipe)";
+    // Found by fuzzing (bench/fuzz.sh settings): ended the command with std::bad_alloc.
+    QTest::newRow("damaged @Variant")
+        << QByteArray("[PrintSettings]\npath_slicedmodels=@Variant(\\0\\0\\0\\t87@\\x80)\n")
+        << "holds a value that cannot be read (a damaged @Variant entry, type 9)";
+}
+
+// A settings.ini that cannot be read (a named pipe would block for ever, a damaged value would
+// end the program): the command goes on with the built-in folders and says why.
+void TstCliHostile::unreadableSettingsIni()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    const QString bin =
+        m_tmp.path() + QStringLiteral("/bin-") + QString::fromLatin1(QTest::currentDataTag());
     QVERIFY(QDir().mkpath(bin));
     const QString cli = bin + QStringLiteral("/strativa-cli");
     QVERIFY(QFile::copy(QStringLiteral(STRATIVA_CLI), cli));
     const QString ini = bin + QStringLiteral("/settings.ini");
-    QCOMPARE(::mkfifo(QFile::encodeName(ini).constData(), 0600), 0);
+    if (content.isEmpty()) {
+        QCOMPARE(::mkfifo(QFile::encodeName(ini).constData(), 0600), 0);
+    } else {
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
     const QString model = make(QStringLiteral("odd name"));
     const Result r = runCli({QStringLiteral("slice"), model}, cli);
     QCOMPARE(r.code, 0);
-    QVERIFY2(r.err.contains(ini + QStringLiteral(" is not a regular file (a named pipe)")),
-             qPrintable(r.err));
+    QVERIFY2(r.err.contains(ini + QLatin1Char(' ') + reason), qPrintable(r.err));
     QVERIFY(r.out.startsWith(QDir::homePath() + QStringLiteral("/Documents/Strativa/")));
 }
 
