@@ -156,8 +156,10 @@ void MainWindow::createComponents()
         m_settingsWindow->readParameter(Projector::PARAMETER_OFFSET_Y, print, 0).toInt());
     m_projector->addRotation(
         m_settingsWindow->readParameter(Projector::PARAMETER_ROTATION, print, 0).toFloat());
-    if (QGuiApplication::screens().size() == 2)
+    if (QGuiApplication::screens().size() == 2) {
         m_projector->showProjectorInSecondScreen();
+        m_projector->blackImage(); // placed on the projector, but dark until a layer or the grid
+    }
 
     m_logger = new Logger(this);
     m_keepAlive = new KeepAlive(this);

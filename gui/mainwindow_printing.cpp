@@ -115,6 +115,9 @@ bool MainWindow::loadPrintImages(QString& error)
         m_printModel->loadImageFile(m_imageFolder + DIR_SEP + m_imageBaseName);
         wait.close();
     }
+    // Every frame's image (and the base's): an SVG the renderer rejects or that lacks a layer,
+    // a PNG layer that is missing, not a plain file or not a PNG, a package of no frame; the
+    // error names the file and why.
     return m_printModel->checkFrameImages(error);
 }
 
@@ -295,22 +298,7 @@ void MainWindow::on_btnAbort_clicked()
         // finish byte's answer (at most 450 ms), processing events.
         m_printThread->abortPrinting();
         QCoreApplication::processEvents();
-        ui->progBarFrame->setValue(0);
-        ui->progBarPrint->setValue(0);
-        ui->btnCalibration->setEnabled(true);
-        ui->btnShowGrid->setEnabled(true);
-        ui->btnStartPrinting->setEnabled(true);
-        ui->grpBoxStartPrinting->setEnabled(true);
-        ui->btnAbort->setEnabled(false);
-        ui->btnPause->setEnabled(false);
-        ui->btnCheck->setEnabled(false);
-        ui->btnPause->setText(tr("Pause"));
-        ui->btnCheck->setText(tr("Extract"));
-        ui->lblNrFrames->setText(tr("frame %1 of %2").arg(0).arg(0));
-        m_paused = false;
-        togglePrintingControls(false);
-        setSettingsRowsEnabled(true); // a pause left them disabled
-        ui->btnStartPrinting->setEnabled(true);
+        resetPrintingPage();
         startConnectionWatch();
         return;
     }
@@ -330,6 +318,7 @@ void MainWindow::on_sltPrintAborted()
     m_timerFrequency->stop();
 }
 
+// The controls of an idle printing page, after a print has finished or was aborted.
 void MainWindow::resetPrintingPage()
 {
     ui->progBarFrame->setValue(0);
@@ -346,7 +335,6 @@ void MainWindow::resetPrintingPage()
     ui->btnPause->setText(tr("Pause"));
     ui->btnCheck->setText(tr("Extract"));
     ui->lblNrFrames->setText(tr("frame %1 of %2").arg(0).arg(0));
-    ui->lblRemaining->setText(QStringLiteral("00:00:00"));
     m_paused = false;
 }
 
@@ -358,6 +346,7 @@ void MainWindow::on_sltPrintFinished()
     m_printModel->reset();
     m_projector->blackImage();
     resetPrintingPage();
+    ui->lblRemaining->setText(QStringLiteral("00:00:00"));
     m_logger->write(PrintRunControl::finishedEntry(m_printClock.elapsed()));
     m_logger->stop();
     if (SETTINGS_SOUNDS_ON)

@@ -74,9 +74,55 @@ QByteArray unescapedBytes(const QByteArray& text, int pos, int count)
     return out;
 }
 
-// Looks at every "@Variant(" of the file's text ("@@Variant(" is a text that begins with "@").
-bool variantsArePlain(const QByteArray& text, QString& reason)
+// Escapes the settings library never writes but reads: one that spells a printable character
+// (\x40 is "@"; only a digit right after a numeric escape is written so) or one it drops with the
+// character after it (an unknown escape, a line continuation) could spell a variant that the
+// literal scan below would not see.
+bool escapesAreCanonical(const QByteArray& text, QString& reason)
 {
+    bool afterHexEscape = false; // the library escapes a digit after a numeric escape
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) != '\\' || i + 1 >= text.size()) {
+            afterHexEscape = false;
+            continue;
+        }
+        const char e = text.at(++i);
+        const bool follows = afterHexEscape;
+        afterHexEscape = e == 'x' || (e >= '0' && e <= '7');
+        if (e == 'x' || (e >= '0' && e <= '7')) {
+            // The whole value (a character beyond Latin-1 is written as \x and four digits).
+            const bool hex = e == 'x';
+            quint64 value = hex ? 0 : quint64(e - '0');
+            while (i + 1 < text.size() && value < 0x110000) {
+                const char d = text.at(i + 1);
+                const bool isDigit = hex ? std::isxdigit(uchar(d)) != 0 : (d >= '0' && d <= '7');
+                if (!isDigit)
+                    break;
+                value = value * (hex ? 16 : 8) + quint64(QByteArray(1, d).toInt(nullptr, 16));
+                ++i;
+            }
+            const bool hexDigitAfterHex = follows && value < 0x80 && std::isxdigit(int(value));
+            if (value >= 0x20 && value <= 0x7e && !hexDigitAfterHex) {
+                reason = QStringLiteral("holds a value that cannot be read (an escaped printable "
+                                        "character)");
+                return false;
+            }
+        } else if (!std::strchr("abfnrtv\"?'\\", e) || e == '\0') {
+            reason = QStringLiteral("holds a value that cannot be read (an unknown escape)");
+            return false;
+        }
+    }
+    return true;
+}
+
+// Looks at every "@Variant(" of the file's text ("@@Variant(" is a text that begins with "@");
+// quote marks are left out first, as the reader drops them.
+bool variantsArePlain(const QByteArray& raw, QString& reason)
+{
+    if (!escapesAreCanonical(raw, reason))
+        return false;
+    QByteArray text = raw;
+    text.replace('"', QByteArray());
     static const QByteArray marker("@Variant(");
     for (int at = text.indexOf(marker); at >= 0; at = text.indexOf(marker, at + 1)) {
         if (at > 0 && text.at(at - 1) == '@')

@@ -592,6 +592,14 @@ void TstSettingsWindow::unreadableFileIsNotRead_data()
     // variant (a raw byte where the float's type id was) crashed the program at start.
     QTest::newRow("damaged @Variant type") << QByteArray(
         "[ProgramSettings]\ngrid_scale_factor=@Variant(\\0\\0\\0\xa8x87@\\x80\\0\\0)\n");
+    // Found by fuzzing (crash-04bc4fad...): an escape the library never writes ("\\" and a control
+    // character) hid such a variant from a plain scan; the whole input as found.
+    QTest::newRow("damaged @Variant behind an unknown escape") << QByteArray::fromHex(
+        "63746f723d305c405661725838370d0a78726163745c783d4056617269616e745c783d4056617269616e7428"
+        "5c305c305c305c0531785325290a0a360d0a78726163745c783d4056617269616e74285c305c305c305c0147"
+        "474747474747474747474747474747474747474747474747474747ffffff003374285c305c305c305c053178"
+        "5325290a0a360d0a78726163745c783d4056617269616e74285c305c305c305c01ffffff0033785325290a0a"
+        "3e617265615f30617265615f305f875b6f746e742854");
     // Found by fuzzing: a list claiming 943 million elements ended it with std::bad_alloc.
     QTest::newRow("damaged @Variant list")
         << QByteArray("[PrintSettings]\npath_stl=@Variant(\\0\\0\\0\\t87@\\x80\\0\\0)\n");
