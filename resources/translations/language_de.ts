@@ -777,6 +777,42 @@ Die Schichtbilder des Pakets können nicht geladen werden:
         <source>Error in the frames time table! Check che consistency of the table</source>
         <translation>Fehler in der Tabelle der Schichtzeiten! Bitte prüfen Sie die Tabelle auf Widersprüche</translation>
     </message>
+    <message>
+        <source>Print Preview cannot be started!
+ Please specify a .zyl file to be simulated.</source>
+        <translation>Die Druckvorschau kann nicht gestartet werden!
+ Bitte geben Sie eine zu simulierende .zyl-Datei an.</translation>
+    </message>
+    <message>
+        <source>Print Preview cannot be started!
+ Please ensure that the projector is connected.</source>
+        <translation>Die Druckvorschau kann nicht gestartet werden!
+ Bitte prüfen Sie, ob der Projektor angeschlossen ist.</translation>
+    </message>
+    <message>
+        <source>Warning! Space available: %1 MB. It could be not enough, required at least 1024 MB</source>
+        <translation>Achtung! Freier Speicherplatz: %1 MB. Das reicht eventuell nicht, benötigt werden mindestens 1024 MB</translation>
+    </message>
+    <message>
+        <source>Slicing error: %1</source>
+        <translation>Fehler beim Slicen: %1</translation>
+    </message>
+    <message>
+        <source>Slicing of %1 completed! %2 resulting slices.</source>
+        <translation>Slicen von %1 abgeschlossen! %2 Schichten erzeugt.</translation>
+    </message>
+    <message>
+        <source>Error while acquiring .zyl file!</source>
+        <translation>Fehler beim Einlesen der .zyl-Datei!</translation>
+    </message>
+    <message>
+        <source>Loading .zyl file</source>
+        <translation>.zyl-Datei laden</translation>
+    </message>
+    <message>
+        <source>Zyl files (*.zyl)</source>
+        <translation>Zyl-Dateien (*.zyl)</translation>
+    </message>
 </context>
 <context>
     <name>PrintThread</name>

@@ -777,6 +777,42 @@ Non è possibile caricare le immagini degli strati del pacchetto:
         <source>Error in the frames time table! Check che consistency of the table</source>
         <translation>Errore nella tabella dei tempi degli strati! Controlla la coerenza della tabella</translation>
     </message>
+    <message>
+        <source>Print Preview cannot be started!
+ Please specify a .zyl file to be simulated.</source>
+        <translation>Impossibile avviare l&apos;anteprima di stampa!
+ Indica un file .zyl da simulare.</translation>
+    </message>
+    <message>
+        <source>Print Preview cannot be started!
+ Please ensure that the projector is connected.</source>
+        <translation>Impossibile avviare l&apos;anteprima di stampa!
+ Assicurati che il proiettore sia collegato.</translation>
+    </message>
+    <message>
+        <source>Warning! Space available: %1 MB. It could be not enough, required at least 1024 MB</source>
+        <translation>Attenzione! Spazio disponibile: %1 MB. Potrebbe non bastare, servono almeno 1024 MB</translation>
+    </message>
+    <message>
+        <source>Slicing error: %1</source>
+        <translation>Errore di sezionamento: %1</translation>
+    </message>
+    <message>
+        <source>Slicing of %1 completed! %2 resulting slices.</source>
+        <translation>Sezionamento di %1 completato! %2 strati ottenuti.</translation>
+    </message>
+    <message>
+        <source>Error while acquiring .zyl file!</source>
+        <translation>Errore durante la lettura del file .zyl!</translation>
+    </message>
+    <message>
+        <source>Loading .zyl file</source>
+        <translation>Caricamento del file .zyl</translation>
+    </message>
+    <message>
+        <source>Zyl files (*.zyl)</source>
+        <translation>File zyl (*.zyl)</translation>
+    </message>
 </context>
 <context>
     <name>PrintThread</name>

@@ -554,6 +554,7 @@ void TstLanguages::screens_data()
         QTest::addRow("%s-page2-printing-advanced", code)
             << code << 2 << QStringLiteral("grpBoxAdvancedSettings");
         QTest::addRow("%s-settings", code) << code << -1 << QString();
+        QTest::addRow("%s-about", code) << code << -2 << QString();
     }
 }
 
@@ -570,6 +571,18 @@ void TstLanguages::screens()
     QVERIFY(QDir().mkpath(QStringLiteral(STRATIVA_SCREENSHOT_DIR)));
     const QString path =
         QStringLiteral(STRATIVA_SCREENSHOT_DIR "/%1.png").arg(QTest::currentDataTag());
+    if (index == -2) {
+        QMetaObject::invokeMethod(window.get(), "about", Qt::QueuedConnection);
+        QWidget* about = nullptr;
+        QTRY_VERIFY((about = QApplication::activeModalWidget()) != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(about));
+        QTest::qWait(200);
+        const bool saved = about->grab().save(path);
+        TextsFit::verify(about);
+        about->close();
+        QVERIFY(saved);
+        return;
+    }
     if (index < 0) {
         SettingsWindow* dialog = window->settingsWindow();
         QMetaObject::invokeMethod(window.get(), "showSettingsWindow");
