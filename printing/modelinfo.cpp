@@ -85,17 +85,10 @@ QVector3D positionForAxe(int axe, QVector3D current, QVector3D typed)
     }
 }
 
+// The position codes 0..3, and the pairs of axes 4..6.
 QVector3D rotationForAxe(int axe, QVector3D current, QVector3D typed)
 {
     switch (axe) {
-    case 0:
-        return {typed.x(), current.y(), current.z()};
-    case 1:
-        return {current.x(), typed.y(), current.z()};
-    case 2:
-        return {current.x(), current.y(), typed.z()};
-    case 3:
-        return typed;
     case 4:
         return {typed.x(), typed.y(), current.z()};
     case 5:
@@ -103,7 +96,7 @@ QVector3D rotationForAxe(int axe, QVector3D current, QVector3D typed)
     case 6:
         return {current.x(), typed.y(), typed.z()};
     default:
-        return {0, 0, 0};
+        return positionForAxe(axe, current, typed);
     }
 }
 
