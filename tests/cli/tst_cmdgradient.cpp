@@ -4,6 +4,7 @@
 
 #include "slicer/gradient.h"
 #include "tests/slicer/gradientreference.h"
+#include "tests/support/clirun.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,11 +27,7 @@ private slots:
     void unwritableOutput();
 
 private:
-    struct Result
-    {
-        int code = -1;
-        QString out, err;
-    };
+    using Result = TestSupport::CliRun;
     Result run(const QStringList& args);
     QTemporaryDir m_tmp;
     QString m_input;
@@ -58,15 +55,8 @@ void TstCmdGradient::initTestCase()
 
 TstCmdGradient::Result TstCmdGradient::run(const QStringList& args)
 {
-    QProcess p;
-    p.start(QStringLiteral(STRATIVA_CLI), QStringList(QStringLiteral("gradient")) + args);
-    Result r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    r.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return r;
+    return TestSupport::runCli(QStringLiteral(STRATIVA_CLI),
+                               QStringList(QStringLiteral("gradient")) + args);
 }
 
 void TstCmdGradient::help()

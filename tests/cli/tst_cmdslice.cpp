@@ -2,6 +2,7 @@
 // default folder from settings.ini or the documents folder, failures, Ctrl-C, the thread count,
 // a file-size limit and a killed run.
 
+#include "tests/support/clirun.h"
 #include "tests/support/meshbuilder.h"
 #include "tests/support/testsupport.h"
 
@@ -33,11 +34,7 @@ private slots:
     void killedRunLeavesNoPackage();
 
 private:
-    struct Result
-    {
-        int code = -1;
-        QString out, err;
-    };
+    using Result = TestSupport::CliRun;
     Result run(const QStringList& args, const QString& program = QStringLiteral(STRATIVA_CLI));
     QTemporaryDir m_tmp;
     QString m_model;
@@ -52,15 +49,7 @@ void TstCmdSlice::initTestCase()
 
 TstCmdSlice::Result TstCmdSlice::run(const QStringList& args, const QString& program)
 {
-    QProcess p;
-    p.start(program, QStringList(QStringLiteral("slice")) + args);
-    Result r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    r.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return r;
+    return TestSupport::runCli(program, QStringList(QStringLiteral("slice")) + args);
 }
 
 void TstCmdSlice::help()
