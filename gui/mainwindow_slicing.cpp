@@ -7,6 +7,7 @@
 #include "gui/stlviewer.h"
 #include "printing/printmodel.h"
 #include "projector/utils.h"
+#include "settings/settingsfile.h"
 #include "settings/settingsglobals.h"
 #include "slicer/freespace.h"
 #include "slicer/layerpackage.h"
@@ -120,6 +121,15 @@ void MainWindow::on_btnSlice_clicked()
 
 void MainWindow::setZylFilePath(QString path)
 {
+    // A named pipe would block the reading for ever, a damaged value would end the program.
+    QString unreadable;
+    if (!SettingsFile::isReadable(path, unreadable)) {
+        QMessageBox::warning(
+            this, MSGBOX_HEADER,
+            tr("The layer package %1 cannot be opened: it %2.").arg(path, unreadable),
+            QMessageBox::Ok);
+        return;
+    }
     ui->leLoadZyl->setText(path);
     statusBar()->showMessage(path, STATUSBAR_MS);
     QString error;
