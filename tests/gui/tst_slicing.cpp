@@ -38,6 +38,7 @@
 #include <QtTest>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <functional>
@@ -194,6 +195,8 @@ private slots:
     void incompletePackage_data();
     void incompletePackage();
     void pngPackagePreview();
+    void unreadablePackage_data();
+    void unreadablePackage();
     void threeTimesCuringTime();
     void layerTest_data();
     void layerTest();
@@ -440,6 +443,48 @@ void TstSlicing::pngPackagePreview()
     QCOMPARE(item->scale(), 0.2);
     QCOMPARE(item->pixmap().size(), QSize(1920, 1080));
     QCOMPARE(label("lblPrintObjectHeight"), QStringLiteral("0.02 cm")); // 3 × 75 µm
+}
+
+void TstSlicing::unreadablePackage_data()
+{
+    QTest::addColumn<QByteArray>("text"); // empty: a named pipe
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("named pipe") << QByteArray() << "named pipe";
+    QTest::newRow("damaged @Variant")
+        << QByteArray("[SourceImage]\nbasename=x\nlastframe=@Variant(\\0\\0\\0\\t87@\\x80)\n")
+        << "damaged";
+}
+
+// A package that is a named pipe (reading it would block for ever) or holds a value the settings
+// library cannot read (reading it would end the program) is refused with a box; the package
+// opened before stays.
+void TstSlicing::unreadablePackage()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, reason);
+    const QString folder = dir.filePath(QStringLiteral("good"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString good = folder + QStringLiteral("/good.zyl");
+    QVERIFY(writeText(good, "[SourceImage]\npath=" + folder.toUtf8() +
+                                "\nbasename=good\nlastframe=2\nzcut=150\ntype=1\n"));
+    window->setZylFilePath(good);
+    QCOMPARE(label("lblPrintObjectName"), QStringLiteral("good.stl"));
+
+    const QString bad = dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + ".zyl");
+    if (text.isEmpty())
+        QCOMPARE(::mkfifo(QFile::encodeName(bad).constData(), 0600), 0);
+    else
+        QVERIFY(writeText(bad, text));
+    BoxSeen box;
+    answerNextBox(&box);
+    window->setZylFilePath(bad);
+    QVERIFY(box.answered);
+    QVERIFY2(
+        box.text.startsWith(QStringLiteral("The layer package %1 cannot be opened: it ").arg(bad)),
+        qPrintable(box.text));
+    QVERIFY2(box.text.contains(reason), qPrintable(box.text));
+    QCOMPARE(widget<QLineEdit>("leLoadZyl")->text(), good);
+    QCOMPARE(label("lblPrintObjectName"), QStringLiteral("good.stl"));
 }
 
 void TstSlicing::threeTimesCuringTime()
