@@ -17,3 +17,9 @@ QVector<Mesh::Facet> unfilledFacets(int count)
     d->size = count;
     return QVector<Mesh::Facet>(QArrayDataPointerRef<Mesh::Facet>{d});
 }
+
+bool FacetVectorStore::resizeUnfilled(int count)
+{
+    m_facets = unfilledFacets(count);
+    return m_facets.size() == count;
+}

@@ -1,17 +1,31 @@
-#include "model/binaryrecords.h"
+#include "meshcore/binaryrecords.h"
 
-#include "model/filebytes.h"
-
-#include <QtEndian>
+#include "meshcore/filebytes.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <new>
 
 using namespace FacetMath;
 using Mesh::Facet;
 using Mesh::Vertex;
 
 namespace {
+
+// The little-endian float at p.
+inline float littleEndianFloat(const char* p)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, p, 4);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    bits = __builtin_bswap32(bits);
+#endif
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+}
 
 // Parses the 50-byte records [begin, end) of `records` (record `begin` first) into
 // out[begin, end); b holds the bounds so far (seeded from the chunk's first record).
@@ -23,7 +37,7 @@ bool parseRecords(const char* records, Facet* out, int begin, int end, RecordChu
     STLStruct s;
     for (int i = begin; i < end; ++i, records += 50) {
         for (int k = 0; k < 12; ++k)
-            s.v[k] = qFromLittleEndian<float>(records + 4 * k);
+            s.v[k] = littleEndianFloat(records + 4 * k);
         if (!cornersFinite(s))
             return false;
         const float* v = s.v;
@@ -34,13 +48,14 @@ bool parseRecords(const char* records, Facet* out, int begin, int end, RecordChu
             const Vertex normal = windingNormal(a, bb, c);
             part.normalsFinite =
                 part.normalsFinite && std::isfinite(normal.x + normal.y + normal.z);
-            out[i] = Facet(normal, a, bb, c);
+            ::new (static_cast<void*>(out + i)) Facet(normal, a, bb, c);
         } else {
             if (part.read == 0)
                 seed(b, s);
             if (mode == RecordMode::Store)
-                out[i] = Facet(Vertex(v[0], v[1], v[2]), Vertex(v[3], v[4], v[5]),
-                               Vertex(v[6], v[7], v[8]), Vertex(v[9], v[10], v[11]));
+                ::new (static_cast<void*>(out + i))
+                    Facet(Vertex(v[0], v[1], v[2]), Vertex(v[3], v[4], v[5]),
+                          Vertex(v[6], v[7], v[8]), Vertex(v[9], v[10], v[11]));
             widen(b, s);
         }
         ++part.read;
@@ -57,13 +72,14 @@ RecordChunk readChunk(const RecordSource& source, Facet* out, int begin, int end
     RecordChunk part;
     float b[6] = {0, 0, 0, 0, 0, 0};
     if (source.bytes) {
-        part.failed = !parseRecords<mode>(source.bytes + 84 + qint64(begin) * 50, out, begin, end,
-                                          part, b, centre);
+        part.failed = !parseRecords<mode>(source.bytes + 84 + std::int64_t(begin) * 50, out, begin,
+                                          end, part, b, centre);
     } else {
         std::vector<char> buf(size_t(kBlock) * 50);
         for (int i = begin; i < end && !part.failed; i += kBlock) {
             const int stop = std::min(end, i + kBlock);
-            if (!readAt(source.fd, buf.data(), qint64(stop - i) * 50, 84 + qint64(i) * 50)) {
+            if (!readAt(source.fd, buf.data(), std::int64_t(stop - i) * 50,
+                        84 + std::int64_t(i) * 50)) {
                 part.failed = part.readError = true;
                 break;
             }

@@ -2,8 +2,8 @@
 // The records of a binary STL file (84-byte header with the facet count, then 50 bytes per
 // facet), read in chunks of contiguous records so that several threads can each parse their own.
 
-#include "model/facet.h"
-#include "model/facetmath.h"
+#include "meshcore/facetmath.h"
+#include "meshcore/meshfacet.h"
 
 #include <vector>
 

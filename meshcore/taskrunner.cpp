@@ -1,0 +1,57 @@
+#include "meshcore/taskrunner.h"
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace MeshCore {
+
+namespace {
+constexpr int kChunkFacets = 8192;
+constexpr int kSequentialBelow = 20000;
+} // namespace
+
+void SerialRunner::forEach(int count, const std::function<void(int)>& body)
+{
+    for (int k = 0; k < count; ++k)
+        body(k);
+}
+
+ThreadRunner::ThreadRunner(int threads)
+    : m_threads(threads > 0 ? threads
+                            : std::max(1, static_cast<int>(std::thread::hardware_concurrency())))
+{
+}
+
+void ThreadRunner::forEach(int count, const std::function<void(int)>& body)
+{
+    const int helpers = std::min(count, m_threads) - 1;
+    if (helpers <= 0) {
+        for (int k = 0; k < count; ++k)
+            body(k);
+        return;
+    }
+    std::atomic<int> next{0};
+    const auto work = [&next, count, &body] {
+        for (int k = next.fetch_add(1); k < count; k = next.fetch_add(1))
+            body(k);
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<size_t>(helpers));
+    for (int h = 0; h < helpers; ++h)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads)
+        t.join();
+}
+
+int chunkCount(int count, int threads)
+{
+    if (count < kSequentialBelow)
+        return 1;
+    return static_cast<int>(std::min<std::int64_t>(
+        std::max(1, threads), (std::int64_t(count) + kChunkFacets - 1) / kChunkFacets));
+}
+
+} // namespace MeshCore
