@@ -39,26 +39,17 @@ static std::string executableFolder()
     return exe.substr(0, exe.rfind('/'));
 }
 
-// Runs a command of the Qt module with the whole command line. The module is looked for beside
-// the executable; a copy of the executable from the build folder also finds the build folder's
-// module through its run path.
+// Runs a command of the Qt module, found beside the executable, with the whole command line.
 static int runModuleCommand(int argc, char** argv)
 {
     const std::string path = executableFolder() + "/" STRATIVA_CLI_MODULE;
     void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    std::string why;
-    if (!module) {
-        why = ::dlerror();
-        module = ::dlopen(STRATIVA_CLI_MODULE, RTLD_NOW | RTLD_LOCAL);
-    }
     using Entry = int (*)(int, char**);
-    Entry entry =
+    const Entry entry =
         module ? reinterpret_cast<Entry>(::dlsym(module, "strativa_cli_run_command")) : nullptr;
     if (!entry) {
-        if (module)
-            why = ::dlerror();
         std::fprintf(stderr, "strativa-cli: the %s command cannot be loaded: %s\n", argv[1],
-                     why.c_str());
+                     ::dlerror());
         return 2;
     }
     return entry(argc, argv);

@@ -5,8 +5,8 @@
 #                                 engine, in a module beside the executable (build folder and
 #                                 installed program folder alike), loaded with dlopen only when
 #                                 one of them runs.
-# A copy of the executable made from the build folder finds the build folder's module through its
-# build run path; the installed one has no run path and looks beside itself only.
+# The executable looks for the module beside itself only (no run path), so a copy of it elsewhere
+# needs the module copied beside it too.
 set(STRATIVA_CLI_MODULE strativa-cli-commands.so)
 
 add_library(strativa-cli-commands MODULE
@@ -27,8 +27,7 @@ add_executable(strativa-cli
 target_link_libraries(strativa-cli PRIVATE strativa_meshcore ${CMAKE_DL_LIBS})
 target_compile_definitions(strativa-cli PRIVATE
     STRATIVA_VERSION="${PROJECT_VERSION}" STRATIVA_CLI_MODULE="${STRATIVA_CLI_MODULE}")
-set_target_properties(strativa-cli PROPERTIES
-    AUTOMOC OFF AUTOUIC OFF AUTORCC OFF BUILD_RPATH "${CMAKE_CURRENT_BINARY_DIR}")
+set_target_properties(strativa-cli PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 # Only the libraries the executable uses are loaded at start (start-up time of short commands).
 target_link_options(strativa-cli PRIVATE -Wl,--as-needed)
 # Building the command line builds both pieces.
