@@ -29,6 +29,6 @@ target_compile_definitions(strativa-cli PRIVATE
     STRATIVA_VERSION="${PROJECT_VERSION}" STRATIVA_CLI_MODULE="${STRATIVA_CLI_MODULE}")
 set_target_properties(strativa-cli PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 # Only the libraries the executable uses are loaded at start (start-up time of short commands).
-target_link_options(strativa-cli PRIVATE -Wl,--as-needed)
+target_link_options(strativa-cli PRIVATE -Wl,--as-needed -static-libstdc++ -static-libgcc)
 # Building the command line builds both pieces.
 add_dependencies(strativa-cli strativa-cli-commands)

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 
 using namespace FacetMath;
@@ -75,15 +76,16 @@ RecordChunk readChunk(const RecordSource& source, Facet* out, int begin, int end
         part.failed = !parseRecords<mode>(source.bytes + 84 + std::int64_t(begin) * 50, out, begin,
                                           end, part, b, centre);
     } else {
-        std::vector<char> buf(size_t(kBlock) * 50);
+        // Sized for the chunk, not cleared: every byte parsed was read into it first.
+        const std::unique_ptr<char[]> buf(new char[size_t(std::min(kBlock, end - begin)) * 50]);
         for (int i = begin; i < end && !part.failed; i += kBlock) {
             const int stop = std::min(end, i + kBlock);
-            if (!readAt(source.fd, buf.data(), std::int64_t(stop - i) * 50,
+            if (!readAt(source.fd, buf.get(), std::int64_t(stop - i) * 50,
                         84 + std::int64_t(i) * 50)) {
                 part.failed = part.readError = true;
                 break;
             }
-            part.failed = !parseRecords<mode>(buf.data(), out, i, stop, part, b, centre);
+            part.failed = !parseRecords<mode>(buf.get(), out, i, stop, part, b, centre);
         }
     }
     std::copy(b, b + 6, part.bounds);

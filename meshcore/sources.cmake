@@ -22,4 +22,5 @@ find_package(Threads REQUIRED)
 target_link_libraries(strativa_meshcore PUBLIC Threads::Threads)
 set_target_properties(strativa_meshcore PROPERTIES
     POSITION_INDEPENDENT_CODE ON AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
-target_compile_options(strativa_meshcore PRIVATE -fno-semantic-interposition)
+# -fno-math-errno: square roots inline (the results are the same; only errno is not set).
+target_compile_options(strativa_meshcore PRIVATE -fno-semantic-interposition -fno-math-errno)

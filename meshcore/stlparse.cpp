@@ -170,7 +170,7 @@ bool StlParser::centre()
     // own, so large models are centred in chunks on several threads.
     Facet* f = m_facets.data();
     const int n = m_facets.size();
-    const int chunks = chunkCount(n, m_runner.threadCount());
+    const int chunks = chunkCount(n, m_runner);
     std::vector<char> finite(static_cast<size_t>(chunks), 1);
     forEachChunk(m_runner, n, chunks, [&finite, f, cx, cy, z0](int k, int begin, int end) {
         bool allFinite = true;
@@ -267,7 +267,7 @@ bool StlParser::readBinary(std::string& error, const char* signature, bool centr
     // Each record as appendFacet would add it, with the list sized once and the records parsed
     // in chunks; the chunks' bounds are then joined in file order.
     const int n = static_cast<int>(count);
-    const int chunks = chunkCount(n, m_runner.threadCount());
+    const int chunks = chunkCount(n, m_runner);
     std::vector<RecordChunk> parts(static_cast<size_t>(chunks));
     const Centre none{0, 0, 0};
     if (centred) {

@@ -18,15 +18,16 @@ void SerialRunner::forEach(int count, const std::function<void(int)>& body)
         body(k);
 }
 
-ThreadRunner::ThreadRunner(int threads)
-    : m_threads(threads > 0 ? threads
-                            : std::max(1, static_cast<int>(std::thread::hardware_concurrency())))
+int ThreadRunner::threadCount() const
 {
+    if (m_threads <= 0)
+        m_threads = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    return m_threads;
 }
 
 void ThreadRunner::forEach(int count, const std::function<void(int)>& body)
 {
-    const int helpers = std::min(count, m_threads) - 1;
+    const int helpers = std::min(count, threadCount()) - 1;
     if (helpers <= 0) {
         for (int k = 0; k < count; ++k)
             body(k);
@@ -46,12 +47,13 @@ void ThreadRunner::forEach(int count, const std::function<void(int)>& body)
         t.join();
 }
 
-int chunkCount(int count, int threads)
+int chunkCount(int count, const TaskRunner& runner)
 {
     if (count < kSequentialBelow)
         return 1;
-    return static_cast<int>(std::min<std::int64_t>(
-        std::max(1, threads), (std::int64_t(count) + kChunkFacets - 1) / kChunkFacets));
+    return static_cast<int>(
+        std::min<std::int64_t>(std::max(1, runner.threadCount()),
+                               (std::int64_t(count) + kChunkFacets - 1) / kChunkFacets));
 }
 
 } // namespace MeshCore

@@ -35,18 +35,18 @@ public:
 class ThreadRunner : public TaskRunner
 {
 public:
-    explicit ThreadRunner(int threads = 0); // 0: one per core
-    int threadCount() const override { return m_threads; }
+    explicit ThreadRunner(int threads = 0) : m_threads(threads) {} // 0: one per core
+    int threadCount() const override; // the cores are counted on the first call
     void forEach(int count, const std::function<void(int)>& body) override;
 
 private:
-    int m_threads;
+    mutable int m_threads;
 };
 
-// Number of chunks for `count` facets on at most `threads` threads: 1 below 20000 facets
-// (handing work to other threads costs more than it saves there), otherwise one per 8192
+// Number of chunks for `count` facets on the runner: 1 below 20000 facets (handing work to other
+// threads costs more than it saves there; the runner is not asked), otherwise one per 8192
 // facets, at most one per thread.
-int chunkCount(int count, int threads);
+int chunkCount(int count, const TaskRunner& runner);
 
 // First facet index of chunk k of `chunks` over `count` facets.
 inline int chunkBegin(int count, int chunks, int k)
