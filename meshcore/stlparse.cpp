@@ -38,14 +38,15 @@ void FacetBuffer::reserve(int count)
     m_capacity = count;
 }
 
-void FacetBuffer::append(const Facet& f)
+void FacetBuffer::append(const Facet* facets, int count)
 {
-    if (m_size == m_capacity)
-        reserve(std::max(16, m_capacity < MAX_FACETS / 2 ? 2 * m_capacity : MAX_FACETS));
-    if (m_size == m_capacity)
+    if (m_size + count > m_capacity)
+        reserve(std::max(
+            {16, m_size + count, m_capacity < MAX_FACETS / 2 ? 2 * m_capacity : MAX_FACETS}));
+    if (m_size + count > m_capacity)
         throw std::bad_alloc();
-    ::new (static_cast<void*>(m_data + m_size)) Facet(f);
-    ++m_size;
+    std::memcpy(static_cast<void*>(m_data + m_size), facets, size_t(count) * sizeof(Facet));
+    m_size += count;
 }
 
 bool FacetBuffer::resizeUnfilled(int count)
@@ -60,6 +61,46 @@ void FacetBuffer::truncate(int count)
 {
     m_size = std::min(m_size, std::max(0, count));
 }
+
+namespace {
+
+Facet facetOf(const STLStruct& s)
+{
+    const float* v = s.v;
+    return Facet(Vertex(v[0], v[1], v[2]), Vertex(v[3], v[4], v[5]), Vertex(v[6], v[7], v[8]),
+                 Vertex(v[9], v[10], v[11]));
+}
+
+// Facets handed to the store a few hundred at a time (one call per batch, not per facet).
+class FacetBatch
+{
+public:
+    explicit FacetBatch(FacetStore& store) : m_store(store) {}
+    FacetBatch(const FacetBatch&) = delete;
+    FacetBatch& operator=(const FacetBatch&) = delete;
+    ~FacetBatch() { flush(); }
+    int total() const { return m_store.size() + m_count; }
+    void add(const Facet& f)
+    {
+        m_facets[m_count++] = f;
+        if (m_count == kSize)
+            flush();
+    }
+    void flush()
+    {
+        if (m_count > 0)
+            m_store.append(m_facets, m_count);
+        m_count = 0;
+    }
+
+private:
+    static constexpr int kSize = 256;
+    FacetStore& m_store;
+    Facet m_facets[kSize];
+    int m_count = 0;
+};
+
+} // namespace
 
 // The whole file in memory, or the caller's bytes.
 bool StlParser::openBytes(FileBytes& file) const
@@ -94,9 +135,8 @@ void StlParser::seedBounds(const STLStruct& s)
 
 void StlParser::appendFacet(const STLStruct& s)
 {
-    const float* v = s.v;
-    m_facets.append(Facet(Vertex(v[0], v[1], v[2]), Vertex(v[3], v[4], v[5]),
-                          Vertex(v[6], v[7], v[8]), Vertex(v[9], v[10], v[11])));
+    const Facet f = facetOf(s);
+    m_facets.append(&f, 1);
     widen(m_b, s);
 }
 
@@ -122,6 +162,7 @@ bool StlParser::parseAscii(std::string& error, const char* signature)
     STLStruct s;
     std::memset(&s, 0, sizeof s);
     bool first = true;
+    FacetBatch batch(m_facets); // every facet read is in the store when this returns
     while (!text.atEnd()) {
         if (text.readWord().equals("endsolid", false))
             break;
@@ -148,7 +189,7 @@ bool StlParser::parseAscii(std::string& error, const char* signature)
             error = std::string(signature) + " ERRORE coordinata non valida";
             return false;
         }
-        if (m_facets.size() == MAX_FACETS) {
+        if (batch.total() == MAX_FACETS) {
             error = std::string(signature) + " ERRORE troppi triangoli";
             return false;
         }
@@ -156,7 +197,8 @@ bool StlParser::parseAscii(std::string& error, const char* signature)
             seedBounds(s);
             first = false;
         }
-        appendFacet(s);
+        batch.add(facetOf(s)); // what appendFacet does
+        widen(m_b, s);
     }
     return true;
 }

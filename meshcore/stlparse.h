@@ -29,7 +29,7 @@ public:
     virtual int size() const = 0;
     virtual Mesh::Facet* data() = 0;
     virtual void reserve(int count) = 0;
-    virtual void append(const Mesh::Facet& f) = 0;
+    virtual void append(const Mesh::Facet* facets, int count) = 0;
     // Exactly `count` facets whose contents the caller writes, by several threads at once; false
     // (and no facet) when the memory cannot be had.
     virtual bool resizeUnfilled(int count) = 0;
@@ -48,7 +48,7 @@ public:
     Mesh::Facet* data() override { return m_data; }
     const Mesh::Facet* data() const { return m_data; }
     void reserve(int count) override;
-    void append(const Mesh::Facet& f) override;
+    void append(const Mesh::Facet* facets, int count) override;
     bool resizeUnfilled(int count) override;
     void truncate(int count) override;
 

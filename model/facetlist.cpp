@@ -23,3 +23,9 @@ bool FacetVectorStore::resizeUnfilled(int count)
     m_facets = unfilledFacets(count);
     return m_facets.size() == count;
 }
+
+void FacetVectorStore::append(const Mesh::Facet* facets, int count)
+{
+    for (int i = 0; i < count; ++i)
+        m_facets.append(facets[i]);
+}

@@ -19,7 +19,7 @@ public:
     int size() const override { return m_facets.size(); }
     Mesh::Facet* data() override { return m_facets.data(); }
     void reserve(int count) override { m_facets.reserve(count); }
-    void append(const Mesh::Facet& f) override { m_facets.append(f); }
+    void append(const Mesh::Facet* facets, int count) override;
     bool resizeUnfilled(int count) override;
     void truncate(int count) override { m_facets.resize(count); }
 
