@@ -55,30 +55,25 @@ static int runModuleCommand(int argc, char** argv)
     return entry(argc, argv);
 }
 
-static void write(std::FILE* stream, const std::string& text)
-{
-    std::fwrite(text.data(), 1, text.size(), stream);
-}
-
 int main(int argc, char* argv[])
 {
     if (argc < 2) {
-        write(stderr, USAGE);
+        std::fputs(USAGE, stderr);
         return 2;
     }
     const std::string command = argv[1];
     if (command == "--help" || command == "-h") {
-        write(stdout, USAGE);
+        std::fputs(USAGE, stdout);
         return 0;
     }
     if (command == "--version") {
-        write(stdout, "strativa-cli " STRATIVA_VERSION "\n");
+        std::fputs("strativa-cli " STRATIVA_VERSION "\n", stdout);
         return 0;
     }
     if (command == "info")
         return Cli::runInfo(std::vector<std::string>(argv + 2, argv + argc));
     if (command == "slice" || command == "gradient")
         return runModuleCommand(argc, argv);
-    write(stderr, "strativa-cli: unknown command '" + command + "'\n\n" + USAGE);
+    std::fprintf(stderr, "strativa-cli: unknown command '%s'\n\n%s", argv[1], USAGE);
     return 2;
 }

@@ -18,11 +18,7 @@ namespace {
 // The little-endian float at p.
 inline float littleEndianFloat(const char* p)
 {
-    std::uint32_t bits;
-    std::memcpy(&bits, p, 4);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    bits = __builtin_bswap32(bits);
-#endif
+    const std::uint32_t bits = littleEndianWord(p);
     float f;
     std::memcpy(&f, &bits, 4);
     return f;

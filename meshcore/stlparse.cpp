@@ -292,11 +292,7 @@ bool StlParser::readBinary(std::string& error, const char* signature, bool centr
         error = sig + " ERRORE lettura numero di triangoli";
         return false;
     }
-    std::uint32_t count;
-    std::memcpy(&count, head + 80, 4);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    count = __builtin_bswap32(count);
-#endif
+    const std::uint32_t count = littleEndianWord(head + 80);
     // The count is checked against the file size before anything is reserved for it.
     if (static_cast<std::uint64_t>(size - 84) / 50 < count) {
         error = sig + " ERRORE file troncato";
