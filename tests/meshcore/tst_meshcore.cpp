@@ -157,8 +157,8 @@ void TstMeshCore::sameAsTheReader()
     QCOMPARE(core.type, reader.whichFileType());
     const QVector<Mesh::Facet> facets = reader.getFacets();
     QCOMPARE(core.facets.size(), facets.size());
-    QVERIFY(std::memcmp(core.facets.data(), facets.constData(),
-                        size_t(facets.size()) * sizeof(Mesh::Facet)) == 0);
+    QVERIFY(facets.isEmpty() || std::memcmp(core.facets.data(), facets.constData(),
+                                            size_t(facets.size()) * sizeof(Mesh::Facet)) == 0);
     const MeshCore::Measures m = MeshCore::measure(core.facets.data(), core.facets.size());
     QCOMPARE(floatBits(m.area), floatBits(reader.getObjectArea()));
     QCOMPARE(floatBits(m.volume), floatBits(reader.getObjectVolume()));
