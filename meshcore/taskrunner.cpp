@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <sched.h>
 #include <thread>
 #include <vector>
 
@@ -20,8 +21,14 @@ void SerialRunner::forEach(int count, const std::function<void(int)>& body)
 
 int ThreadRunner::threadCount() const
 {
-    if (m_threads <= 0)
-        m_threads = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    if (m_threads > 0)
+        return m_threads;
+    // The cores this process may run on (taskset, a container's limit), not all the machine's
+    // (QThread::idealThreadCount counts those): no more threads than can run at once.
+    cpu_set_t cpus;
+    const int allowed = ::sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
+    m_threads =
+        std::max(1, allowed > 0 ? allowed : static_cast<int>(std::thread::hardware_concurrency()));
     return m_threads;
 }
 
