@@ -35,7 +35,7 @@ public:
 class ThreadRunner : public TaskRunner
 {
 public:
-    explicit ThreadRunner(int threads = 0) : m_threads(threads) {} // 0: one per core
+    explicit ThreadRunner(int threads = 0) : m_threads(threads) {} // 0: one per usable core
     int threadCount() const override; // the cores are counted on the first call
     void forEach(int count, const std::function<void(int)>& body) override;
 
