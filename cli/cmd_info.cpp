@@ -1,15 +1,11 @@
 #include "cli/cmd_info.h"
 
-#include "model/modelchecks.h"
-#include "model/numberformat.h"
-#include "model/stlreader.h"
+#include "meshcore/filebytes.h"
+#include "meshcore/measures.h"
+#include "meshcore/resinprices.h"
+#include "meshcore/stlparse.h"
+#include "meshcore/textformat.h"
 
-#include <QCoreApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QTextStream>
-
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -33,140 +29,156 @@ const char* const INFO_USAGE =
     "Exit status: 0 on success, 2 for a file that cannot be read (the reason follows the\n"
     "\"corrupted\" sentence on stderr) or wrong arguments.\n";
 
-// The shortest decimal text that reads back as the same float; null when not finite.
-QString jsonNumber(float v)
+// The sentence of the model page for a file it cannot read.
+const char* const CORRUPTED =
+    "The .stl file you provided is corrupted and therefore cannot be printed!";
+
+void write(std::FILE* stream, const std::string& text)
 {
-    if (!std::isfinite(v))
-        return QStringLiteral("null");
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return QString::fromLatin1(buf, int(r.ptr - buf));
+    std::fwrite(text.data(), 1, text.size(), stream);
 }
 
-QString jsonString(const QString& s)
+// The reader's derived figures: mass = volume × density / 1000, cost = mass × price, in single
+// precision as the reader computes them.
+struct Derived
 {
-    // A one-element array serialises the string with JSON's escaping; strip the brackets.
-    const QByteArray a = QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(a.mid(1, a.size() - 2));
-}
-
-} // namespace
-
-namespace {
-
-// The figures of one model. Volume, mass and costs are the reader's (mass = volume × density /
-// 1000, cost = mass × price, in single precision as the reader computes them), worked out from
-// one walk over the facets instead of seven.
-struct Figures
-{
-    float volume, mass, costSB, costIB, costCB, costHS, costDCB;
-    explicit Figures(const STLReader& r)
+    float length, width, height, mass, costSB, costIB, costCB, costHS, costDCB;
+    explicit Derived(const InfoFigures& f)
     {
-        volume = r.getObjectVolume();
-        mass = volume * RESIN_DENSITY / 1000.0f;
-        costSB = mass * COSTO_HVL_SB;
-        costIB = mass * COSTO_HVL_IB;
-        costCB = mass * COSTO_HVL_CB;
-        costHS = mass * COSTO_DRX_HS;
-        costDCB = mass * COSTO_DRX_CB;
+        length = std::fabs(f.bounds[1] - f.bounds[0]);
+        width = std::fabs(f.bounds[3] - f.bounds[2]);
+        height = std::fabs(f.bounds[5] - f.bounds[4]);
+        mass = MeshCore::objectMass(f.volume);
+        costSB = MeshCore::objectCost(mass, COSTO_HVL_SB);
+        costIB = MeshCore::objectCost(mass, COSTO_HVL_IB);
+        costCB = MeshCore::objectCost(mass, COSTO_HVL_CB);
+        costHS = MeshCore::objectCost(mass, COSTO_DRX_HS);
+        costDCB = MeshCore::objectCost(mass, COSTO_DRX_CB);
     }
 };
 
 } // namespace
 
-QString infoText(const STLReader& r)
+std::string infoText(const InfoFigures& f)
 {
-    const Figures f(r);
-    const QString triangles = QString::number(double(r.getObjectTriangles()), 'g', 6);
-    QString out;
-    QTextStream s(&out);
-    s << "Name: " << r.getModelName() << "\n"
-      << "Length: " << numberFormat(r.getObjectLength(), 2) << " mm\n"
-      << "Width: " << numberFormat(r.getObjectWidth(), 2) << " mm\n"
-      << "Height: " << numberFormat(r.getObjectHeight(), 2) << " mm\n"
-      << "Mass: " << numberFormat(f.mass * 1000.0f, 2) << " gr\n"
-      << "Volume: " << numberFormat(f.volume, 2) << QStringLiteral(" cm³\n")
-      << "Area: " << numberFormat(r.getObjectArea(), 2) << QStringLiteral(" cm²\n")
-      << "Triangles: " << triangles << "\n"
-      << "Cost, Tenmora standard: " << numberFormat(f.costSB, 2) << QStringLiteral(" €\n")
-      << "Cost, Tenmora industrial: " << numberFormat(f.costIB, 2) << QStringLiteral(" €\n")
-      << "Cost, Tenmora castable: " << numberFormat(f.costCB, 2) << QStringLiteral(" €\n")
-      << "Cost, duravex hs: " << numberFormat(f.costHS, 2) << QStringLiteral(" €\n")
-      << "Cost, duravex castable: " << numberFormat(f.costDCB, 2) << QStringLiteral(" €\n");
+    const Derived d(f);
+    const auto n = [](float v) { return TextFormat::fixed(v, 2); };
+    std::string out;
+    out.reserve(512);
+    out += "Name: " + f.name + "\n";
+    out += "Length: " + n(d.length) + " mm\n";
+    out += "Width: " + n(d.width) + " mm\n";
+    out += "Height: " + n(d.height) + " mm\n";
+    out += "Mass: " + n(d.mass * 1000.0f) + " gr\n";
+    out += "Volume: " + n(f.volume) + " cm³\n";
+    out += "Area: " + n(f.area) + " cm²\n";
+    out += "Triangles: " + TextFormat::general(double(float(f.facets)), 6) + "\n";
+    out += "Cost, Tenmora standard: " + n(d.costSB) + " €\n";
+    out += "Cost, Tenmora industrial: " + n(d.costIB) + " €\n";
+    out += "Cost, Tenmora castable: " + n(d.costCB) + " €\n";
+    out += "Cost, duravex hs: " + n(d.costHS) + " €\n";
+    out += "Cost, duravex castable: " + n(d.costDCB) + " €\n";
     return out;
 }
 
-QString infoJson(STLReader& r)
+std::string infoJson(const InfoFigures& f)
 {
-    const Figures f(r);
-    const auto n = jsonNumber;
-    QString out;
-    QTextStream s(&out);
-    s << "{\"name\":" << jsonString(r.getModelName()) << ",\"valid\":true"
-      << ",\"format\":\"" << (r.whichFileType() == 0 ? "ascii" : "binary") << "\""
-      << ",\"facets\":" << r.getFacets().size() << ",\"bounds\":{\"xmin\":" << n(r.getXMin())
-      << ",\"xmax\":" << n(r.getXMax()) << ",\"ymin\":" << n(r.getYMin())
-      << ",\"ymax\":" << n(r.getYMax()) << ",\"zmin\":" << n(r.getZMin())
-      << ",\"zmax\":" << n(r.getZMax()) << "},\"length_mm\":" << n(r.getObjectLength())
-      << ",\"width_mm\":" << n(r.getObjectWidth()) << ",\"height_mm\":" << n(r.getObjectHeight())
-      << ",\"area_cm2\":" << n(r.getObjectArea()) << ",\"volume_cm3\":" << n(f.volume)
-      << ",\"mass_kg\":" << n(f.mass) << ",\"cost_eur\":{\"HVL_SB\":" << n(f.costSB)
-      << ",\"HVL_IB\":" << n(f.costIB) << ",\"HVL_CB\":" << n(f.costCB)
-      << ",\"DRX_HS\":" << n(f.costHS) << ",\"DRX_CB\":" << n(f.costDCB) << "}"
-      << ",\"inside_out\":" << (ModelChecks::isInsideOut(r.getFacets()) ? "true" : "false")
-      << "}\n";
+    const Derived d(f);
+    const auto n = TextFormat::jsonNumber;
+    const float* b = f.bounds;
+    std::string out;
+    out.reserve(512);
+    out += "{\"name\":" + TextFormat::jsonString(f.name) + ",\"valid\":true";
+    out += std::string(",\"format\":\"") + (f.ascii ? "ascii" : "binary") + "\"";
+    out += ",\"facets\":" + std::to_string(f.facets);
+    out += ",\"bounds\":{\"xmin\":" + n(b[0]) + ",\"xmax\":" + n(b[1]) + ",\"ymin\":" + n(b[2]) +
+           ",\"ymax\":" + n(b[3]) + ",\"zmin\":" + n(b[4]) + ",\"zmax\":" + n(b[5]) + "}";
+    out += ",\"length_mm\":" + n(d.length) + ",\"width_mm\":" + n(d.width) +
+           ",\"height_mm\":" + n(d.height);
+    out += ",\"area_cm2\":" + n(f.area) + ",\"volume_cm3\":" + n(f.volume) +
+           ",\"mass_kg\":" + n(d.mass);
+    out += ",\"cost_eur\":{\"HVL_SB\":" + n(d.costSB) + ",\"HVL_IB\":" + n(d.costIB) +
+           ",\"HVL_CB\":" + n(d.costCB) + ",\"DRX_HS\":" + n(d.costHS) +
+           ",\"DRX_CB\":" + n(d.costDCB) + "}";
+    out += std::string(",\"inside_out\":") + (f.insideOut ? "true" : "false") + "}\n";
     return out;
 }
 
-int runInfo(const QStringList& args)
+namespace {
+
+// The arguments: false (with the exit code in *code) when the command is done with them.
+bool parseArguments(const std::vector<std::string>& args, bool& json, std::string& file, int* code)
 {
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    bool json = false;
-    QString file;
     bool onlyFiles = false;
-    for (const QString& a : args) {
-        if (!onlyFiles && (a == QLatin1String("--help") || a == QLatin1String("-h"))) {
-            out << QString::fromUtf8(INFO_USAGE);
-            return 0;
+    for (const std::string& a : args) {
+        if (!onlyFiles && (a == "--help" || a == "-h")) {
+            write(stdout, INFO_USAGE);
+            *code = 0;
+            return false;
         }
-        if (!onlyFiles && a == QLatin1String("--json")) {
+        if (!onlyFiles && a == "--json") {
             json = true;
-        } else if (!onlyFiles && a == QLatin1String("--")) {
+        } else if (!onlyFiles && a == "--") {
             onlyFiles = true;
-        } else if (!onlyFiles && a.startsWith('-') && a.size() > 1) {
-            err << "strativa-cli info: unknown option '" << a << "'\n\n"
-                << QString::fromUtf8(INFO_USAGE);
-            return 2;
-        } else if (file.isEmpty()) {
+        } else if (!onlyFiles && a.size() > 1 && a[0] == '-') {
+            write(stderr, "strativa-cli info: unknown option '" + a + "'\n\n" + INFO_USAGE);
+            *code = 2;
+            return false;
+        } else if (file.empty()) {
             file = a;
         } else {
-            err << "strativa-cli info: only one FILE may be given\n\n"
-                << QString::fromUtf8(INFO_USAGE);
-            return 2;
+            write(stderr,
+                  std::string("strativa-cli info: only one FILE may be given\n\n") + INFO_USAGE);
+            *code = 2;
+            return false;
         }
     }
-    if (file.isEmpty()) {
-        err << "strativa-cli info: no FILE given\n\n" << QString::fromUtf8(INFO_USAGE);
-        return 2;
+    if (file.empty()) {
+        write(stderr, std::string("strativa-cli info: no FILE given\n\n") + INFO_USAGE);
+        *code = 2;
+        return false;
     }
+    return true;
+}
 
-    STLReader reader(file);
-    if (!reader.isValid()) {
-        err << QCoreApplication::translate(
-                   "MainWindow",
-                   "The .stl file you provided is corrupted and therefore cannot be printed!")
-            << "\n"
-            << file << ": " << reader.errorString() << "\n";
+} // namespace
+
+int runInfo(const std::vector<std::string>& args)
+{
+    bool json = false;
+    std::string file;
+    int code = 0;
+    if (!parseArguments(args, json, file, &code))
+        return code;
+
+    InfoFigures figures;
+    figures.name = TextFormat::baseName(file);
+    MeshCore::StlSource source;
+    source.path = file;
+    MeshCore::FacetBuffer facets;
+    MeshCore::ThreadRunner runner;
+    MeshCore::StlParser parser(source, facets, runner, figures.bounds);
+    std::string reason;
+    int type = 2;
+    if (MeshCore::checkRegularFile(file.c_str(), reason) &&
+        MeshCore::readModel(parser, source, reason, &type)) {
+        const MeshCore::Measures m = MeshCore::measure(facets.data(), facets.size());
+        figures.ascii = type == 0;
+        figures.facets = facets.size();
+        figures.area = m.area;
+        figures.volume = m.volume;
+        figures.insideOut = m.signedVolume < 0.0;
+    } else {
+        write(stderr, std::string(CORRUPTED) + "\n" + file + ": " + reason + "\n");
         if (json)
-            out << "{\"name\":" << jsonString(reader.getModelName()) << ",\"valid\":false"
-                << ",\"error\":" << jsonString(reader.errorString()) << "}\n";
+            write(stdout, "{\"name\":" + TextFormat::jsonString(figures.name) +
+                              ",\"valid\":false,\"error\":" + TextFormat::jsonString(reason) +
+                              "}\n");
         return 2;
     }
-    if (ModelChecks::isInsideOut(reader.getFacets()))
-        err << file << ": " << ModelChecks::insideOutWarning() << "\n";
-    err.flush();
-    out << (json ? infoJson(reader) : infoText(reader));
+    if (figures.insideOut)
+        write(stderr, file + ": " + MeshCore::insideOutWarning() + "\n");
+    write(stdout, json ? infoJson(figures) : infoText(figures));
     return 0;
 }
 

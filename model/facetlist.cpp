@@ -17,3 +17,15 @@ QVector<Mesh::Facet> unfilledFacets(int count)
     d->size = count;
     return QVector<Mesh::Facet>(QArrayDataPointerRef<Mesh::Facet>{d});
 }
+
+bool FacetVectorStore::resizeUnfilled(int count)
+{
+    m_facets = unfilledFacets(count);
+    return m_facets.size() == count;
+}
+
+void FacetVectorStore::append(const Mesh::Facet* facets, int count)
+{
+    for (int i = 0; i < count; ++i)
+        m_facets.append(facets[i]);
+}

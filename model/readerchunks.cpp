@@ -1,25 +1,22 @@
 #include "model/readerchunks.h"
 
-#include <algorithm>
+#include "model/corethreads.h"
 
 namespace ReaderChunks {
-
-namespace {
-constexpr int kChunkFacets = 8192;
-constexpr int kSequentialBelow = 20000;
-} // namespace
 
 void setMaxThreads(int count)
 {
     CoreThreads::setThreadCount(count);
 }
 
-int chunkCount(int count)
+int PoolRunner::threadCount() const
 {
-    if (count < kSequentialBelow)
-        return 1;
-    return static_cast<int>(std::min<qint64>(CoreThreads::threadCount(),
-                                             (qint64(count) + kChunkFacets - 1) / kChunkFacets));
+    return CoreThreads::threadCount();
+}
+
+void PoolRunner::forEach(int count, const std::function<void(int)>& body)
+{
+    CoreThreads::forEach(count, body);
 }
 
 } // namespace ReaderChunks

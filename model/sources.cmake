@@ -1,15 +1,8 @@
 list(APPEND STRATIVA_ENGINE_SOURCES
     model/facet.h model/facet.cpp
-    model/facetmath.h
     model/facetlist.h model/facetlist.cpp
-    model/resinprices.h model/resinprices.cpp
-    model/textscanner.h model/textscanner.cpp
-    model/filebytes.h model/filebytes.cpp
     model/readerchunks.h model/readerchunks.cpp
-    model/binaryrecords.h model/binaryrecords.cpp
     model/stlreader.h model/stlreader.cpp
-    model/stlreader_ascii.cpp
-    model/stlreader_binary.cpp
     model/stlreader_measures.cpp
     model/corethreads.h model/corethreads.cpp
     model/modelchecks.h model/modelchecks.cpp

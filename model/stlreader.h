@@ -2,9 +2,11 @@
 // Reads one ASCII or binary STL file completely into memory, centres it on the origin in X and Y
 // with its lowest point on Z = 0, and answers questions about it (bounds in mm, area in cm²,
 // volume in cm³, mass in kg, resin costs in euro). Built once per file; not changed afterwards.
+// The reading and the measures are the core's (meshcore/stlparse.h, meshcore/measures.h), run
+// on the engine's thread pool; this class keeps the facets in a QVector and speaks QString.
 
+#include "meshcore/resinprices.h"
 #include "model/facet.h"
-#include "model/resinprices.h"
 
 #include <QList>
 #include <QObject>
@@ -68,11 +70,9 @@ public:
     void normalizeAxes();
 
 private:
-    void seedBounds(const STLStruct& s);  // bounds of the first facet's corners
-    void appendFacet(const STLStruct& s); // what addFacetFromStruct does
-    bool centre();                        // normalizeAxes; false when a new normal is not finite
-    bool readBinary(QString& error, const char* signature, bool centred, bool* normalsFinite);
-    void setBounds(const float* b); // x min, x max, y min, y max, z min, z max
+    // Runs step(parser, source) with the core's parser on this reader's facets and bounds and,
+    // when readsFile, its file.
+    template <typename Step> auto withParser(bool readsFile, const Step& step);
 
     QString m_filePath;
     bool m_valid = true;

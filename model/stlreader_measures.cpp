@@ -1,14 +1,11 @@
-// The reader's measures: area, volume, mass and resin costs, and the vertex and normal arrays
-// the viewer draws.
+// The reader's measures (the core's, meshcore/measures.h): area, volume, mass and resin costs,
+// and the vertex and normal arrays the viewer draws.
 
 #include "model/stlreader.h"
 
-#include "model/facetmath.h"
+#include "meshcore/measures.h"
 
-#include <cmath>
-
-using FacetMath::facetArea;
-using FacetMath::facetVolume;
+using MeshCore::objectCost;
 
 float STLReader::getObjectTriangles() const
 {
@@ -17,43 +14,37 @@ float STLReader::getObjectTriangles() const
 
 float STLReader::getObjectArea() const
 {
-    float sum = 0.0f;
-    for (const Facet& f : m_facets)
-        sum += facetArea(f);
-    return sum / 100.0f;
+    return MeshCore::objectArea(m_facets.constData(), m_facets.size());
 }
 
 float STLReader::getObjectVolume() const
 {
-    float sum = 0.0f;
-    for (const Facet& f : m_facets)
-        sum += facetVolume(f);
-    return std::fabs(sum / 1000.0f);
+    return MeshCore::objectVolume(m_facets.constData(), m_facets.size());
 }
 
 float STLReader::getObjectMass() const
 {
-    return getObjectVolume() * RESIN_DENSITY / 1000.0f;
+    return MeshCore::objectMass(getObjectVolume());
 }
 float STLReader::getObjectCostHVL_SB() const
 {
-    return getObjectMass() * COSTO_HVL_SB;
+    return objectCost(getObjectMass(), COSTO_HVL_SB);
 }
 float STLReader::getObjectCostHVL_IB() const
 {
-    return getObjectMass() * COSTO_HVL_IB;
+    return objectCost(getObjectMass(), COSTO_HVL_IB);
 }
 float STLReader::getObjectCostHVL_CB() const
 {
-    return getObjectMass() * COSTO_HVL_CB;
+    return objectCost(getObjectMass(), COSTO_HVL_CB);
 }
 float STLReader::getObjectCostDRX_HS() const
 {
-    return getObjectMass() * COSTO_DRX_HS;
+    return objectCost(getObjectMass(), COSTO_DRX_HS);
 }
 float STLReader::getObjectCostDRX_CB() const
 {
-    return getObjectMass() * COSTO_DRX_CB;
+    return objectCost(getObjectMass(), COSTO_DRX_CB);
 }
 
 QVector<QVector3D> STLReader::getVertices() const

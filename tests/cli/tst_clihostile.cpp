@@ -3,6 +3,7 @@
 // must end (no hang: the process is given 30 s, a blocking open would never return) with its
 // exit code and a message that says why.
 
+#include "tests/support/clirun.h"
 #include "tests/support/meshbuilder.h"
 #include "tests/support/testsupport.h"
 
@@ -312,8 +313,9 @@ void TstCliHostile::unreadableSettingsIni()
     const QString bin =
         m_tmp.path() + QStringLiteral("/bin-") + QString::fromLatin1(QTest::currentDataTag());
     QVERIFY(QDir().mkpath(bin));
-    const QString cli = bin + QStringLiteral("/strativa-cli");
-    QVERIFY(QFile::copy(QStringLiteral(STRATIVA_CLI), cli));
+    const QString cli = TestSupport::copyCli(QStringLiteral(STRATIVA_CLI),
+                                             QStringLiteral(STRATIVA_CLI_COMMANDS), bin);
+    QVERIFY(!cli.isEmpty());
     const QString ini = bin + QStringLiteral("/settings.ini");
     if (content.isEmpty()) {
         QCOMPARE(::mkfifo(QFile::encodeName(ini).constData(), 0600), 0);
@@ -334,8 +336,9 @@ void TstCliHostile::storedFolderWithoutSeparator()
 {
     const QString bin = m_tmp.path() + QStringLiteral("/sep-bin");
     QVERIFY(QDir().mkpath(bin));
-    const QString cli = bin + QStringLiteral("/strativa-cli");
-    QVERIFY(QFile::copy(QStringLiteral(STRATIVA_CLI), cli));
+    const QString cli = TestSupport::copyCli(QStringLiteral(STRATIVA_CLI),
+                                             QStringLiteral(STRATIVA_CLI_COMMANDS), bin);
+    QVERIFY(!cli.isEmpty());
     const QString stored = m_tmp.path() + QStringLiteral("/stored");
     {
         QSettings settings(bin + QStringLiteral("/settings.ini"), QSettings::IniFormat);

@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
+#include <unistd.h>
+
 namespace {
 
 struct Run
@@ -48,6 +51,8 @@ private slots:
     void corrupted_data();
     void corrupted();
     void helpVersionAndUsage();
+    void nameNotUtf8();
+    void loadsNoQt();
 
 private:
     QTemporaryDir m_dir;
@@ -83,6 +88,9 @@ void TstCliInfo::jsonMatchesTheReader_data()
                             << "binary";
     QTest::newRow("ascii, odd name") << "we\"ird \\ name.stl"
                                      << "ascii";
+    QTest::newRow("control characters") << "tab\there\x01 \x1f.stl"
+                                        << "binary";
+    QTest::newRow("not ASCII") << QStringLiteral("été € 𝄞.stl") << "ascii";
 }
 
 // Every number of the JSON object reads back as exactly the reader's float.
@@ -199,6 +207,61 @@ void TstCliInfo::helpVersionAndUsage()
     QVERIFY(r.err.startsWith("strativa-cli info: unknown option '--jsn'\n"));
     r = cli({QStringLiteral("info"), QStringLiteral("a.stl"), QStringLiteral("b.stl")});
     QCOMPARE(r.exitCode, 2);
+}
+
+// A file name that is not UTF-8 is read all the same; the JSON stays valid (U+FFFD for the bytes
+// that are not UTF-8) and the text shows the name's own bytes.
+void TstCliInfo::nameNotUtf8()
+{
+    const QByteArray written = QFile::encodeName(m_dir.filePath(QStringLiteral("plain.stl")));
+    QVERIFY(
+        MeshBuilder::writeBinary(QFile::decodeName(written), MeshBuilder::box(0, 0, 0, 1, 2, 3)));
+    const QByteArray name = QFile::encodeName(m_dir.path()) + "/inv\xff\xfename.stl";
+    QCOMPARE(::rename(written.constData(), name.constData()), 0);
+    struct Remove // QTemporaryDir cannot name the file
+    {
+        QByteArray path;
+        ~Remove() { ::unlink(path.constData()); }
+    } remove{name};
+    // QProcess hands arguments over as QStrings: the shell gives the program the name's bytes.
+    const auto run = [this](const QString& options) {
+        QProcess p;
+        p.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"),
+                 QStringLiteral(
+                     "exec \"$0\" info $1 -- \"$(printf '%s/inv\\377\\376name.stl' \"$2\")\""),
+                 QStringLiteral(STRATIVA_CLI), options, m_dir.path()});
+        Run r;
+        if (p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit) {
+            r.exitCode = p.exitCode();
+            r.out = p.readAllStandardOutput();
+            r.err = p.readAllStandardError();
+        }
+        return r;
+    };
+    Run r = run(QString());
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.out.startsWith("Name: inv\xff\xfename\nLength: 1.00 mm\n"), r.err.constData());
+    r = run(QStringLiteral("--json"));
+    QCOMPARE(r.exitCode, 0);
+    QJsonParseError error;
+    const QJsonObject o = QJsonDocument::fromJson(r.out, &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(o.value("name").toString(), QStringLiteral("inv\ufffd\ufffdname"));
+    QCOMPARE(o.value("facets").toInt(), 12);
+}
+
+// The command starts without loading Qt: none of its libraries is among those the dynamic
+// loader maps for it.
+void TstCliInfo::loadsNoQt()
+{
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {QStringLiteral(STRATIVA_CLI)});
+    if (!ldd.waitForFinished(30000) || ldd.exitCode() != 0)
+        QSKIP("ldd cannot list the program's libraries here");
+    const QByteArray libraries = ldd.readAllStandardOutput();
+    QVERIFY2(libraries.contains("libc.so"), libraries.constData());
+    QVERIFY2(!libraries.contains("libQt"), libraries.constData());
 }
 
 QTEST_GUILESS_MAIN(TstCliInfo)

@@ -112,8 +112,9 @@ void TstCmdSlice::defaultFolders()
 {
     const QString bin = m_tmp.path() + QStringLiteral("/bin");
     QVERIFY(QDir().mkpath(bin));
-    const QString cli = bin + QStringLiteral("/strativa-cli");
-    QVERIFY(QFile::copy(QStringLiteral(STRATIVA_CLI), cli));
+    const QString cli = TestSupport::copyCli(QStringLiteral(STRATIVA_CLI),
+                                             QStringLiteral(STRATIVA_CLI_COMMANDS), bin);
+    QVERIFY(!cli.isEmpty());
 
     Result r = run({m_model}, cli);
     QCOMPARE(r.code, 0);

@@ -2,7 +2,7 @@
 // with the UTF-8 codec reads them (carriage returns dropped, Unicode white space, the byte order
 // mark), checked against QTextStream itself on the same bytes.
 
-#include "model/textscanner.h"
+#include "meshcore/textscanner.h"
 
 #include <QTextCodec>
 #include <QTextStream>

@@ -2,6 +2,8 @@
 // Runs a command-line program to its end and keeps its exit code and what it printed (the CLI
 // tests). A program still running after the time-out is killed and reported with code -1.
 
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -28,6 +30,18 @@ inline CliRun runCli(const QString& program, const QStringList& args, int timeou
     r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
     r.err = QString::fromLocal8Bit(p.readAllStandardError());
     return r;
+}
+
+// Copies the program and the module of its Qt commands (which it loads from beside itself) into
+// folder, as a program folder of the test's own (its settings.ini); returns the copied program,
+// empty when a copy failed.
+inline QString copyCli(const QString& program, const QString& module, const QString& folder)
+{
+    const QString copy = folder + QLatin1Char('/') + QFileInfo(program).fileName();
+    if (!QFile::copy(program, copy) ||
+        !QFile::copy(module, folder + QLatin1Char('/') + QFileInfo(module).fileName()))
+        return QString();
+    return copy;
 }
 
 } // namespace TestSupport

@@ -2,10 +2,23 @@
 // The records of a binary STL file (84-byte header with the facet count, then 50 bytes per
 // facet), read in chunks of contiguous records so that several threads can each parse their own.
 
-#include "model/facet.h"
-#include "model/facetmath.h"
+#include "meshcore/facetmath.h"
+#include "meshcore/meshfacet.h"
 
+#include <cstdint>
+#include <cstring>
 #include <vector>
+
+// The little-endian 32-bit word at p (the facet count, the bits of a float).
+inline std::uint32_t littleEndianWord(const char* p)
+{
+    std::uint32_t word;
+    std::memcpy(&word, p, 4);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    word = __builtin_bswap32(word);
+#endif
+    return word;
+}
 
 // What one chunk of binary records gave: how many records were read before the end of the chunk
 // or the first record with a non-finite corner (failed) or a failed read (readError), and the

@@ -3,9 +3,8 @@
 // UTF-8 locale codec, without building strings. Works on any bytes in memory (a mapped file, a
 // test's string); the bytes must outlive the scanner and its words.
 
-#include <QtGlobal>
-
 #include <cstddef>
+#include <cstdint>
 
 // Byte classes of the text scanner.
 namespace TextBytes {
@@ -93,7 +92,7 @@ struct TextWord
 class TextScanner
 {
 public:
-    TextScanner(const char* data, qint64 size)
+    TextScanner(const char* data, std::int64_t size)
         : m_p(reinterpret_cast<const unsigned char*>(data)), m_end(m_p + size)
     {
         if (size >= 3 && m_p[0] == 0xef && m_p[1] == 0xbb && m_p[2] == 0xbf)

@@ -1,17 +1,28 @@
-#include "model/binaryrecords.h"
+#include "meshcore/binaryrecords.h"
 
-#include "model/filebytes.h"
-
-#include <QtEndian>
+#include "meshcore/filebytes.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
 
 using namespace FacetMath;
 using Mesh::Facet;
 using Mesh::Vertex;
 
 namespace {
+
+// The little-endian float at p.
+inline float littleEndianFloat(const char* p)
+{
+    const std::uint32_t bits = littleEndianWord(p);
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+}
 
 // Parses the 50-byte records [begin, end) of `records` (record `begin` first) into
 // out[begin, end); b holds the bounds so far (seeded from the chunk's first record).
@@ -23,7 +34,7 @@ bool parseRecords(const char* records, Facet* out, int begin, int end, RecordChu
     STLStruct s;
     for (int i = begin; i < end; ++i, records += 50) {
         for (int k = 0; k < 12; ++k)
-            s.v[k] = qFromLittleEndian<float>(records + 4 * k);
+            s.v[k] = littleEndianFloat(records + 4 * k);
         if (!cornersFinite(s))
             return false;
         const float* v = s.v;
@@ -34,13 +45,14 @@ bool parseRecords(const char* records, Facet* out, int begin, int end, RecordChu
             const Vertex normal = windingNormal(a, bb, c);
             part.normalsFinite =
                 part.normalsFinite && std::isfinite(normal.x + normal.y + normal.z);
-            out[i] = Facet(normal, a, bb, c);
+            ::new (static_cast<void*>(out + i)) Facet(normal, a, bb, c);
         } else {
             if (part.read == 0)
                 seed(b, s);
             if (mode == RecordMode::Store)
-                out[i] = Facet(Vertex(v[0], v[1], v[2]), Vertex(v[3], v[4], v[5]),
-                               Vertex(v[6], v[7], v[8]), Vertex(v[9], v[10], v[11]));
+                ::new (static_cast<void*>(out + i))
+                    Facet(Vertex(v[0], v[1], v[2]), Vertex(v[3], v[4], v[5]),
+                          Vertex(v[6], v[7], v[8]), Vertex(v[9], v[10], v[11]));
             widen(b, s);
         }
         ++part.read;
@@ -57,17 +69,19 @@ RecordChunk readChunk(const RecordSource& source, Facet* out, int begin, int end
     RecordChunk part;
     float b[6] = {0, 0, 0, 0, 0, 0};
     if (source.bytes) {
-        part.failed = !parseRecords<mode>(source.bytes + 84 + qint64(begin) * 50, out, begin, end,
-                                          part, b, centre);
+        part.failed = !parseRecords<mode>(source.bytes + 84 + std::int64_t(begin) * 50, out, begin,
+                                          end, part, b, centre);
     } else {
-        std::vector<char> buf(size_t(kBlock) * 50);
+        // Sized for the chunk, not cleared: every byte parsed was read into it first.
+        const std::unique_ptr<char[]> buf(new char[size_t(std::min(kBlock, end - begin)) * 50]);
         for (int i = begin; i < end && !part.failed; i += kBlock) {
             const int stop = std::min(end, i + kBlock);
-            if (!readAt(source.fd, buf.data(), qint64(stop - i) * 50, 84 + qint64(i) * 50)) {
+            if (!readAt(source.fd, buf.get(), std::int64_t(stop - i) * 50,
+                        84 + std::int64_t(i) * 50)) {
                 part.failed = part.readError = true;
                 break;
             }
-            part.failed = !parseRecords<mode>(buf.data(), out, i, stop, part, b, centre);
+            part.failed = !parseRecords<mode>(buf.get(), out, i, stop, part, b, centre);
         }
     }
     std::copy(b, b + 6, part.bounds);

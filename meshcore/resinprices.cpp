@@ -1,4 +1,4 @@
-#include "model/resinprices.h"
+#include "meshcore/resinprices.h"
 
 const float RESIN_DENSITY = 1.1f;
 const float COSTO_HVL_SB = 45.0f;

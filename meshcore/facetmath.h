@@ -5,9 +5,7 @@
 // bit for bit those of QVector3D; and the bounds of corners (x min, x max, y min, y max, z min,
 // z max, as six floats).
 
-#include "model/facet.h"
-
-#include <QtGlobal>
+#include "meshcore/meshfacet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +14,12 @@ namespace FacetMath {
 
 using Mesh::Facet;
 using Mesh::Vertex;
+
+// Zero within 1e-12, as Qt's qFuzzyIsNull(double) that QVector3D::normalized uses.
+inline bool fuzzyIsNull(double d)
+{
+    return std::fabs(d) <= 0.000000000001;
+}
 
 inline Vertex sub(const Vertex& p, const Vertex& q)
 {
@@ -36,9 +40,9 @@ inline Vertex normalized(const Vertex& v)
 {
     const double len =
         double(v.x) * double(v.x) + double(v.y) * double(v.y) + double(v.z) * double(v.z);
-    if (qFuzzyIsNull(len - 1.0f))
+    if (fuzzyIsNull(len - 1.0f))
         return v;
-    if (qFuzzyIsNull(len))
+    if (fuzzyIsNull(len))
         return Vertex();
     const double root = std::sqrt(len);
     return Vertex(float(double(v.x) / root), float(double(v.y) / root), float(double(v.z) / root));

@@ -1,4 +1,4 @@
-#include "model/textscanner.h"
+#include "meshcore/textscanner.h"
 
 #include <charconv>
 #include <cstring>
