@@ -1,0 +1,222 @@
+#include "model/sceneworker.h"
+
+#include <QCoreApplication>
+#include <QMutexLocker>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLShaderProgram>
+#include <QOpenGLVertexArrayObject>
+#include <QThread>
+
+// The size of the textures until the first frame asks for its own.
+static const QSize FIRST_TARGET_SIZE(16, 16);
+
+SceneWorker::SceneWorker(QOpenGLContext* share, const SceneDrawing::ProgramSources& sources)
+    : m_sources(sources)
+{
+    m_context.reset(new QOpenGLContext);
+    m_context->setFormat(share->format());
+    m_context->setShareContext(share);
+    m_surface.reset(new QOffscreenSurface);
+    m_surface->setFormat(share->format());
+    m_surface->create();
+    const bool made = m_context->create() && m_surface->isValid();
+    m_thread.reset(QThread::create([this]() { run(); }));
+    if (!made) {
+        m_setUpDone = true; // nothing to start: the worker is not usable
+        m_context.reset();
+        return;
+    }
+    m_context->moveToThread(m_thread.get());
+    m_thread->start();
+}
+
+SceneWorker::~SceneWorker()
+{
+    if (m_thread->isRunning()) {
+        {
+            QMutexLocker lock(&m_mutex);
+            m_quit = true;
+            m_changed.wakeAll();
+        }
+        m_thread->wait();
+    }
+    m_context.reset(); // handed back to this thread by run()
+    m_surface.reset();
+}
+
+bool SceneWorker::waitUntilReady()
+{
+    QMutexLocker lock(&m_mutex);
+    while (!m_setUpDone)
+        m_changed.wait(&m_mutex);
+    return m_usable;
+}
+
+void SceneWorker::start(const QVector<SceneDraw>& draws, int part, int parts, const QSize& size)
+{
+    QMutexLocker lock(&m_mutex);
+    m_job = Job{draws, part, parts, size};
+    m_pending = true;
+    m_done = false;
+    m_changed.wakeAll();
+}
+
+bool SceneWorker::finish()
+{
+    QMutexLocker lock(&m_mutex);
+    while (!m_done)
+        m_changed.wait(&m_mutex);
+    return m_drawn;
+}
+
+// The worker thread: sets up, then draws each part it is given until it is told to quit.
+void SceneWorker::run()
+{
+    QOpenGLShaderProgram* program = nullptr;
+    std::unique_ptr<QOpenGLVertexArrayObject> vao;
+    bool usable = m_context->makeCurrent(m_surface.get());
+    if (usable) {
+        m_gl.initializeOpenGLFunctions();
+        program = new QOpenGLShaderProgram;
+        vao.reset(new QOpenGLVertexArrayObject);
+        usable = vao->create() && setUp(*program);
+        if (usable)
+            vao->bind();
+    }
+    {
+        QMutexLocker lock(&m_mutex);
+        m_setUpDone = true;
+        m_usable = usable;
+        m_changed.wakeAll();
+    }
+    for (;;) {
+        Job job;
+        {
+            QMutexLocker lock(&m_mutex);
+            while (!m_pending && !m_quit)
+                m_changed.wait(&m_mutex);
+            if (m_quit)
+                break;
+            job = m_job;
+            m_pending = false;
+        }
+        const bool drawn = usable && drawPart(*program, job);
+        QMutexLocker lock(&m_mutex);
+        m_drawn = drawn;
+        m_done = true;
+        m_changed.wakeAll();
+    }
+    if (QOpenGLContext::currentContext() == m_context.get()) {
+        releaseTargets();
+        delete program;
+        vao.reset();
+        m_context->doneCurrent();
+    } else {
+        delete program;
+    }
+    m_context->moveToThread(QCoreApplication::instance()->thread());
+}
+
+// The program, the state the scene's context draws with, the textures, and one small triangle
+// drawn and finished, which has the renderer build its code for this program and state.
+bool SceneWorker::setUp(QOpenGLShaderProgram& program)
+{
+    if (!SceneDrawing::buildProgram(program, m_sources, nullptr) ||
+        !resizeTargets(FIRST_TARGET_SIZE))
+        return false;
+    m_gl.glEnable(GL_DEPTH_TEST);
+    m_gl.glEnable(GL_CULL_FACE);
+    // One counter-clockwise triangle facing the camera: three positions, then three normals.
+    const GLfloat triangle[18] = {-1, -1, 0, 1, -1, 0, 0, 1, 0, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+    GLuint buffer = 0;
+    m_gl.glGenBuffers(1, &buffer);
+    m_gl.glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    m_gl.glBufferData(GL_ARRAY_BUFFER, sizeof(triangle), triangle, GL_STATIC_DRAW);
+    m_gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+    SceneDraw warm;
+    warm.buffer = buffer;
+    warm.vertexCount = 3;
+    warm.ambient = Qt::blue;
+    warm.diffuse = Qt::green;
+    program.bind();
+    m_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    SceneDrawing::draw(program, m_gl, warm, 0, 1);
+    m_gl.glFinish();
+    m_gl.glDeleteBuffers(1, &buffer);
+    return m_gl.glGetError() == GL_NO_ERROR;
+}
+
+// A framebuffer of the given size with an RGBA colour texture and a 24-bit depth texture, the
+// formats of the scene's own framebuffer, sampled texel for texel (nearest, clamped).
+bool SceneWorker::resizeTargets(const QSize& size)
+{
+    if (m_framebuffer && size == m_targetSize)
+        return true;
+    releaseTargets();
+    m_gl.glGenFramebuffers(1, &m_framebuffer);
+    m_gl.glGenTextures(1, &m_colour);
+    m_gl.glGenTextures(1, &m_depth);
+    const struct
+    {
+        GLuint texture;
+        GLint internalFormat;
+        GLenum format;
+        GLenum type;
+        GLenum attachment;
+    } targets[] = {
+        {m_colour, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_COLOR_ATTACHMENT0},
+        {m_depth, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, GL_DEPTH_ATTACHMENT},
+    };
+    m_gl.glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    for (const auto& t : targets) {
+        m_gl.glBindTexture(GL_TEXTURE_2D, t.texture);
+        m_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        m_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        m_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        m_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        m_gl.glTexImage2D(GL_TEXTURE_2D, 0, t.internalFormat, size.width(), size.height(), 0,
+                          t.format, t.type, nullptr);
+        m_gl.glFramebufferTexture2D(GL_FRAMEBUFFER, t.attachment, GL_TEXTURE_2D, t.texture, 0);
+    }
+    m_gl.glBindTexture(GL_TEXTURE_2D, 0);
+    m_targetSize = size;
+    if (m_gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        releaseTargets();
+        return false;
+    }
+    m_gl.glViewport(0, 0, size.width(), size.height());
+    return true;
+}
+
+void SceneWorker::releaseTargets()
+{
+    if (!m_framebuffer)
+        return;
+    m_gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    m_gl.glDeleteFramebuffers(1, &m_framebuffer);
+    m_gl.glDeleteTextures(1, &m_colour);
+    m_gl.glDeleteTextures(1, &m_depth);
+    m_framebuffer = m_colour = m_depth = 0;
+    m_targetSize = QSize();
+}
+
+// Clears to no depth (1) and draws triangles [T × part / parts, T × (part + 1) / parts) of each
+// draw of T triangles; finished before it returns, so the scene's context can sample the result.
+bool SceneWorker::drawPart(QOpenGLShaderProgram& program, const Job& job)
+{
+    if (!resizeTargets(job.size))
+        return false;
+    m_gl.glClearColor(0, 0, 0, 0);
+    m_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    program.bind();
+    for (const SceneDraw& d : job.draws) {
+        const qint64 triangles = d.triangleCount();
+        const int first = int(triangles * job.part / job.parts);
+        const int end = int(triangles * (job.part + 1) / job.parts);
+        SceneDrawing::draw(program, m_gl, d, first, end - first);
+    }
+    program.release();
+    m_gl.glFinish();
+    return true;
+}

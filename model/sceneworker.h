@@ -1,0 +1,84 @@
+#pragma once
+// A thread with an OpenGL context of its own, sharing the scene context's objects, that draws one
+// part of a frame's model triangles into its own colour and depth textures, for the scene to
+// composite by depth. A software renderer runs one vertex and triangle-setup pipeline per
+// context: parts drawn in several contexts at once take a fraction of the time of one draw.
+// Made, fed and destroyed on the GUI thread; its context is current on its own thread only.
+
+#include "model/scenedraw.h"
+
+#include <QMutex>
+#include <QOpenGLFunctions>
+#include <QSize>
+#include <QVector>
+#include <QWaitCondition>
+
+#include <memory>
+
+class QOffscreenSurface;
+class QOpenGLContext;
+class QThread;
+
+class SceneWorker
+{
+public:
+    // Makes the context (sharing `share`'s objects; the GUI thread's, current or not) and its
+    // surface, and starts the thread. The thread builds the program and draws one triangle with
+    // it, so that the renderer's code for it is built before the first model's frame.
+    SceneWorker(QOpenGLContext* share, const SceneDrawing::ProgramSources& sources);
+    ~SceneWorker(); // stops the thread; its GL objects go in its own context
+    SceneWorker(const SceneWorker&) = delete;
+    SceneWorker& operator=(const SceneWorker&) = delete;
+
+    // Blocks until the thread is set up; false when its context or program cannot be made.
+    bool waitUntilReady();
+
+    // Starts drawing part `part` of `parts` of every draw's triangles into textures of `size`
+    // pixels (a 24-bit depth), cleared first; returns at once. The draws' buffers must have been
+    // flushed by the context that wrote them.
+    void start(const QVector<SceneDraw>& draws, int part, int parts, const QSize& size);
+    // Waits for the part started last; false when it could not be drawn (no textures).
+    bool finish();
+
+    // Valid after a successful finish, until the next start.
+    GLuint colourTexture() const { return m_colour; }
+    GLuint depthTexture() const { return m_depth; }
+
+private:
+    struct Job
+    {
+        QVector<SceneDraw> draws;
+        int part = 0;
+        int parts = 1;
+        QSize size;
+    };
+
+    void run();
+    bool setUp(QOpenGLShaderProgram& program);
+    bool resizeTargets(const QSize& size);
+    bool drawPart(QOpenGLShaderProgram& program, const Job& job);
+    void releaseTargets();
+
+    SceneDrawing::ProgramSources m_sources;
+    std::unique_ptr<QOpenGLContext> m_context;
+    std::unique_ptr<QOffscreenSurface> m_surface;
+    std::unique_ptr<QThread> m_thread;
+    QOpenGLFunctions m_gl; // the worker thread's only
+
+    // Written by the worker thread only (read by the GUI thread after finish).
+    GLuint m_framebuffer = 0;
+    GLuint m_colour = 0;
+    GLuint m_depth = 0;
+    QSize m_targetSize;
+
+    // Shared between the two threads, under m_mutex.
+    QMutex m_mutex;
+    QWaitCondition m_changed;
+    bool m_setUpDone = false;
+    bool m_usable = false;
+    bool m_pending = false;
+    bool m_done = true;
+    bool m_drawn = false;
+    bool m_quit = false;
+    Job m_job;
+};
