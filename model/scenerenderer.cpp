@@ -139,9 +139,11 @@ bool SceneRenderer::initialize(const QColor& background, int viewportWidth, int 
 bool SceneRenderer::startSplitter()
 {
     if (!m_splitter) {
+        GLint viewport[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_VIEWPORT, viewport);
         m_splitter.reset(new SceneSplitter);
-        if (!m_splitter->start(SceneSplitter::partsForThisMachine(),
-                               SceneDrawing::programSources()))
+        if (!m_splitter->start(SceneSplitter::partsForThisMachine(), SceneDrawing::programSources(),
+                               QSize(viewport[2], viewport[3])))
             qWarning("The scene is drawn in one part: the compositing program does not build");
     }
     return m_splitter->isStarted();
@@ -191,6 +193,8 @@ void SceneRenderer::resize(int w, int h)
     pMatrix.setToIdentity();
     pMatrix.perspective(FIELD_OF_VIEW, float(w) / float(h), NEAR_PLANE, FAR_PLANE);
     glViewport(0, 0, w, h);
+    if (m_splitter && m_splitter->isStarted())
+        m_splitter->prepare(QSize(w, h));
 }
 
 SceneDraw SceneRenderer::bedDraw(const QMatrix4x4& mv, const QMatrix3x3& normalMatrix,

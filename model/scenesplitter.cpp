@@ -23,7 +23,8 @@ int SceneSplitter::partsForThisMachine()
     return cores < 4 ? 1 : std::min(MAX_PARTS, (cores + 1) / 2);
 }
 
-bool SceneSplitter::start(int parts, const SceneDrawing::ProgramSources& sources)
+bool SceneSplitter::start(int parts, const SceneDrawing::ProgramSources& sources,
+                          const QSize& size)
 {
     release();
     QOpenGLContext* context = QOpenGLContext::currentContext();
@@ -35,8 +36,14 @@ bool SceneSplitter::start(int parts, const SceneDrawing::ProgramSources& sources
         return false;
     }
     for (int k = 1; k < parts; ++k)
-        m_workers.emplace_back(new SceneWorker(context, sources));
+        m_workers.emplace_back(new SceneWorker(context, sources, size));
     return true;
+}
+
+void SceneSplitter::prepare(const QSize& size)
+{
+    for (const auto& worker : m_workers)
+        worker->prepare(size);
 }
 
 void SceneSplitter::release()

@@ -33,9 +33,12 @@ public:
     static int partsForThisMachine();
 
     // Starts parts − 1 workers sharing the current context's objects (they set up on their own
-    // threads meanwhile) and builds the compositing program, drawn once. False when parts < 2 or
-    // the program cannot be built; the splitter then draws nothing.
-    bool start(int parts, const SceneDrawing::ProgramSources& sources);
+    // threads meanwhile, with textures for frames of `size` pixels) and builds the compositing
+    // program, drawn once. False when parts < 2 or the program cannot be built; the splitter then
+    // draws nothing.
+    bool start(int parts, const SceneDrawing::ProgramSources& sources, const QSize& size);
+    // Has the workers make their textures for frames of a new size meanwhile.
+    void prepare(const QSize& size);
     bool isStarted() const { return !m_workers.empty(); }
     void release(); // stops the workers and frees the GL objects
 

@@ -8,11 +8,9 @@
 #include <QOpenGLVertexArrayObject>
 #include <QThread>
 
-// The size of the textures until the first frame asks for its own.
-static const QSize FIRST_TARGET_SIZE(16, 16);
-
-SceneWorker::SceneWorker(QOpenGLContext* share, const SceneDrawing::ProgramSources& sources)
-    : m_sources(sources)
+SceneWorker::SceneWorker(QOpenGLContext* share, const SceneDrawing::ProgramSources& sources,
+                         const QSize& size)
+    : m_sources(sources), m_firstSize(size.isEmpty() ? QSize(1, 1) : size)
 {
     m_context.reset(new QOpenGLContext);
     m_context->setFormat(share->format());
@@ -53,21 +51,31 @@ bool SceneWorker::waitUntilReady()
     return m_usable;
 }
 
-void SceneWorker::start(const QVector<SceneDraw>& draws, int part, int parts, const QSize& size)
+// A job not taken yet is replaced: a frame makes its own textures anyway.
+void SceneWorker::post(const Job& job)
 {
     QMutexLocker lock(&m_mutex);
-    m_job = Job{draws, part, parts, size};
-    m_pending = true;
-    m_done = false;
+    m_job = job;
+    ++m_posted;
     m_changed.wakeAll();
+}
+
+void SceneWorker::prepare(const QSize& size)
+{
+    post(Job{{}, 0, 1, size, false});
+}
+
+void SceneWorker::start(const QVector<SceneDraw>& draws, int part, int parts, const QSize& size)
+{
+    post(Job{draws, part, parts, size, true});
 }
 
 bool SceneWorker::finish()
 {
     QMutexLocker lock(&m_mutex);
-    while (!m_done)
+    while (m_done < m_posted && m_thread->isRunning())
         m_changed.wait(&m_mutex);
-    return m_drawn;
+    return m_done == m_posted && m_drawn;
 }
 
 // The worker thread: sets up, then draws each part it is given until it is told to quit.
@@ -92,19 +100,22 @@ void SceneWorker::run()
     }
     for (;;) {
         Job job;
+        quint64 number = 0;
         {
             QMutexLocker lock(&m_mutex);
-            while (!m_pending && !m_quit)
+            while (m_taken == m_posted && !m_quit)
                 m_changed.wait(&m_mutex);
             if (m_quit)
                 break;
             job = m_job;
-            m_pending = false;
+            number = m_taken = m_posted;
         }
-        const bool drawn = usable && drawPart(*program, job);
+        bool drawn = false;
+        if (usable)
+            drawn = job.draw ? drawPart(*program, job) : resizeTargets(job.size);
         QMutexLocker lock(&m_mutex);
         m_drawn = drawn;
-        m_done = true;
+        m_done = number;
         m_changed.wakeAll();
     }
     if (QOpenGLContext::currentContext() == m_context.get()) {
@@ -122,8 +133,7 @@ void SceneWorker::run()
 // drawn and finished, which has the renderer build its code for this program and state.
 bool SceneWorker::setUp(QOpenGLShaderProgram& program)
 {
-    if (!SceneDrawing::buildProgram(program, m_sources, nullptr) ||
-        !resizeTargets(FIRST_TARGET_SIZE))
+    if (!SceneDrawing::buildProgram(program, m_sources, nullptr) || !resizeTargets(m_firstSize))
         return false;
     m_gl.glEnable(GL_DEPTH_TEST);
     m_gl.glEnable(GL_CULL_FACE);

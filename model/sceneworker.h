@@ -23,9 +23,11 @@ class SceneWorker
 {
 public:
     // Makes the context (sharing `share`'s objects; the GUI thread's, current or not) and its
-    // surface, and starts the thread. The thread builds the program and draws one triangle with
-    // it, so that the renderer's code for it is built before the first model's frame.
-    SceneWorker(QOpenGLContext* share, const SceneDrawing::ProgramSources& sources);
+    // surface, and starts the thread. The thread builds the program, makes its textures of `size`
+    // and draws one triangle, so that the renderer's code for it is built before the first
+    // model's frame.
+    SceneWorker(QOpenGLContext* share, const SceneDrawing::ProgramSources& sources,
+                const QSize& size);
     ~SceneWorker(); // stops the thread; its GL objects go in its own context
     SceneWorker(const SceneWorker&) = delete;
     SceneWorker& operator=(const SceneWorker&) = delete;
@@ -33,6 +35,8 @@ public:
     // Blocks until the thread is set up; false when its context or program cannot be made.
     bool waitUntilReady();
 
+    // Has the textures made for frames of `size` pixels in the background; returns at once.
+    void prepare(const QSize& size);
     // Starts drawing part `part` of `parts` of every draw's triangles into textures of `size`
     // pixels (a 24-bit depth), cleared first; returns at once. The draws' buffers must have been
     // flushed by the context that wrote them.
@@ -51,15 +55,18 @@ private:
         int part = 0;
         int parts = 1;
         QSize size;
+        bool draw = false; // otherwise only the textures are made
     };
 
     void run();
+    void post(const Job& job);
     bool setUp(QOpenGLShaderProgram& program);
     bool resizeTargets(const QSize& size);
     bool drawPart(QOpenGLShaderProgram& program, const Job& job);
     void releaseTargets();
 
     SceneDrawing::ProgramSources m_sources;
+    QSize m_firstSize;
     std::unique_ptr<QOpenGLContext> m_context;
     std::unique_ptr<QOffscreenSurface> m_surface;
     std::unique_ptr<QThread> m_thread;
@@ -76,9 +83,10 @@ private:
     QWaitCondition m_changed;
     bool m_setUpDone = false;
     bool m_usable = false;
-    bool m_pending = false;
-    bool m_done = true;
-    bool m_drawn = false;
     bool m_quit = false;
-    Job m_job;
+    Job m_job;            // the last one posted
+    quint64 m_posted = 0; // jobs posted, taken and done, counted from the start
+    quint64 m_taken = 0;
+    quint64 m_done = 0;
+    bool m_drawn = false; // the outcome of the last job done
 };
