@@ -102,7 +102,8 @@ private:
     SceneDraw bedDraw(const QMatrix4x4& mv, const QMatrix3x3& normalMatrix,
                       const QVector3D& light) const;
     QVector<SceneDraw> modelDraws(const QMatrix4x4& v, const QMatrix3x3& normalMatrix,
-                                  const QVector3D& light, const QList<STLModelInstance*>& instances);
+                                  const QVector3D& light,
+                                  const QList<STLModelInstance*>& instances);
     bool drawSplit(const QVector<SceneDraw>& draws);
 
     bool m_initialized = false;

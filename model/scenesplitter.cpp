@@ -23,8 +23,7 @@ int SceneSplitter::partsForThisMachine()
     return cores < 4 ? 1 : std::min(MAX_PARTS, (cores + 1) / 2);
 }
 
-bool SceneSplitter::start(int parts, const SceneDrawing::ProgramSources& sources,
-                          const QSize& size)
+bool SceneSplitter::start(int parts, const SceneDrawing::ProgramSources& sources, const QSize& size)
 {
     release();
     QOpenGLContext* context = QOpenGLContext::currentContext();
@@ -70,7 +69,8 @@ bool SceneSplitter::buildComposite(int workers)
     for (int k = 0; k < workers; ++k) {
         const QByteArray n = QByteArray::number(k);
         fragment += "uniform sampler2D colour" + n + ";\nuniform sampler2D depth" + n + ";\n";
-        body += "    d = texture2D(depth" + n + ", at).r;\n"
+        body += "    d = texture2D(depth" + n +
+                ", at).r;\n"
                 "    if (d < nearest) {\n"
                 "        nearest = d;\n"
                 "        colour = texture2D(colour" +
