@@ -183,6 +183,12 @@ void STLViewer::setCamera(const SceneCamera& camera)
     update();
 }
 
+void STLViewer::setDrawingMode(SceneRenderer::DrawingMode mode)
+{
+    m_renderer->setDrawingMode(mode);
+    update();
+}
+
 void STLViewer::takeScreenShot()
 {
     const QImage frame = grabFramebuffer();

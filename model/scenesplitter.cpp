@@ -103,12 +103,12 @@ bool SceneSplitter::buildComposite(int workers)
     GLuint textures[2] = {0, 0};
     glGenTextures(2, textures);
     const GLubyte clearColour[4] = {0, 0, 0, 0};
-    const GLuint noDepth = 0xffffffffu;
+    const GLfloat noDepth = 1.0f;
     glBindTexture(GL_TEXTURE_2D, textures[0]);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, clearColour);
     glBindTexture(GL_TEXTURE_2D, textures[1]);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, &noDepth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, 1, 1, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                 &noDepth);
     for (GLuint t : textures) {
         glBindTexture(GL_TEXTURE_2D, t);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);

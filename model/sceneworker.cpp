@@ -157,8 +157,12 @@ bool SceneWorker::setUp(QOpenGLShaderProgram& program)
     return m_gl.glGetError() == GL_NO_ERROR;
 }
 
-// A framebuffer of the given size with an RGBA colour texture and a 24-bit depth texture, the
-// formats of the scene's own framebuffer, sampled texel for texel (nearest, clamped).
+// A framebuffer of the given size with an RGBA colour texture (the format of the scene's own
+// framebuffer) and a 32-bit float depth texture, sampled texel for texel (nearest, clamped). The
+// float depth is the fragment's depth itself, which the compositing pass writes into the scene's
+// 24-bit buffer as its own fragments are written (a 24-bit depth read back as a number would be
+// off by one step). Beyond 2 µm from the camera (window depths above 0.5) float depths are as
+// fine as 24-bit ones and no finer, so the depth test here keeps the same fragments.
 bool SceneWorker::resizeTargets(const QSize& size)
 {
     if (m_framebuffer && size == m_targetSize)
@@ -176,7 +180,7 @@ bool SceneWorker::resizeTargets(const QSize& size)
         GLenum attachment;
     } targets[] = {
         {m_colour, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_COLOR_ATTACHMENT0},
-        {m_depth, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, GL_DEPTH_ATTACHMENT},
+        {m_depth, GL_DEPTH_COMPONENT32F, GL_DEPTH_COMPONENT, GL_FLOAT, GL_DEPTH_ATTACHMENT},
     };
     m_gl.glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
     for (const auto& t : targets) {

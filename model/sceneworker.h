@@ -38,7 +38,7 @@ public:
     // Has the textures made for frames of `size` pixels in the background; returns at once.
     void prepare(const QSize& size);
     // Starts drawing part `part` of `parts` of every draw's triangles into textures of `size`
-    // pixels (a 24-bit depth), cleared first; returns at once. The draws' buffers must have been
+    // pixels, cleared first; returns at once. The draws' buffers must have been
     // flushed by the context that wrote them.
     void start(const QVector<SceneDraw>& draws, int part, int parts, const QSize& size);
     // Waits for the part started last; false when it could not be drawn (no textures).
