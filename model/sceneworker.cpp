@@ -8,6 +8,12 @@
 #include <QOpenGLVertexArrayObject>
 #include <QThread>
 
+#include <algorithm>
+#include <vector>
+
+// Vertices of the buffer drawn at set-up: 36 KiB of positions before the normals.
+static const int WARM_UP_VERTICES = 3 * 1024;
+
 SceneWorker::SceneWorker(QOpenGLContext* share, const SceneDrawing::ProgramSources& sources,
                          const QSize& size)
     : m_sources(sources), m_firstSize(size.isEmpty() ? QSize(1, 1) : size)
@@ -137,16 +143,23 @@ bool SceneWorker::setUp(QOpenGLShaderProgram& program)
         return false;
     m_gl.glEnable(GL_DEPTH_TEST);
     m_gl.glEnable(GL_CULL_FACE);
-    // One counter-clockwise triangle facing the camera: three positions, then three normals.
-    const GLfloat triangle[18] = {-1, -1, 0, 1, -1, 0, 0, 1, 0, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+    // A buffer laid out as a model's, its normals as far from its positions as in any model worth
+    // splitting (the renderer's code depends on that distance: within about 2 KiB Mesa binds the
+    // two as one), of which one counter-clockwise triangle facing the camera is drawn.
+    std::vector<GLfloat> floats(size_t(2 * 3 * WARM_UP_VERTICES), 0.0f);
+    const GLfloat corners[9] = {-1, -1, 0, 1, -1, 0, 0, 1, 0};
+    std::copy(corners, corners + 9, floats.begin());
+    for (size_t k = 0; k < 3; ++k)
+        floats[size_t(3 * WARM_UP_VERTICES) + 3 * k + 2] = 1.0f;
     GLuint buffer = 0;
     m_gl.glGenBuffers(1, &buffer);
     m_gl.glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    m_gl.glBufferData(GL_ARRAY_BUFFER, sizeof(triangle), triangle, GL_STATIC_DRAW);
+    m_gl.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(floats.size() * sizeof(GLfloat)), floats.data(),
+                      GL_STATIC_DRAW);
     m_gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
     SceneDraw warm;
     warm.buffer = buffer;
-    warm.vertexCount = 3;
+    warm.vertexCount = WARM_UP_VERTICES;
     warm.ambient = Qt::blue;
     warm.diffuse = Qt::green;
     program.bind();
