@@ -71,6 +71,7 @@ protected:
 private slots:
     void repaint();
     void contextLost();
+    void prepareSplitting();
 
 private:
     void releaseGL();

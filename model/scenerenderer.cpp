@@ -130,10 +130,14 @@ bool SceneRenderer::initialize(const QColor& background, int viewportWidth, int 
     vao.release();
     shaderProgram->release();
     m_initialized = true;
-    // The workers set up on their own threads while the bed alone is shown.
-    if (m_mode == DrawingMode::Automatic && m_softwareRenderer)
-        startSplitter();
     return bedOk;
+}
+
+void SceneRenderer::prepareSplitting()
+{
+    if (m_initialized && m_mode != DrawingMode::Single &&
+        (m_softwareRenderer || m_mode == DrawingMode::Split))
+        startSplitter();
 }
 
 bool SceneRenderer::startSplitter()

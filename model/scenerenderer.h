@@ -89,9 +89,13 @@ public:
 
     int getBedVertexCount() const { return bedVertexCount; }
 
-    // Takes effect at the next frame; the worker contexts are started at initialisation (in
-    // Automatic mode, on a software renderer) or at the first frame that splits.
+    // Takes effect at the next frame; the worker contexts are started by prepareSplitting or
+    // else at the first frame that splits.
     void setDrawingMode(DrawingMode mode) { m_mode = mode; }
+    // Starts the worker contexts, which then set up on their own threads, where frames are to be
+    // split (Automatic on a software renderer, or Split); best called once the first frame is
+    // shown, as their set-up competes with it. The context must be current.
+    void prepareSplitting();
     DrawingMode drawingMode() const { return m_mode; }
     bool lastFrameWasSplit() const { return m_lastFrameSplit; }
     bool isSoftwareRenderer() const { return m_softwareRenderer; }

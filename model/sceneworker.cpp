@@ -1,6 +1,5 @@
 #include "model/sceneworker.h"
 
-#include <QCoreApplication>
 #include <QMutexLocker>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -16,22 +15,18 @@ static const int WARM_UP_VERTICES = 3 * 1024;
 
 SceneWorker::SceneWorker(QOpenGLContext* share, const SceneDrawing::ProgramSources& sources,
                          const QSize& size)
-    : m_sources(sources), m_firstSize(size.isEmpty() ? QSize(1, 1) : size)
+    : m_sources(sources), m_share(share), m_firstSize(size.isEmpty() ? QSize(1, 1) : size)
 {
-    m_context.reset(new QOpenGLContext);
-    m_context->setFormat(share->format());
-    m_context->setShareContext(share);
+    // The surface is made here (the GUI thread's business); the context, which takes a few ms
+    // (the renderer's own threads start with it), on the worker's thread.
     m_surface.reset(new QOffscreenSurface);
     m_surface->setFormat(share->format());
     m_surface->create();
-    const bool made = m_context->create() && m_surface->isValid();
     m_thread.reset(QThread::create([this]() { run(); }));
-    if (!made) {
+    if (!m_surface->isValid()) {
         m_setUpDone = true; // nothing to start: the worker is not usable
-        m_context.reset();
         return;
     }
-    m_context->moveToThread(m_thread.get());
     m_thread->start();
 }
 
@@ -45,7 +40,6 @@ SceneWorker::~SceneWorker()
         }
         m_thread->wait();
     }
-    m_context.reset(); // handed back to this thread by run()
     m_surface.reset();
 }
 
@@ -87,9 +81,12 @@ bool SceneWorker::finish()
 // The worker thread: sets up, then draws each part it is given until it is told to quit.
 void SceneWorker::run()
 {
+    QOpenGLContext context;
+    context.setFormat(m_share->format());
+    context.setShareContext(m_share);
     QOpenGLShaderProgram* program = nullptr;
     std::unique_ptr<QOpenGLVertexArrayObject> vao;
-    bool usable = m_context->makeCurrent(m_surface.get());
+    bool usable = context.create() && context.makeCurrent(m_surface.get());
     if (usable) {
         m_gl.initializeOpenGLFunctions();
         program = new QOpenGLShaderProgram;
@@ -124,15 +121,14 @@ void SceneWorker::run()
         m_done = number;
         m_changed.wakeAll();
     }
-    if (QOpenGLContext::currentContext() == m_context.get()) {
+    if (QOpenGLContext::currentContext() == &context) {
         releaseTargets();
         delete program;
         vao.reset();
-        m_context->doneCurrent();
+        context.doneCurrent();
     } else {
         delete program;
     }
-    m_context->moveToThread(QCoreApplication::instance()->thread());
 }
 
 // The program, the state the scene's context draws with, the textures, and one small triangle

@@ -22,10 +22,10 @@ class QThread;
 class SceneWorker
 {
 public:
-    // Makes the context (sharing `share`'s objects; the GUI thread's, current or not) and its
-    // surface, and starts the thread. The thread builds the program, makes its textures of `size`
-    // and draws one triangle, so that the renderer's code for it is built before the first
-    // model's frame.
+    // Makes the surface and starts the thread, which makes the context (sharing the objects of
+    // `share`, the GUI thread's context, which must outlive the worker), builds the program, makes
+    // its textures of `size` and draws one triangle, so that the renderer's code for it is built
+    // before the first model's frame.
     SceneWorker(QOpenGLContext* share, const SceneDrawing::ProgramSources& sources,
                 const QSize& size);
     ~SceneWorker(); // stops the thread; its GL objects go in its own context
@@ -66,8 +66,8 @@ private:
     void releaseTargets();
 
     SceneDrawing::ProgramSources m_sources;
+    QOpenGLContext* m_share; // outlives the worker
     QSize m_firstSize;
-    std::unique_ptr<QOpenGLContext> m_context;
     std::unique_ptr<QOffscreenSurface> m_surface;
     std::unique_ptr<QThread> m_thread;
     QOpenGLFunctions m_gl; // the worker thread's only
