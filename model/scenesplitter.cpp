@@ -145,6 +145,7 @@ bool SceneSplitter::draw(QOpenGLShaderProgram& program, const QVector<SceneDraw>
     const int parts = int(m_workers.size()) + 1;
     for (int k = 1; k < parts; ++k)
         m_workers[size_t(k - 1)]->start(draws, k, parts, size);
+    program.bind(); // again: starting the splitter in this frame used its own program
     for (const SceneDraw& d : draws)
         SceneDrawing::draw(program, *this, d, 0, int(qint64(d.triangleCount()) / parts));
     std::vector<GLuint> colour, depth;

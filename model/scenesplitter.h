@@ -42,10 +42,10 @@ public:
     bool isStarted() const { return !m_workers.empty(); }
     void release(); // stops the workers and frees the GL objects
 
-    // Draws the models' triangles in parts, with `program` bound and the scene's state (depth test,
-    // back-face culling, a viewport of `size` at the origin with a 24-bit depth buffer). Waits for
-    // workers still setting up. False, with nothing drawn, when a worker is not usable: the caller
-    // then draws the models itself.
+    // Draws the models' triangles in parts with `program` (left bound) and the scene's state (depth
+    // test, back-face culling, a viewport of `size` at the origin with a 24-bit depth buffer).
+    // Waits for workers still setting up. False, with nothing drawn, when a worker is not usable:
+    // the caller then draws the models itself.
     bool draw(QOpenGLShaderProgram& program, const QVector<SceneDraw>& draws, const QSize& size);
 
 private:
