@@ -164,6 +164,11 @@ int main(int argc, char* argv[])
     Q_INIT_RESOURCE(db);
 
     const QString models = QStringLiteral(STRATIVA_MODELS_DIR);
+    // The models of the shared folder to time, by name without ".stl": benchy and benchy5 unless
+    // the command line names others.
+    QStringList names = app.arguments().mid(1);
+    if (names.isEmpty())
+        names = QStringList{QStringLiteral("benchy"), QStringLiteral("benchy5")};
     std::printf("bench_viewer: %d runs per model, median shown; frame times over %d orbit frames"
                 " (load average %s)\n\n",
                 RUNS, ORBIT_FRAMES, qPrintable(loadAverage()));
@@ -177,8 +182,10 @@ int main(int argc, char* argv[])
     } modes[] = {{"single", SceneRenderer::DrawingMode::Single},
                  {"automatic", SceneRenderer::DrawingMode::Automatic}};
     for (const auto& m : modes) {
-        for (const char* name : {"benchy", "benchy5"}) {
-            const QString path = models + QLatin1Char('/') + QLatin1String(name) + ".stl";
+        for (const QString& model : qAsConst(names)) {
+            const QByteArray nameBytes = model.toLocal8Bit();
+            const char* name = nameBytes.constData();
+            const QString path = models + QLatin1Char('/') + model + QStringLiteral(".stl");
             if (!QFileInfo::exists(path)) {
                 std::printf("%-10s missing (%s)\n", name, qPrintable(path));
                 continue;
@@ -205,7 +212,7 @@ int main(int argc, char* argv[])
                         name, m.name, facets, median(start), median(first), median(mean),
                         median(worst), median(read), median(inst), median(frame));
             std::fflush(stdout);
-            if (QLatin1String(name) == QLatin1String("benchy5") &&
+            if (model == QLatin1String("benchy5") &&
                 m.mode == SceneRenderer::DrawingMode::Automatic)
                 benchy5FirstFrame = median(first);
         }
