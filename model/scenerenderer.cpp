@@ -24,10 +24,11 @@ const float SceneRenderer::FIELD_OF_VIEW = 60.0f;
 const float SceneRenderer::NEAR_PLANE = 0.001f;
 const float SceneRenderer::FAR_PLANE = 1000.0f;
 
-// Measured on Mesa's llvmpipe (15 cores, 600 × 500 pixels): a frame of 225 k triangles takes
-// about 23 ms in one draw and ... in parts; below about ... the parts' set-up and the compositing
-// cost more than they gain.
-const int SceneRenderer::SPLIT_MIN_TRIANGLES = 65536;
+// Measured on Mesa's llvmpipe (15 cores, 8 parts, 600 × 500 pixels): a frame of 2.4 k triangles
+// takes 3.7 ms in one draw and 6.4 ms in parts (the compositing and the hand-over cost about
+// 3 ms), one of 69 k triangles 18.5 ms and 11.8 ms, one of 1.1 M 90 ms and 33 ms. The two meet
+// at about 20 k triangles.
+const int SceneRenderer::SPLIT_MIN_TRIANGLES = 32768;
 
 static const char* const BED_RESOURCE = ":/stl/bed.stl";
 
@@ -146,8 +147,9 @@ bool SceneRenderer::startSplitter()
         GLint viewport[4] = {0, 0, 0, 0};
         glGetIntegerv(GL_VIEWPORT, viewport);
         m_splitter.reset(new SceneSplitter);
-        if (!m_splitter->start(SceneSplitter::partsForThisMachine(), SceneDrawing::programSources(),
-                               QSize(viewport[2], viewport[3])))
+        const int parts = SceneSplitter::partsForThisMachine();
+        if (parts >= 2 && !m_splitter->start(parts, SceneDrawing::programSources(),
+                                             QSize(viewport[2], viewport[3])))
             qWarning("The scene is drawn in one part: the compositing program does not build");
     }
     return m_splitter->isStarted();

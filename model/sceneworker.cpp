@@ -84,12 +84,12 @@ void SceneWorker::run()
     QOpenGLContext context;
     context.setFormat(m_share->format());
     context.setShareContext(m_share);
-    QOpenGLShaderProgram* program = nullptr;
+    std::unique_ptr<QOpenGLShaderProgram> program;
     std::unique_ptr<QOpenGLVertexArrayObject> vao;
     bool usable = context.create() && context.makeCurrent(m_surface.get());
     if (usable) {
         m_gl.initializeOpenGLFunctions();
-        program = new QOpenGLShaderProgram;
+        program.reset(new QOpenGLShaderProgram);
         vao.reset(new QOpenGLVertexArrayObject);
         usable = vao->create() && setUp(*program);
         if (usable)
@@ -121,13 +121,12 @@ void SceneWorker::run()
         m_done = number;
         m_changed.wakeAll();
     }
+    // The GL objects go while the context is current on this thread.
     if (QOpenGLContext::currentContext() == &context) {
         releaseTargets();
-        delete program;
+        program.reset();
         vao.reset();
         context.doneCurrent();
-    } else {
-        delete program;
     }
 }
 
