@@ -37,6 +37,13 @@ bool SceneDrawing::buildProgram(QOpenGLShaderProgram& program, const ProgramSour
     return true;
 }
 
+// Equal parts: measured on llvmpipe, a larger first part (the scene's own context, which does not
+// wait for its rasteriser) gains nothing.
+int SceneDrawing::partBoundary(int triangles, int k, int parts)
+{
+    return int(qint64(triangles) * k / parts);
+}
+
 void SceneDrawing::draw(QOpenGLShaderProgram& program, QOpenGLFunctions& gl, const SceneDraw& d,
                         int first, int count)
 {

@@ -40,6 +40,10 @@ ProgramSources programSources();
 // Compiles and links the program in the current context; false with the log in *error.
 bool buildProgram(QOpenGLShaderProgram& program, const ProgramSources& sources, QString* error);
 
+// Where part k of `parts` of a draw's triangles begins (k = parts: the end), for parts of equal
+// size.
+int partBoundary(int triangles, int k, int parts);
+
 // Sets the draw's uniforms on the bound program and draws its triangles [first, first + count).
 void draw(QOpenGLShaderProgram& program, QOpenGLFunctions& gl, const SceneDraw& d, int first,
           int count);

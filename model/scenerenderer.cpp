@@ -254,7 +254,7 @@ QVector<SceneDraw> SceneRenderer::modelDraws(const QMatrix4x4& v, const QMatrix3
 }
 
 // In parts where the mode, the renderer and the frame call for it and the framebuffer is one the
-// workers' textures match (24-bit depth, the viewport at its origin).
+// workers' textures match (24-bit depth, one sample per pixel, the viewport at its origin).
 bool SceneRenderer::drawSplit(const QVector<SceneDraw>& draws)
 {
     if (m_mode == DrawingMode::Single || draws.isEmpty())
@@ -268,10 +268,12 @@ bool SceneRenderer::drawSplit(const QVector<SceneDraw>& draws)
     }
     GLint viewport[4] = {0, 0, 0, 0};
     GLint depthBits = 0;
+    GLint samples = 0;
     glGetIntegerv(GL_VIEWPORT, viewport);
     glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    glGetIntegerv(GL_SAMPLES, &samples);
     if (viewport[0] != 0 || viewport[1] != 0 || viewport[2] < 1 || viewport[3] < 1 ||
-        depthBits != 24 || !startSplitter())
+        depthBits != 24 || samples != 0 || !startSplitter())
         return false;
     return m_splitter->draw(*shaderProgram, draws, QSize(viewport[2], viewport[3]));
 }

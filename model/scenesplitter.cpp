@@ -147,7 +147,8 @@ bool SceneSplitter::draw(QOpenGLShaderProgram& program, const QVector<SceneDraw>
         m_workers[size_t(k - 1)]->start(draws, k, parts, size);
     program.bind(); // again: starting the splitter in this frame used its own program
     for (const SceneDraw& d : draws)
-        SceneDrawing::draw(program, *this, d, 0, int(qint64(d.triangleCount()) / parts));
+        SceneDrawing::draw(program, *this, d, 0,
+                           SceneDrawing::partBoundary(d.triangleCount(), 1, parts));
     std::vector<GLuint> colour, depth;
     bool drawn = true;
     for (const auto& worker : m_workers) {

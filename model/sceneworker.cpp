@@ -234,8 +234,8 @@ bool SceneWorker::drawPart(QOpenGLShaderProgram& program, const Job& job)
     program.bind();
     for (const SceneDraw& d : job.draws) {
         const qint64 triangles = d.triangleCount();
-        const int first = int(triangles * job.part / job.parts);
-        const int end = int(triangles * (job.part + 1) / job.parts);
+        const int first = SceneDrawing::partBoundary(int(triangles), job.part, job.parts);
+        const int end = SceneDrawing::partBoundary(int(triangles), job.part + 1, job.parts);
         SceneDrawing::draw(program, m_gl, d, first, end - first);
     }
     program.release();
