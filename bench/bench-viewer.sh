@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the scene viewer benchmark in Release (build-bench/) and runs it inside a private Xvfb
-# (tests/support/with-display.sh), on Mesa's software renderer.
+# (tests/support/with-display.sh), on Mesa's software renderer. Models of the shared folder other
+# than benchy and benchy5 may be named: bench/bench-viewer.sh bunny counter
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup-deps.sh

@@ -1,11 +1,14 @@
 // Scene viewer timings on Mesa (run under a display: bench/bench-viewer.sh).
 //
-// For each model: the time from the load call (STLReader reads the file, the instance is built
-// and uploaded into the viewer's context, the viewer is given it) to the first frame painted
-// with the model, and the mean and worst frame time of 200 orbit frames (one right-drag move of
-// 3 pixels each, the frame drawn at once rather than at the 20 ms timer's next tick). Next to it,
-// in the same run, the wall-clock time of `strativa-cli info` on benchy5, the reference the first
-// frame is held against (target: within 1.5 ×).
+// For each drawing mode of the renderer (one draw per model, and the automatic choice, which
+// splits a large model's frame into parts drawn at once in worker contexts on Mesa) and each
+// model: the time from the viewer's show call to its first frame (the bed alone: the context
+// and, where frames are split, the worker contexts set up), the time from the load call (STLReader
+// reads the file, the instance is built and uploaded into the viewer's context, the viewer is given
+// it) to the first frame painted with the model, and the mean and worst frame time of 200 orbit
+// frames (one right-drag move of 3 pixels each, the frame drawn at once rather than at the 20 ms
+// timer's next tick). Next to it, in the same run, the wall-clock time of `strativa-cli info` on
+// benchy5, the reference the first frame is held against (target: within 1.5 ×).
 //
 // Not a Google Benchmark program: frames are timed through the widget's own frameSwapped signal,
 // inside the event loop.
@@ -51,6 +54,7 @@ bool waitForFrame(STLViewer& viewer, bool request = true)
 
 struct Figures
 {
+    double startMs = 0; // show to the bed's first frame
     double firstFrameMs = 0;
     double readMs = 0;     // STLReader done
     double instanceMs = 0; // arrays built and uploaded
@@ -59,17 +63,24 @@ struct Figures
     int facets = 0;
 };
 
-bool measure(const QString& path, Figures& f)
+bool measure(const QString& path, SceneRenderer::DrawingMode mode, Figures& f)
 {
     STLViewer viewer;
+    viewer.setDrawingMode(mode);
     viewer.resize(600, 500);
     viewer.setBackgroundColor(QColor(236, 239, 241));
+    QElapsedTimer clock;
+    clock.start();
     viewer.show();
     if (!waitForFrame(viewer)) // the bed alone, context made
         return false;
+    f.startMs = clock.nsecsElapsed() / 1e6;
+    // The user picks a model a while after the window shows: the worker contexts are set up then.
+    QEventLoop idle;
+    QTimer::singleShot(300, &idle, &QEventLoop::quit);
+    idle.exec();
 
-    QElapsedTimer clock;
-    clock.start();
+    clock.restart();
     auto* reader = new STLReader(path);
     if (!reader->isValid()) {
         delete reader;
@@ -153,41 +164,58 @@ int main(int argc, char* argv[])
     Q_INIT_RESOURCE(db);
 
     const QString models = QStringLiteral(STRATIVA_MODELS_DIR);
+    // The models of the shared folder to time, by name without ".stl": benchy and benchy5 unless
+    // the command line names others.
+    QStringList names = app.arguments().mid(1);
+    if (names.isEmpty())
+        names = QStringList{QStringLiteral("benchy"), QStringLiteral("benchy5")};
     std::printf("bench_viewer: %d runs per model, median shown; frame times over %d orbit frames"
                 " (load average %s)\n\n",
                 RUNS, ORBIT_FRAMES, qPrintable(loadAverage()));
-    std::printf("%-10s %9s %14s %12s %13s\n", "model", "facets", "first frame", "mean frame",
-                "worst frame");
+    std::printf("%-10s %-9s %9s %9s %14s %12s %13s\n", "model", "drawing", "facets", "start",
+                "first frame", "mean frame", "worst frame");
     double benchy5FirstFrame = -1;
-    for (const char* name : {"benchy", "benchy5"}) {
-        const QString path = models + QLatin1Char('/') + QLatin1String(name) + ".stl";
-        if (!QFileInfo::exists(path)) {
-            std::printf("%-10s missing (%s)\n", name, qPrintable(path));
-            continue;
-        }
-        std::vector<double> first, mean, worst, read, inst, frame;
-        int facets = 0;
-        for (int run = 0; run < RUNS; ++run) {
-            Figures f;
-            if (!measure(path, f)) {
-                std::printf("%-10s failed (no GL context or no frame)\n", name);
-                return 1;
+    const struct
+    {
+        const char* name;
+        SceneRenderer::DrawingMode mode;
+    } modes[] = {{"single", SceneRenderer::DrawingMode::Single},
+                 {"automatic", SceneRenderer::DrawingMode::Automatic}};
+    for (const auto& m : modes) {
+        for (const QString& model : qAsConst(names)) {
+            const QByteArray nameBytes = model.toLocal8Bit();
+            const char* name = nameBytes.constData();
+            const QString path = models + QLatin1Char('/') + model + QStringLiteral(".stl");
+            if (!QFileInfo::exists(path)) {
+                std::printf("%-10s missing (%s)\n", name, qPrintable(path));
+                continue;
             }
-            first.push_back(f.firstFrameMs);
-            read.push_back(f.readMs);
-            inst.push_back(f.instanceMs - f.readMs);
-            frame.push_back(f.firstFrameMs - f.instanceMs);
-            mean.push_back(f.meanFrameMs);
-            worst.push_back(f.worstFrameMs);
-            facets = f.facets;
+            std::vector<double> start, first, mean, worst, read, inst, frame;
+            int facets = 0;
+            for (int run = 0; run < RUNS; ++run) {
+                Figures f;
+                if (!measure(path, m.mode, f)) {
+                    std::printf("%-10s failed (no GL context or no frame)\n", name);
+                    return 1;
+                }
+                start.push_back(f.startMs);
+                first.push_back(f.firstFrameMs);
+                read.push_back(f.readMs);
+                inst.push_back(f.instanceMs - f.readMs);
+                frame.push_back(f.firstFrameMs - f.instanceMs);
+                mean.push_back(f.meanFrameMs);
+                worst.push_back(f.worstFrameMs);
+                facets = f.facets;
+            }
+            std::printf("%-10s %-9s %9d %6.1f ms %11.1f ms %9.2f ms %10.2f ms   (read %.1f, "
+                        "instance %.1f, frame %.1f ms)\n",
+                        name, m.name, facets, median(start), median(first), median(mean),
+                        median(worst), median(read), median(inst), median(frame));
+            std::fflush(stdout);
+            if (model == QLatin1String("benchy5") &&
+                m.mode == SceneRenderer::DrawingMode::Automatic)
+                benchy5FirstFrame = median(first);
         }
-        std::printf("%-10s %9d %11.1f ms %9.2f ms %10.2f ms   (read %.1f, instance %.1f, "
-                    "frame %.1f ms)\n",
-                    name, facets, median(first), median(mean), median(worst), median(read),
-                    median(inst), median(frame));
-        std::fflush(stdout);
-        if (QLatin1String(name) == QLatin1String("benchy5"))
-            benchy5FirstFrame = median(first);
     }
 
     const QString benchy5 = models + QStringLiteral("/benchy5.stl");

@@ -47,6 +47,11 @@ public:
     SceneCamera camera() const { return m_camera; }
     void setCamera(const SceneCamera& camera);
 
+    // How the renderer draws the models (SceneRenderer::DrawingMode; Automatic at first), and
+    // whether the last frame was drawn in parts. The picture is the same either way.
+    void setDrawingMode(SceneRenderer::DrawingMode mode);
+    bool lastFrameWasSplit() const { return m_renderer->lastFrameWasSplit(); }
+
 public slots:
     // Grabs the rendered frame and hands a copy to sgnSendScreenShot.
     void takeScreenShot();
@@ -66,6 +71,7 @@ protected:
 private slots:
     void repaint();
     void contextLost();
+    void prepareSplitting();
 
 private:
     void releaseGL();

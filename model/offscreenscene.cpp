@@ -66,6 +66,8 @@ bool OffscreenScene::create(const QSize& size, const QColor& background, QString
     }
     m_fbo->bind();
     m_renderer.reset(new SceneRenderer);
+    // One frame does not repay starting the worker contexts that split a frame.
+    m_renderer->setDrawingMode(SceneRenderer::DrawingMode::Single);
     QString error;
     const bool ok = m_renderer->initialize(background, size.width(), size.height(), &error);
     m_renderer->resize(size.width(), size.height());

@@ -1,10 +1,14 @@
 #include "model/scenerenderer.h"
 
+#include "model/scenedraw.h"
+#include "model/scenesplitter.h"
 #include "model/stlmodelinstance.h"
 #include "model/stlreader.h"
 
 #include <QOpenGLShaderProgram>
 #include <QVector>
+
+#include <cstring>
 
 #include <mutex>
 
@@ -20,18 +24,20 @@ const float SceneRenderer::FIELD_OF_VIEW = 60.0f;
 const float SceneRenderer::NEAR_PLANE = 0.001f;
 const float SceneRenderer::FAR_PLANE = 1000.0f;
 
-static const char* const BED_RESOURCE = ":/stl/bed.stl";
-static const char* const VERTEX_SHADER_RESOURCE = ":/lightingVertexShader.vsh";
-static const char* const FRAGMENT_SHADER_RESOURCE = ":/lightingFragmentShader.fsh";
+// Measured on Mesa's llvmpipe (15 cores, 8 parts, 600 × 500 pixels): a frame of 2.4 k triangles
+// takes 3.7 ms in one draw and 6.4 ms in parts (the compositing and the hand-over cost about
+// 3 ms), one of 69 k triangles 18.5 ms and 11.8 ms, one of 1.1 M 90 ms and 33 ms. The two meet
+// at about 20 k triangles.
+const int SceneRenderer::SPLIT_MIN_TRIANGLES = 32768;
 
-// Lighting of the plate and of the models (RGBA 0..255).
+static const char* const BED_RESOURCE = ":/stl/bed.stl";
+
+// Lighting of the plate and of the models (RGBA 0..255); the specular part is SceneDrawing's.
 static const QColor BED_AMBIENT(32, 32, 32, 255);
 static const QColor BED_DIFFUSE(128, 128, 128, 255);
 static const QColor MODEL_AMBIENT(0, 100, 255, 255);
 static const QColor MODEL_SELECTED_AMBIENT(255, 0, 0, 255);
 static const QColor MODEL_DIFFUSE(0, 255, 0, 255);
-static const QColor SPECULAR(255, 255, 255, 255);
-static const float SHININESS = 100.0f;
 
 void SceneCamera::orbit(int dx, int dy)
 {
@@ -85,6 +91,9 @@ SceneRenderer::~SceneRenderer()
 
 void SceneRenderer::releaseResources()
 {
+    if (m_splitter)
+        m_splitter->release();
+    m_splitter.reset();
     if (vao.isCreated())
         vao.destroy();
     if (bedBuffer.isCreated())
@@ -107,13 +116,12 @@ bool SceneRenderer::initialize(const QColor& background, int viewportWidth, int 
     glClearColor(backgroundColor.redF(), backgroundColor.greenF(), backgroundColor.blueF(),
                  backgroundColor.alphaF());
 
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    m_softwareRenderer =
+        renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
+
     shaderProgram.reset(new QOpenGLShaderProgram);
-    if (!shaderProgram->addShaderFromSourceFile(QOpenGLShader::Vertex, VERTEX_SHADER_RESOURCE) ||
-        !shaderProgram->addShaderFromSourceFile(QOpenGLShader::Fragment,
-                                                FRAGMENT_SHADER_RESOURCE) ||
-        !shaderProgram->link()) {
-        if (error)
-            *error = QStringLiteral("The scene shaders do not build: ") + shaderProgram->log();
+    if (!SceneDrawing::buildProgram(*shaderProgram, SceneDrawing::programSources(), error)) {
         shaderProgram.reset();
         return false;
     }
@@ -124,6 +132,27 @@ bool SceneRenderer::initialize(const QColor& background, int viewportWidth, int 
     shaderProgram->release();
     m_initialized = true;
     return bedOk;
+}
+
+void SceneRenderer::prepareSplitting()
+{
+    if (m_initialized && m_mode != DrawingMode::Single &&
+        (m_softwareRenderer || m_mode == DrawingMode::Split))
+        startSplitter();
+}
+
+bool SceneRenderer::startSplitter()
+{
+    if (!m_splitter) {
+        GLint viewport[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        m_splitter.reset(new SceneSplitter);
+        const int parts = SceneSplitter::partsForThisMachine();
+        if (parts >= 2 && !m_splitter->start(parts, SceneDrawing::programSources(),
+                                             QSize(viewport[2], viewport[3])))
+            qWarning("The scene is drawn in one part: the compositing program does not build");
+    }
+    return m_splitter->isStarted();
 }
 
 // The plate is read like any model (centred, lowest point on Z = 0) and lowered by its height,
@@ -170,34 +199,88 @@ void SceneRenderer::resize(int w, int h)
     pMatrix.setToIdentity();
     pMatrix.perspective(FIELD_OF_VIEW, float(w) / float(h), NEAR_PLANE, FAR_PLANE);
     glViewport(0, 0, w, h);
+    if (m_splitter && m_splitter->isStarted())
+        m_splitter->prepare(QSize(w, h));
 }
 
-void SceneRenderer::setLighting(const QMatrix4x4& mv, const QMatrix3x3& normalMatrix,
-                                const QVector3D& lightPosition)
+SceneDraw SceneRenderer::bedDraw(const QMatrix4x4& mv, const QMatrix3x3& normalMatrix,
+                                 const QVector3D& light) const
 {
-    shaderProgram->setUniformValue("mvpMatrix", pMatrix * mv);
-    shaderProgram->setUniformValue("mvMatrix", mv);
-    shaderProgram->setUniformValue("normalMatrix", normalMatrix);
-    shaderProgram->setUniformValue("lightPosition", lightPosition);
+    SceneDraw d;
+    d.buffer = bedBuffer.bufferId();
+    d.vertexCount = bedVertexCount;
+    d.mvp = pMatrix * mv;
+    d.mv = mv;
+    d.normalMatrix = normalMatrix;
+    d.lightPosition = light;
+    d.ambient = BED_AMBIENT;
+    d.diffuse = BED_DIFFUSE;
+    return d;
 }
 
-// Binds "vertex" at offset 0 and "normal" at vertexCount × 12 of a buffer laid out as all
-// positions then all normals, and draws its triangles. The buffer is bound already.
-void SceneRenderer::drawArrays(QOpenGLBuffer& buffer, int vertexCount)
+// The instances to draw, in list order. A model read while no context was current gets its one
+// upload here; one whose buffer cannot be bound ends the list (later ones are not drawn); a
+// buffer the model did not fit into (see STLModelInstance::bindBuffer) is not drawn from, as
+// reading past its end is undefined.
+QVector<SceneDraw> SceneRenderer::modelDraws(const QMatrix4x4& v, const QMatrix3x3& normalMatrix,
+                                             const QVector3D& light,
+                                             const QList<STLModelInstance*>& instances)
 {
-    shaderProgram->setAttributeBuffer("vertex", GL_FLOAT, 0, 3, 0);
-    shaderProgram->enableAttributeArray("vertex");
-    shaderProgram->setAttributeBuffer("normal", GL_FLOAT, vertexCount * int(sizeof(QVector3D)), 3,
-                                      0);
-    shaderProgram->enableAttributeArray("normal");
-    buffer.release();
-    glDrawArrays(GL_TRIANGLES, 0, vertexCount);
-    shaderProgram->disableAttributeArray("vertex");
-    shaderProgram->disableAttributeArray("normal");
+    QVector<SceneDraw> draws;
+    for (STLModelInstance* instance : instances) {
+        if (!instance)
+            continue;
+        if (!instance->vbo.isCreated())
+            instance->bindBuffer();
+        if (!instance->vbo.bind())
+            break;
+        const bool fits =
+            instance->vbo.size() >= qint64(instance->vertexCount) * 2 * int(sizeof(QVector3D));
+        instance->vbo.release();
+        if (!fits)
+            continue;
+        SceneDraw d;
+        d.buffer = instance->vbo.bufferId();
+        d.vertexCount = instance->vertexCount;
+        d.mv = v * instance->modelMatrix;
+        d.mvp = pMatrix * d.mv;
+        d.normalMatrix = normalMatrix; // the scene's, not the model's
+        d.lightPosition = light;
+        d.ambient = instance->selected ? MODEL_SELECTED_AMBIENT : MODEL_AMBIENT;
+        d.diffuse = MODEL_DIFFUSE;
+        draws.append(d);
+    }
+    return draws;
+}
+
+// In parts where the mode, the renderer and the frame call for it and the framebuffer is one the
+// workers' textures match (24-bit depth, one sample per pixel, the viewport at its origin).
+bool SceneRenderer::drawSplit(const QVector<SceneDraw>& draws)
+{
+    if (m_mode == DrawingMode::Single || draws.isEmpty())
+        return false;
+    if (m_mode == DrawingMode::Automatic) {
+        qint64 triangles = 0;
+        for (const SceneDraw& d : draws)
+            triangles += d.triangleCount();
+        if (!m_softwareRenderer || triangles < SPLIT_MIN_TRIANGLES)
+            return false;
+    }
+    GLint viewport[4] = {0, 0, 0, 0};
+    GLint depthBits = 0;
+    GLint samples = 0;
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    glGetIntegerv(GL_SAMPLES, &samples);
+    if (viewport[0] != 0 || viewport[1] != 0 || viewport[2] < 1 || viewport[3] < 1 ||
+        depthBits != 24 || samples != 0 || !startSplitter())
+        return false;
+    return m_splitter->draw(*shaderProgram, draws, QSize(viewport[2], viewport[3]));
 }
 
 void SceneRenderer::paint(const SceneCamera& camera, const QList<STLModelInstance*>& instances)
 {
+    m_lastFrameSplit = false;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glClearColor(backgroundColor.redF(), backgroundColor.greenF(), backgroundColor.blueF(),
                  backgroundColor.alphaF());
@@ -214,50 +297,13 @@ void SceneRenderer::paint(const SceneCamera& camera, const QList<STLModelInstanc
         vao.create();
     vao.bind();
     shaderProgram->bind();
-
-    if (bedVertexCount > 0) {
-        setLighting(mv, nm, light);
-        shaderProgram->setUniformValue("ambientColor", BED_AMBIENT);
-        shaderProgram->setUniformValue("diffuseColor", BED_DIFFUSE);
-        shaderProgram->setUniformValue("specularColor", SPECULAR);
-        shaderProgram->setUniformValue("ambientReflection", 1.0f);
-        shaderProgram->setUniformValue("diffuseReflection", 1.0f);
-        shaderProgram->setUniformValue("specularReflection", 1.0f);
-        shaderProgram->setUniformValue("shininess", SHININESS);
-        bedBuffer.bind();
-        drawArrays(bedBuffer, bedVertexCount);
-        shaderProgram->release();
-        shaderProgram->bind();
-    }
-
-    for (STLModelInstance* instance : instances) {
-        if (!instance)
-            continue;
-        // A model read while no context was current gets its one upload here.
-        if (!instance->vbo.isCreated())
-            instance->bindBuffer();
-        const QMatrix4x4 mvi = v * instance->modelMatrix;
-        setLighting(mvi, nm, light); // the scene's normal matrix, not the model's
-        shaderProgram->setUniformValue("ambientColor",
-                                       instance->selected ? MODEL_SELECTED_AMBIENT : MODEL_AMBIENT);
-        shaderProgram->setUniformValue("diffuseColor", MODEL_DIFFUSE);
-        shaderProgram->setUniformValue("specularColor", SPECULAR);
-        shaderProgram->setUniformValue("ambientReflection", 1.0f);
-        shaderProgram->setUniformValue("diffuseReflection", 1.0f);
-        shaderProgram->setUniformValue("specularReflection", 1.0f);
-        shaderProgram->setUniformValue("shininess", SHININESS);
-        if (!instance->vbo.bind()) {
-            shaderProgram->release();
-            vao.release();
-            return;
-        }
-        // A buffer the model did not fit into (see STLModelInstance::bindBuffer) is not drawn
-        // from: reading past its end is undefined.
-        if (instance->vbo.size() < qint64(instance->vertexCount) * 2 * int(sizeof(QVector3D))) {
-            instance->vbo.release();
-            continue;
-        }
-        drawArrays(instance->vbo, instance->vertexCount);
+    if (bedVertexCount > 0)
+        SceneDrawing::draw(*shaderProgram, *this, bedDraw(mv, nm, light), 0, bedVertexCount / 3);
+    const QVector<SceneDraw> draws = modelDraws(v, nm, light, instances);
+    m_lastFrameSplit = drawSplit(draws);
+    if (!m_lastFrameSplit) {
+        for (const SceneDraw& d : draws)
+            SceneDrawing::draw(*shaderProgram, *this, d, 0, d.triangleCount());
     }
     shaderProgram->release();
     vao.release();

@@ -13,11 +13,14 @@
 #include <QOpenGLVertexArrayObject>
 #include <QString>
 #include <QVector3D>
+#include <QVector>
 
 #include <memory>
 
 class QOpenGLShaderProgram;
+class SceneSplitter;
 class STLModelInstance;
+struct SceneDraw;
 
 // Where the scene is seen from. Angles in degrees, distance in mm from the origin.
 struct SceneCamera
@@ -46,6 +49,19 @@ public:
     static const float NEAR_PLANE;
     static const float FAR_PLANE;
 
+    // How the models' triangles are drawn. Automatic splits a frame into parts drawn at once in
+    // several contexts (SceneSplitter) where the renderer is a software one (Mesa's llvmpipe or
+    // softpipe), the machine has the cores and the frame has at least SPLIT_MIN_TRIANGLES;
+    // otherwise, and always with Single, one draw per model. Split splits every frame it can.
+    // The pictures are the same.
+    enum class DrawingMode
+    {
+        Automatic,
+        Single,
+        Split
+    };
+    static const int SPLIT_MIN_TRIANGLES;
+
     SceneRenderer();
     ~SceneRenderer(); // releases the GL resources; the context must be current if initialised
     SceneRenderer(const SceneRenderer&) = delete;
@@ -73,11 +89,26 @@ public:
 
     int getBedVertexCount() const { return bedVertexCount; }
 
+    // Takes effect at the next frame; the worker contexts are started by prepareSplitting or
+    // else at the first frame that splits.
+    void setDrawingMode(DrawingMode mode) { m_mode = mode; }
+    // Starts the worker contexts, which then set up on their own threads, where frames are to be
+    // split (Automatic on a software renderer, or Split); best called once the first frame is
+    // shown, as their set-up competes with it. The context must be current.
+    void prepareSplitting();
+    DrawingMode drawingMode() const { return m_mode; }
+    bool lastFrameWasSplit() const { return m_lastFrameSplit; }
+    bool isSoftwareRenderer() const { return m_softwareRenderer; }
+
 private:
     bool setupBedVertices(QString* error);
-    void setLighting(const QMatrix4x4& mv, const QMatrix3x3& normalMatrix,
-                     const QVector3D& lightPosition);
-    void drawArrays(QOpenGLBuffer& buffer, int vertexCount);
+    bool startSplitter();
+    SceneDraw bedDraw(const QMatrix4x4& mv, const QMatrix3x3& normalMatrix,
+                      const QVector3D& light) const;
+    QVector<SceneDraw> modelDraws(const QMatrix4x4& v, const QMatrix3x3& normalMatrix,
+                                  const QVector3D& light,
+                                  const QList<STLModelInstance*>& instances);
+    bool drawSplit(const QVector<SceneDraw>& draws);
 
     bool m_initialized = false;
     QColor backgroundColor;
@@ -87,4 +118,8 @@ private:
     QOpenGLVertexArrayObject vao;
     QOpenGLBuffer bedBuffer;
     int bedVertexCount = 0;
+    DrawingMode m_mode = DrawingMode::Automatic;
+    bool m_softwareRenderer = false;
+    bool m_lastFrameSplit = false;
+    std::unique_ptr<SceneSplitter> m_splitter; // started once, while initialised
 };

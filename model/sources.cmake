@@ -8,6 +8,9 @@ list(APPEND STRATIVA_ENGINE_SOURCES
     model/modelchecks.h model/modelchecks.cpp
     model/stlmodelinstance.h model/stlmodelinstance.cpp
     model/numberformat.h model/numberformat.cpp
+    model/scenedraw.h model/scenedraw.cpp
+    model/sceneworker.h model/sceneworker.cpp
+    model/scenesplitter.h model/scenesplitter.cpp
     model/scenerenderer.h model/scenerenderer.cpp
     model/offscreenscene.h model/offscreenscene.cpp
     resources/scene.qrc

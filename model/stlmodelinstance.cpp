@@ -13,6 +13,10 @@
 #include <limits>
 #include <memory>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 const float INSTANCE_MIN_SCALE = 0.01f;
 
 static_assert(sizeof(QVector3D) == 12, "vertex arrays are uploaded as packed floats");
@@ -23,10 +27,27 @@ static_assert(sizeof(QVector3D) == 12, "vertex arrays are uploaded as packed flo
 static const int FACETS_PER_PIECE = 32768;
 static const qint64 PIECE_BYTES = qint64(FACETS_PER_PIECE) * 3 * qint64(sizeof(QVector3D));
 static const qint64 PAGE_BYTES = 4096;
+static const qint64 LARGE_PAGE_BYTES = 2 * 1024 * 1024;
 
 static int pieceCount(qint64 bytes)
 {
     return int((bytes + PIECE_BYTES - 1) / PIECE_BYTES);
+}
+
+// Asks the system to back [p, p + bytes) with 2 MiB pages where it can: one page fault then
+// brings in 512 pages' worth, which makes the first touch of a large array several times
+// cheaper. Only the whole 2 MiB blocks inside the range are advised; elsewhere nothing happens.
+static void adviseLargePages(void* p, qint64 bytes)
+{
+#ifdef MADV_HUGEPAGE
+    const quintptr start = (quintptr(p) + LARGE_PAGE_BYTES - 1) & ~quintptr(LARGE_PAGE_BYTES - 1);
+    const quintptr end = (quintptr(p) + quintptr(bytes)) & ~quintptr(LARGE_PAGE_BYTES - 1);
+    if (end > start)
+        madvise(reinterpret_cast<void*>(start), size_t(end - start), MADV_HUGEPAGE);
+#else
+    Q_UNUSED(p);
+    Q_UNUSED(bytes);
+#endif
 }
 
 // Sizes an array to count zero entries. Memory this large comes fresh from the system and costs
@@ -38,6 +59,7 @@ static void sizeArray(QVector<QVector3D>& array, int count)
     array.reserve(count);
     char* storage = reinterpret_cast<char*>(array.data());
     const qint64 bytes = qint64(count) * qint64(sizeof(QVector3D));
+    adviseLargePages(storage, bytes);
     CoreThreads::forEach(pieceCount(bytes), [=](int k) {
         const qint64 end = std::min(bytes, (k + 1) * PIECE_BYTES);
         for (qint64 at = k * PIECE_BYTES; at < end; at += PAGE_BYTES)
@@ -49,16 +71,27 @@ static void sizeArray(QVector<QVector3D>& array, int count)
 STLModelInstance::STLModelInstance(STLReader* reader_)
     : reader(reader_), vbo(QOpenGLBuffer::VertexBuffer)
 {
-    // Setting up a large buffer costs the first touch of its storage's pages (by the driver, or
-    // by the engine's threads where the storage is the process's memory), about as long as
-    // building the arrays: the arrays are built on another thread meanwhile, then copied in.
-    const int count = 3 * reader->getFacets().size();
-    std::unique_ptr<QThread> builder(QThread::create([this]() { initMembers(); }));
-    builder->start();
+    // Large arrays and a large buffer cost the first touch of their pages (by the driver, or by
+    // the engine's threads where the storage is the process's memory), and the arrays a clearing
+    // sweep on one thread each: the two arrays are sized on two threads of their own while this
+    // one sets up the buffer. Then one pass on the engine's threads writes each facet's corners
+    // and normals into the arrays and the buffer at once.
+    setUpMembers();
+    const int count = 3 * facets.size();
+    std::unique_ptr<QThread> vertexSizer(
+        QThread::create([this, count]() { sizeArray(vertices, count); }));
+    std::unique_ptr<QThread> normalSizer(
+        QThread::create([this, count]() { sizeArray(normals, count); }));
+    vertexSizer->start();
+    normalSizer->start();
     const bool allocated = allocateBuffer(count);
-    builder->wait();
+    vertexSizer->wait();
+    normalSizer->wait();
+    vertexCount = count;
+    char* storage = allocated ? mapBuffer() : nullptr;
+    fillArrays(storage);
     if (allocated)
-        writeBuffer();
+        finishBuffer(storage);
 }
 
 STLModelInstance::~STLModelInstance()
@@ -70,17 +103,37 @@ STLModelInstance::~STLModelInstance()
 
 void STLModelInstance::initMembers()
 {
+    setUpMembers();
+    const int n = facets.size();
+    sizeArray(vertices, 3 * n);
+    sizeArray(normals, 3 * n);
+    vertexCount = vertices.size();
+    fillArrays(nullptr);
+}
+
+void STLModelInstance::setUpMembers()
+{
     name = reader->getModelName();
     filePath = reader->getModelFilePath();
     facets = reader->getFacets();
     selected = false;
+    position = QVector3D(0, 0, 0);
+    rotation = QVector3D(0, 0, 0);
+    scale = QVector3D(1, 1, 1);
+    modelMatrix.setToIdentity();
+}
+
+// Each facet's corners a, b, c into `vertices` and its normal three times into `normals`, sized
+// for them, and where `storage` is given the same into it as the buffer holds them (positions,
+// then normals). The pieces write disjoint ranges of the arrays, which are sized and unshared.
+void STLModelInstance::fillArrays(char* storage)
+{
     const int n = facets.size();
-    sizeArray(vertices, 3 * n);
-    sizeArray(normals, 3 * n);
-    // The pieces write disjoint ranges of the two arrays, which are sized and unshared.
     const STLReader::Facet* in = facets.constData();
     QVector3D* outVertices = vertices.data();
     QVector3D* outNormals = normals.data();
+    QVector3D* bufferVertices = reinterpret_cast<QVector3D*>(storage);
+    QVector3D* bufferNormals = storage ? bufferVertices + 3 * qint64(n) : nullptr;
     CoreThreads::forEach((n + FACETS_PER_PIECE - 1) / FACETS_PER_PIECE, [=](int k) {
         const int begin = k * FACETS_PER_PIECE;
         const int end = std::min(n, begin + FACETS_PER_PIECE);
@@ -96,12 +149,12 @@ void STLModelInstance::initMembers()
             *nv++ = normal;
             *nv++ = normal;
         }
+        if (storage) {
+            const size_t bytes = size_t(end - begin) * 3 * sizeof(QVector3D);
+            std::memcpy(bufferVertices + 3 * begin, outVertices + 3 * begin, bytes);
+            std::memcpy(bufferNormals + 3 * begin, outNormals + 3 * begin, bytes);
+        }
     });
-    vertexCount = vertices.size();
-    position = QVector3D(0, 0, 0);
-    rotation = QVector3D(0, 0, 0);
-    scale = QVector3D(1, 1, 1);
-    modelMatrix.setToIdentity();
 }
 
 bool STLModelInstance::bindBuffer()
@@ -137,12 +190,14 @@ bool STLModelInstance::allocateInProcessMemory(qint64 bytes)
     QOpenGLContext* context = QOpenGLContext::currentContext();
     if (bytes == 0 || !context || !context->hasExtension("GL_AMD_pinned_memory"))
         return false;
-    const size_t size = size_t((bytes + PAGE_BYTES - 1) / PAGE_BYTES * PAGE_BYTES);
+    const qint64 alignment = bytes >= LARGE_PAGE_BYTES ? LARGE_PAGE_BYTES : PAGE_BYTES;
+    const size_t size = size_t((bytes + alignment - 1) / alignment * alignment);
     std::unique_ptr<char, void (*)(void*)> block(
-        static_cast<char*>(std::aligned_alloc(size_t(PAGE_BYTES), size)), std::free);
+        static_cast<char*>(std::aligned_alloc(size_t(alignment), size)), std::free);
     if (!block)
         return false;
     char* storage = block.get();
+    adviseLargePages(storage, qint64(size));
     CoreThreads::forEach(pieceCount(qint64(size)), [=](int k) {
         const qint64 end = std::min(qint64(size), (k + 1) * PIECE_BYTES);
         for (qint64 at = k * PIECE_BYTES; at < end; at += PAGE_BYTES)
@@ -160,13 +215,34 @@ bool STLModelInstance::allocateInProcessMemory(qint64 bytes)
     return true;
 }
 
+// The buffer's storage to write into, or null where the driver cannot map it. The buffer is bound.
+char* STLModelInstance::mapBuffer()
+{
+    if (vertexCount == 0)
+        return nullptr;
+    return static_cast<char*>(vbo.map(QOpenGLBuffer::WriteOnly));
+}
+
+// Unmaps a storage written into and releases the buffer; where there was none, or it was lost
+// while mapped (the driver says so: its contents are undefined), the arrays are handed over as
+// two writes instead.
+void STLModelInstance::finishBuffer(char* storage)
+{
+    if (!storage || !vbo.unmap()) {
+        const int half = vertexCount * int(sizeof(QVector3D));
+        vbo.write(0, vertices.constData(), half);
+        vbo.write(half, normals.constData(), half);
+    }
+    vbo.release();
+}
+
 bool STLModelInstance::writeBuffer()
 {
     const qint64 halfBytes = qint64(vertexCount) * 12;
     const int half = int(halfBytes);
     // The arrays are copied straight into the buffer's storage, piece by piece on the engine's
     // threads; where the driver cannot map the buffer they are handed over as two writes.
-    auto* storage = half > 0 ? static_cast<char*>(vbo.map(QOpenGLBuffer::WriteOnly)) : nullptr;
+    char* storage = mapBuffer();
     if (storage) {
         const char* fromVertices = reinterpret_cast<const char*>(vertices.constData());
         const char* fromNormals = reinterpret_cast<const char*>(normals.constData());
@@ -176,15 +252,8 @@ bool STLModelInstance::writeBuffer()
             std::memcpy(storage + at, fromVertices + at, bytes);
             std::memcpy(storage + half + at, fromNormals + at, bytes);
         });
-        if (vbo.unmap()) {
-            vbo.release();
-            return true;
-        }
-        // Lost while mapped (the driver says so): the storage is undefined, write it again.
     }
-    vbo.write(0, vertices.constData(), half);
-    vbo.write(half, normals.constData(), half);
-    vbo.release();
+    finishBuffer(storage);
     return true;
 }
 

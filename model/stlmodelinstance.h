@@ -54,6 +54,10 @@ private:
     bool allocateBuffer(int count);
     bool allocateInProcessMemory(qint64 bytes);
     bool writeBuffer();
+    char* mapBuffer();
+    void finishBuffer(char* storage);
+    void setUpMembers(); // everything initMembers sets but the arrays
+    void fillArrays(char* storage);
 
     // The buffer's storage where the driver draws from the process's memory, else empty.
     std::unique_ptr<char, void (*)(void*)> m_storage{nullptr, std::free};

@@ -10,11 +10,14 @@
 #include <QMouseEvent>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QWheelEvent>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -56,6 +59,47 @@ PixelCount classify(const QImage& frame)
     return c;
 }
 
+// A torus of `rings` × `sides` quads (two facets each) wound outwards, tilted by 35° about X so
+// that its near and far halves overlap on screen: radii 30 and 12 mm.
+QVector<Mesh::Facet> tiltedTorus(int rings, int sides)
+{
+    const float pi = 3.14159265f, tilt = 35.0f * pi / 180.0f;
+    auto at = [=](int i, int j) {
+        const float u = 2 * pi * float(i % rings) / float(rings);
+        const float v = 2 * pi * float(j % sides) / float(sides);
+        const float x = (30 + 12 * std::cos(v)) * std::cos(u);
+        const float y = (30 + 12 * std::cos(v)) * std::sin(u);
+        const float z = 12 * std::sin(v);
+        return Mesh::Vertex(x, y * std::cos(tilt) - z * std::sin(tilt),
+                            y * std::sin(tilt) + z * std::cos(tilt));
+    };
+    QVector<Mesh::Facet> facets;
+    facets.reserve(2 * rings * sides);
+    const Mesh::Vertex none(0, 0, 1); // the reader works the normals out from the winding
+    for (int i = 0; i < rings; ++i)
+        for (int j = 0; j < sides; ++j) {
+            facets.append(Mesh::Facet(none, at(i, j), at(i + 1, j), at(i + 1, j + 1)));
+            facets.append(Mesh::Facet(none, at(i, j), at(i + 1, j + 1), at(i, j + 1)));
+        }
+    return facets;
+}
+
+// Pixels whose colours differ by more than `tolerance` levels in any channel.
+int differingPixels(const QImage& a, const QImage& b, int tolerance)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+            if (qAbs(qRed(p) - qRed(q)) > tolerance || qAbs(qGreen(p) - qGreen(q)) > tolerance ||
+                qAbs(qBlue(p) - qBlue(q)) > tolerance)
+                ++n;
+        }
+    return n;
+}
+
 } // namespace
 
 class TstStlViewer : public QObject
@@ -75,9 +119,14 @@ private slots:
     void mouseAndWheel();
     void timerRedrawsOnlyAChangedScene();
     void movedToAnotherWindowStillDrawsTheModels();
+    void splitFrameIsTheSingleFrame_data();
+    void splitFrameIsTheSingleFrame();
+    void splitDrawingFollowsANewContextAndSize();
 
 private:
     STLModelInstance* loadCube();
+    STLModelInstance* load(const QString& name, const QVector<Mesh::Facet>& facets);
+    bool canSplit();
 
     QTemporaryDir m_dir;
     std::unique_ptr<STLViewer> m_viewer;
@@ -125,6 +174,29 @@ STLModelInstance* TstStlViewer::loadCube()
     m_viewer->doneCurrent();
     m_viewer->addModel(m_models.back().get());
     return m_models.back().get();
+}
+
+STLModelInstance* TstStlViewer::load(const QString& name, const QVector<Mesh::Facet>& facets)
+{
+    const QString path = m_dir.filePath(name + QStringLiteral(".stl"));
+    if (!MeshBuilder::writeBinary(path, facets))
+        return nullptr;
+    m_viewer->makeCurrent();
+    m_models.push_back(std::make_unique<STLModelInstance>(new STLReader(path)));
+    m_viewer->doneCurrent();
+    m_viewer->addModel(m_models.back().get());
+    return m_models.back().get();
+}
+
+// A frame is split on a software renderer of a machine with at least four cores.
+bool TstStlViewer::canSplit()
+{
+    m_viewer->makeCurrent();
+    const QByteArray renderer = reinterpret_cast<const char*>(
+        QOpenGLContext::currentContext()->functions()->glGetString(GL_RENDERER));
+    m_viewer->doneCurrent();
+    return (renderer.contains("llvmpipe") || renderer.contains("softpipe")) &&
+           QThread::idealThreadCount() >= 4;
 }
 
 void TstStlViewer::noModelShowsTheBed()
@@ -342,6 +414,118 @@ void TstStlViewer::movedToAnotherWindowStillDrawsTheModels()
     QVERIFY2(c.blue > 1000, qPrintable(QString::number(c.blue)));
     QVERIFY(c.grey > 0);
     m_viewer->setParent(nullptr); // back to the test's ownership before the window goes
+}
+
+// The models drawn in parts at once (each part in its own context, composited by depth) give the
+// very picture of one draw per model: the shading, the hidden surfaces (the torus hides parts of
+// itself, and the two models each other), the bed in front of or behind the models, and the
+// selection colour. Automatic splits only a frame with enough triangles.
+void TstStlViewer::splitFrameIsTheSingleFrame_data()
+{
+    QTest::addColumn<bool>("cube");
+    QTest::addColumn<int>("torusRings"); // 0: no torus
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<double>("alpha");
+    QTest::addColumn<double>("beta");
+    QTest::addColumn<bool>("split");
+
+    const int automatic = int(SceneRenderer::DrawingMode::Automatic);
+    const int split = int(SceneRenderer::DrawingMode::Split);
+    // 160 × 240 × 2 = 76 800 facets, above SPLIT_MIN_TRIANGLES; 12 facets for the cube.
+    QTest::newRow("large torus, automatic")
+        << false << 160 << false << automatic << -60.0 << 0.0 << true;
+    QTest::newRow("large torus selected, from below the bed")
+        << false << 160 << true << automatic << 100.0 << 30.0 << true;
+    QTest::newRow("torus and cube, split, orbited")
+        << true << 40 << false << split << 150.0 << 200.0 << true;
+    QTest::newRow("cube alone, split") << true << 0 << false << split << -60.0 << 0.0 << true;
+    QTest::newRow("cube alone, automatic: one draw")
+        << true << 0 << false << automatic << -60.0 << 0.0 << false;
+}
+
+void TstStlViewer::splitFrameIsTheSingleFrame()
+{
+    QFETCH(bool, cube);
+    QFETCH(int, torusRings);
+    QFETCH(bool, selected);
+    QFETCH(int, mode);
+    QFETCH(double, alpha);
+    QFETCH(double, beta);
+    QFETCH(bool, split);
+    if (split && !canSplit())
+        QSKIP("Frames are split only on a software renderer with four cores or more");
+
+    if (torusRings > 0) {
+        STLModelInstance* torus = load(QStringLiteral("torus"), tiltedTorus(torusRings, 240));
+        QVERIFY(torus);
+        torus->selected = selected;
+    }
+    if (cube) {
+        // Beside the torus's hole, partly inside its ring.
+        STLModelInstance* box = loadCube();
+        QVERIFY(box);
+        m_viewer->moveModel(m_viewer->modelCount() - 1, QVector3D(20, 0, 0));
+    }
+    SceneCamera camera = m_viewer->camera();
+    camera.alpha = alpha;
+    camera.beta = beta;
+    camera.distance = 180.0;
+    m_viewer->setCamera(camera);
+
+    m_viewer->setDrawingMode(SceneRenderer::DrawingMode::Single);
+    const QImage single = m_viewer->grabFramebuffer();
+    QVERIFY(!m_viewer->lastFrameWasSplit());
+    m_viewer->setDrawingMode(SceneRenderer::DrawingMode(mode));
+    const QImage parts = m_viewer->grabFramebuffer();
+    QCOMPARE(m_viewer->lastFrameWasSplit(), split);
+
+    const PixelCount c = classify(single);
+    QVERIFY2((selected ? c.red : c.blue) > 2000, qPrintable(QString::number(c.blue + c.red)));
+    QCOMPARE(parts.size(), single.size());
+    QCOMPARE(differingPixels(parts, single, 0), 0);
+}
+
+// Moved into another window, the viewer gets a new context: the workers follow it (they share the
+// new one's objects) and a new size, and the split picture is still the single one.
+void TstStlViewer::splitDrawingFollowsANewContextAndSize()
+{
+    if (!canSplit())
+        QSKIP("Frames are split only on a software renderer with four cores or more");
+    QVERIFY(load(QStringLiteral("torus"), tiltedTorus(160, 240)));
+    QVERIFY(classify(m_viewer->grabFramebuffer()).blue > 2000);
+    QVERIFY(m_viewer->lastFrameWasSplit());
+
+    QWidget window;
+    const QSize other(520, 610);
+    window.resize(other);
+    m_viewer->setParent(&window);
+    // Back to the test's ownership before the window goes, also when a check fails.
+    struct Unparent
+    {
+        QWidget* viewer;
+        ~Unparent() { viewer->setParent(nullptr); }
+    } unparent{m_viewer.get()};
+    m_viewer->resize(other);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QImage parts = m_viewer->grabFramebuffer();
+    QVERIFY(m_viewer->lastFrameWasSplit());
+    QCOMPARE(parts.size(), other);
+    m_viewer->setDrawingMode(SceneRenderer::DrawingMode::Single);
+    const QImage single = m_viewer->grabFramebuffer();
+    QVERIFY(!m_viewer->lastFrameWasSplit());
+    QVERIFY(classify(single).blue > 2000);
+    QCOMPARE(differingPixels(parts, single, 0), 0);
+
+    m_viewer->removeModel(0); // the bed alone, split or not
+    m_viewer->makeCurrent();
+    m_models.clear();
+    m_viewer->doneCurrent();
+    m_viewer->setDrawingMode(SceneRenderer::DrawingMode::Automatic);
+    const PixelCount bed = classify(m_viewer->grabFramebuffer());
+    QCOMPARE(bed.blue + bed.red, 0);
+    QVERIFY(bed.grey > 0);
 }
 
 QTEST_MAIN(TstStlViewer)

@@ -1,0 +1,51 @@
+#pragma once
+// One draw of the scene's Phong program: the buffer a model (or the bed) is drawn from, its
+// matrices, light and material, and the calls that build the program and draw a range of the
+// buffer's triangles. Shared by the renderer and the worker contexts that draw parts of a frame,
+// so that every context sets up the same state. Every call needs a current context.
+
+#include <QColor>
+#include <QMatrix3x3>
+#include <QMatrix4x4>
+#include <QOpenGLFunctions>
+#include <QString>
+#include <QVector3D>
+
+class QOpenGLShaderProgram;
+
+struct SceneDraw
+{
+    GLuint buffer = 0;   // positions at byte 0, normals at vertexCount × 12, three floats each
+    int vertexCount = 0; // three per triangle
+    QMatrix4x4 mvp;
+    QMatrix4x4 mv;
+    QMatrix3x3 normalMatrix;
+    QVector3D lightPosition; // eye space
+    QColor ambient;
+    QColor diffuse;
+
+    int triangleCount() const { return vertexCount / 3; }
+};
+
+namespace SceneDrawing {
+
+// The sources of the Phong program's two stages, read from the resources (GUI thread).
+struct ProgramSources
+{
+    QByteArray vertex;
+    QByteArray fragment;
+};
+ProgramSources programSources();
+
+// Compiles and links the program in the current context; false with the log in *error.
+bool buildProgram(QOpenGLShaderProgram& program, const ProgramSources& sources, QString* error);
+
+// Where part k of `parts` of a draw's triangles begins (k = parts: the end), for parts of equal
+// size.
+int partBoundary(int triangles, int k, int parts);
+
+// Sets the draw's uniforms on the bound program and draws its triangles [first, first + count).
+void draw(QOpenGLShaderProgram& program, QOpenGLFunctions& gl, const SceneDraw& d, int first,
+          int count);
+
+} // namespace SceneDrawing
