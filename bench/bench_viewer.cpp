@@ -36,6 +36,7 @@ namespace {
 
 const int ORBIT_FRAMES = 200;
 const int RUNS = 3;
+const int CLI_RUNS = 7;
 
 // Waits for the viewer's next finished frame, asking for one first unless the viewer is to
 // schedule it by itself; false after 60 s.
@@ -150,6 +151,22 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+// The median wall-clock time of CLI_RUNS runs of `strativa-cli info` on path after one warm-up
+// run, ms; -1 when a run fails.
+double cliInfoMedianMs(const QString& path)
+{
+    if (cliInfoMs(path) < 0)
+        return -1;
+    std::vector<double> runs;
+    for (int run = 0; run < CLI_RUNS; ++run) {
+        const double ms = cliInfoMs(path);
+        if (ms < 0)
+            return -1;
+        runs.push_back(ms);
+    }
+    return median(runs);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -174,6 +191,14 @@ int main(int argc, char* argv[])
                 RUNS, ORBIT_FRAMES, qPrintable(loadAverage()));
     std::printf("%-10s %-9s %9s %9s %14s %12s %13s\n", "model", "drawing", "facets", "start",
                 "first frame", "mean frame", "worst frame");
+    // The reference, timed before any window or context exists: started from a process this
+    // small, the command costs what it costs from a shell; started later, from a process holding
+    // the scenes' memory and the renderer's threads, its start-up takes far longer (measured
+    // 34 ms from a shell, 59 ms from the loaded benchmark).
+    const QString benchy5 = models + QStringLiteral("/benchy5.stl");
+    const bool haveBenchy5 = QFileInfo::exists(benchy5);
+    const double reference = haveBenchy5 ? cliInfoMedianMs(benchy5) : -1;
+    const QString referenceLoad = loadAverage();
     double benchy5FirstFrame = -1;
     const struct
     {
@@ -218,17 +243,15 @@ int main(int argc, char* argv[])
         }
     }
 
-    const QString benchy5 = models + QStringLiteral("/benchy5.stl");
-    if (QFileInfo::exists(benchy5) && benchy5FirstFrame > 0) {
-        std::vector<double> cli;
-        for (int run = 0; run < RUNS; ++run)
-            cli.push_back(cliInfoMs(benchy5));
-        const double ref = median(cli);
-        std::printf("\nstrativa-cli info benchy5: %.1f ms (median of %d; load average %s)\n", ref,
-                    RUNS, qPrintable(loadAverage()));
-        if (ref > 0)
+    if (haveBenchy5 && benchy5FirstFrame > 0) {
+        const double late = cliInfoMedianMs(benchy5);
+        std::printf(
+            "\nstrativa-cli info benchy5: %.1f ms before the first window (median of %d after "
+            "one warm-up; load average %s), %.1f ms started from this loaded process\n",
+            reference, CLI_RUNS, qPrintable(referenceLoad), late);
+        if (reference > 0)
             std::printf("first frame of benchy5 / cli info: %.2f (target <= 1.5)\n",
-                        benchy5FirstFrame / ref);
+                        benchy5FirstFrame / reference);
     }
     return 0;
 }
