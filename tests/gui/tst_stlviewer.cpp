@@ -166,14 +166,7 @@ void TstStlViewer::cleanup()
 // A 20 mm cube standing on the bed at the origin, read from a real file.
 STLModelInstance* TstStlViewer::loadCube()
 {
-    const QString path = m_dir.filePath(QStringLiteral("cube.stl"));
-    if (!MeshBuilder::writeBinary(path, MeshBuilder::box(-10, -10, 0, 10, 10, 20)))
-        return nullptr;
-    m_viewer->makeCurrent();
-    m_models.push_back(std::make_unique<STLModelInstance>(new STLReader(path)));
-    m_viewer->doneCurrent();
-    m_viewer->addModel(m_models.back().get());
-    return m_models.back().get();
+    return load(QStringLiteral("cube"), MeshBuilder::box(-10, -10, 0, 10, 10, 20));
 }
 
 STLModelInstance* TstStlViewer::load(const QString& name, const QVector<Mesh::Facet>& facets)
