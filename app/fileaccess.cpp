@@ -9,11 +9,6 @@
 
 namespace {
 
-bool isResourcePath(const QString& path)
-{
-    return path.startsWith(QLatin1Char(':')) || path.startsWith(QLatin1String("qrc:"));
-}
-
 // Built-in resources cannot be pipes or devices; QFileInfo sees them where stat cannot.
 bool checkResource(const QString& path, QString& reason)
 {
@@ -28,6 +23,11 @@ bool checkResource(const QString& path, QString& reason)
 }
 
 } // namespace
+
+bool isResourcePath(const QString& path)
+{
+    return path.startsWith(QLatin1Char(':')) || path.startsWith(QLatin1String("qrc:"));
+}
 
 bool isRegularFileForReading(const QString& path, QString& reason)
 {

@@ -13,6 +13,10 @@
 // An empty file passes: whether empty is acceptable is the reader's business.
 bool isRegularFileForReading(const QString& path, QString& reason);
 
+// Whether path names a file of the program's built-in resources (":/..." or "qrc:..."), which
+// only Qt's file classes can open.
+bool isResourcePath(const QString& path);
+
 // folder with one "/" at its end (folder values are joined to names by plain concatenation); an
 // empty text stays empty.
 QString folderWithSeparator(const QString& folder);

@@ -39,6 +39,14 @@ bool SceneDrawing::buildProgram(QOpenGLShaderProgram& program, const ProgramSour
 
 // Equal parts: measured on llvmpipe, a larger first part (the scene's own context, which does not
 // wait for its rasteriser) gains nothing.
+void SceneDrawing::sampleTexelForTexel(QOpenGLFunctions& gl)
+{
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
 int SceneDrawing::partBoundary(int triangles, int k, int parts)
 {
     return int(qint64(triangles) * k / parts);

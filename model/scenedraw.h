@@ -44,6 +44,9 @@ bool buildProgram(QOpenGLShaderProgram& program, const ProgramSources& sources, 
 // size.
 int partBoundary(int triangles, int k, int parts);
 
+// Texture parameters of the bound 2D texture for reading it texel for texel: nearest, clamped.
+void sampleTexelForTexel(QOpenGLFunctions& gl);
+
 // Sets the draw's uniforms on the bound program and draws its triangles [first, first + count).
 void draw(QOpenGLShaderProgram& program, QOpenGLFunctions& gl, const SceneDraw& d, int first,
           int count);

@@ -111,10 +111,7 @@ bool SceneSplitter::buildComposite(int workers)
                  &noDepth);
     for (GLuint t : textures) {
         glBindTexture(GL_TEXTURE_2D, t);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        SceneDrawing::sampleTexelForTexel(*this);
     }
     glBindTexture(GL_TEXTURE_2D, 0);
     composite(QSize(1, 1), std::vector<GLuint>(size_t(workers), textures[0]),

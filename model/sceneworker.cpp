@@ -193,10 +193,7 @@ bool SceneWorker::resizeTargets(const QSize& size)
     m_gl.glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
     for (const auto& t : targets) {
         m_gl.glBindTexture(GL_TEXTURE_2D, t.texture);
-        m_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        m_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        m_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        m_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        SceneDrawing::sampleTexelForTexel(m_gl);
         m_gl.glTexImage2D(GL_TEXTURE_2D, 0, t.internalFormat, size.width(), size.height(), 0,
                           t.format, t.type, nullptr);
         m_gl.glFramebufferTexture2D(GL_FRAMEBUFFER, t.attachment, GL_TEXTURE_2D, t.texture, 0);
@@ -233,9 +230,8 @@ bool SceneWorker::drawPart(QOpenGLShaderProgram& program, const Job& job)
     m_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     program.bind();
     for (const SceneDraw& d : job.draws) {
-        const qint64 triangles = d.triangleCount();
-        const int first = SceneDrawing::partBoundary(int(triangles), job.part, job.parts);
-        const int end = SceneDrawing::partBoundary(int(triangles), job.part + 1, job.parts);
+        const int first = SceneDrawing::partBoundary(d.triangleCount(), job.part, job.parts);
+        const int end = SceneDrawing::partBoundary(d.triangleCount(), job.part + 1, job.parts);
         SceneDrawing::draw(program, m_gl, d, first, end - first);
     }
     program.release();

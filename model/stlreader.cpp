@@ -23,7 +23,7 @@ struct ReaderSource
     {
         if (!open)
             return; // a step that does not read the file
-        if (path.startsWith(QLatin1Char(':')) || path.startsWith(QLatin1String("qrc:"))) {
+        if (isResourcePath(path)) {
             QFile file(path);
             if (file.open(QIODevice::ReadOnly))
                 bytes = file.readAll();

@@ -48,6 +48,22 @@ QVector<STLReader::Facet> twoBoxes()
     return MeshBuilder::box(0, 0, 0, 10, 20, 5) + MeshBuilder::box(30, 0, 0, 31, 1, 1);
 }
 
+// The model's buffer read back: its positions and its normals, one per vertex. False when the
+// buffer cannot be bound, is not exactly vertexCount × 24 bytes, or cannot be read.
+bool readBuffer(STLModelInstance& model, QVector<QVector3D>* positions, QVector<QVector3D>* normals)
+{
+    const int v = model.vertexCount;
+    if (!model.vbo.bind())
+        return false;
+    bool ok = model.vbo.size() == 24 * v;
+    positions->resize(v);
+    normals->resize(v);
+    ok = ok && model.vbo.read(0, positions->data(), 12 * v) &&
+         model.vbo.read(12 * v, normals->data(), 12 * v);
+    model.vbo.release();
+    return ok;
+}
+
 } // namespace
 
 class TstStlModelInstance : public QObject
@@ -127,14 +143,10 @@ void TstStlModelInstance::bufferHoldsPositionsThenNormals()
     if (!makeCurrent())
         QSKIP("no OpenGL context on this display");
     STLModelInstance model(readerFor(m_dir, twoBoxes()));
-    const int n = model.facets.size();
     QVERIFY(model.vbo.isCreated());
-    QVERIFY(model.vbo.bind());
-    QCOMPARE(model.vbo.size(), 72 * n);
-    QVector<QVector3D> positions(3 * n), normals(3 * n);
-    QVERIFY(model.vbo.read(0, positions.data(), 36 * n));
-    QVERIFY(model.vbo.read(36 * n, normals.data(), 36 * n));
-    model.vbo.release();
+    QCOMPARE(model.vertexCount, 3 * model.facets.size());
+    QVector<QVector3D> positions, normals;
+    QVERIFY(readBuffer(model, &positions, &normals));
     QCOMPARE(positions, model.vertices);
     QCOMPARE(normals, model.normals);
     for (const QVector3D& v : normals)
@@ -172,13 +184,8 @@ void TstStlModelInstance::largeModelArraysAndBuffer()
         QVERIFY(makeCurrent());
         QVERIFY(model.bindBuffer());
     }
-    const int n = facetCount;
-    QVERIFY(model.vbo.bind());
-    QCOMPARE(model.vbo.size(), 72 * n);
-    QVector<QVector3D> positions(3 * n), normals(3 * n);
-    QVERIFY(model.vbo.read(0, positions.data(), 36 * n));
-    QVERIFY(model.vbo.read(36 * n, normals.data(), 36 * n));
-    model.vbo.release();
+    QVector<QVector3D> positions, normals;
+    QVERIFY(readBuffer(model, &positions, &normals));
     QCOMPARE(positions, model.vertices);
     QCOMPARE(normals, model.normals);
     QCOMPARE(m_context->functions()->glGetError(), GLenum(GL_NO_ERROR));
