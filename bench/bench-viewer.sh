@@ -2,6 +2,8 @@
 # Builds the scene viewer benchmark in Release (build-bench/) and runs it inside a private Xvfb
 # (tests/support/with-display.sh), on Mesa's software renderer. Models of the shared folder other
 # than benchy and benchy5 may be named: bench/bench-viewer.sh bunny counter
+# STRATIVA_BENCH_RUNS=9 takes medians of more runs (3 by default); STRATIVA_BENCH_MODES=automatic
+# times only the automatic drawing (single,automatic by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup-deps.sh

@@ -35,8 +35,14 @@
 namespace {
 
 const int ORBIT_FRAMES = 200;
-const int RUNS = 3;
-const int CLI_RUNS = 7;
+const int CLI_RUNS = 15;
+
+// Runs per model and mode; STRATIVA_BENCH_RUNS may ask for more (the figures are medians).
+int runs()
+{
+    const int asked = qEnvironmentVariableIntValue("STRATIVA_BENCH_RUNS");
+    return asked > 0 ? asked : 3;
+}
 
 // Waits for the viewer's next finished frame, asking for one first unless the viewer is to
 // schedule it by itself; false after 60 s.
@@ -188,7 +194,7 @@ int main(int argc, char* argv[])
         names = QStringList{QStringLiteral("benchy"), QStringLiteral("benchy5")};
     std::printf("bench_viewer: %d runs per model, median shown; frame times over %d orbit frames"
                 " (load average %s)\n\n",
-                RUNS, ORBIT_FRAMES, qPrintable(loadAverage()));
+                runs(), ORBIT_FRAMES, qPrintable(loadAverage()));
     std::printf("%-10s %-9s %9s %9s %14s %12s %13s\n", "model", "drawing", "facets", "start",
                 "first frame", "mean frame", "worst frame");
     // The reference, timed before any window or context exists: started from a process this
@@ -206,7 +212,12 @@ int main(int argc, char* argv[])
         SceneRenderer::DrawingMode mode;
     } modes[] = {{"single", SceneRenderer::DrawingMode::Single},
                  {"automatic", SceneRenderer::DrawingMode::Automatic}};
+    // STRATIVA_BENCH_MODES may name the modes to time, e.g. "automatic"; both unless it does.
+    const QStringList wanted =
+        qEnvironmentVariable("STRATIVA_BENCH_MODES").split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (const auto& m : modes) {
+        if (!wanted.isEmpty() && !wanted.contains(QLatin1String(m.name)))
+            continue;
         for (const QString& model : qAsConst(names)) {
             const QByteArray nameBytes = model.toLocal8Bit();
             const char* name = nameBytes.constData();
@@ -217,7 +228,7 @@ int main(int argc, char* argv[])
             }
             std::vector<double> start, first, mean, worst, read, inst, frame;
             int facets = 0;
-            for (int run = 0; run < RUNS; ++run) {
+            for (int run = 0; run < runs(); ++run) {
                 Figures f;
                 if (!measure(path, m.mode, f)) {
                     std::printf("%-10s failed (no GL context or no frame)\n", name);
@@ -233,9 +244,10 @@ int main(int argc, char* argv[])
                 facets = f.facets;
             }
             std::printf("%-10s %-9s %9d %6.1f ms %11.1f ms %9.2f ms %10.2f ms   (read %.1f, "
-                        "instance %.1f, frame %.1f ms)\n",
+                        "instance %.1f, frame %.1f ms; first run %.1f, best %.1f ms)\n",
                         name, m.name, facets, median(start), median(first), median(mean),
-                        median(worst), median(read), median(inst), median(frame));
+                        median(worst), median(read), median(inst), median(frame), first.front(),
+                        *std::min_element(first.begin(), first.end()));
             std::fflush(stdout);
             if (model == QLatin1String("benchy5") &&
                 m.mode == SceneRenderer::DrawingMode::Automatic)

@@ -8,8 +8,11 @@
 #include <QMatrix3x3>
 #include <QMatrix4x4>
 #include <QOpenGLFunctions>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QVector3D>
+#include <QVector>
 
 class QOpenGLShaderProgram;
 
@@ -23,6 +26,10 @@ struct SceneDraw
     QVector3D lightPosition; // eye space
     QColor ambient;
     QColor diffuse;
+    // The box around the drawn corners (model coordinates), where one is known.
+    bool bounded = false;
+    QVector3D low;
+    QVector3D high;
 
     int triangleCount() const { return vertexCount / 3; }
 };
@@ -40,9 +47,11 @@ ProgramSources programSources();
 // Compiles and links the program in the current context; false with the log in *error.
 bool buildProgram(QOpenGLShaderProgram& program, const ProgramSources& sources, QString* error);
 
-// Where part k of `parts` of a draw's triangles begins (k = parts: the end), for parts of equal
-// size.
-int partBoundary(int triangles, int k, int parts);
+// The pixels of a viewport of `size` the draws' fragments can fall on: the rectangle around their
+// boxes' corners as the draws' matrices project them, two pixels wider on every side, within the
+// viewport. The whole viewport where a draw has no box or a corner of its box is not in front of
+// the eye (then no rectangle holds the projection).
+QRect screenArea(const QVector<SceneDraw>& draws, const QSize& size);
 
 // Texture parameters of the bound 2D texture for reading it texel for texel: nearest, clamped.
 void sampleTexelForTexel(QOpenGLFunctions& gl);
@@ -50,5 +59,9 @@ void sampleTexelForTexel(QOpenGLFunctions& gl);
 // Sets the draw's uniforms on the bound program and draws its triangles [first, first + count).
 void draw(QOpenGLShaderProgram& program, QOpenGLFunctions& gl, const SceneDraw& d, int first,
           int count);
+
+// Part k of `parts` of a frame drawn in parts: equal runs of all the draws' triangles in order.
+void drawPart(QOpenGLShaderProgram& program, QOpenGLFunctions& gl, const QVector<SceneDraw>& draws,
+              int part, int parts);
 
 } // namespace SceneDrawing

@@ -248,6 +248,9 @@ QVector<SceneDraw> SceneRenderer::modelDraws(const QMatrix4x4& v, const QMatrix3
         d.lightPosition = light;
         d.ambient = instance->selected ? MODEL_SELECTED_AMBIENT : MODEL_AMBIENT;
         d.diffuse = MODEL_DIFFUSE;
+        d.bounded = instance->bounds.isFinite();
+        d.low = instance->bounds.low;
+        d.high = instance->bounds.high;
         draws.append(d);
     }
     return draws;

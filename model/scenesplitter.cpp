@@ -114,7 +114,7 @@ bool SceneSplitter::buildComposite(int workers)
         SceneDrawing::sampleTexelForTexel(*this);
     }
     glBindTexture(GL_TEXTURE_2D, 0);
-    composite(QSize(1, 1), std::vector<GLuint>(size_t(workers), textures[0]),
+    composite(QSize(1, 1), QRect(0, 0, 1, 1), std::vector<GLuint>(size_t(workers), textures[0]),
               std::vector<GLuint>(size_t(workers), textures[1]));
     glFinish();
     glDeleteTextures(2, textures);
@@ -139,13 +139,13 @@ bool SceneSplitter::draw(QOpenGLShaderProgram& program, const QVector<SceneDraw>
         return false;
     // The models' buffers (and the bed) reach the renderer before the workers read them.
     glFlush();
+    // The workers clear, draw and hand over only the pixels the models can cover.
+    const QRect area = SceneDrawing::screenArea(draws, size);
     const int parts = int(m_workers.size()) + 1;
     for (int k = 1; k < parts; ++k)
-        m_workers[size_t(k - 1)]->start(draws, k, parts, size);
+        m_workers[size_t(k - 1)]->start(draws, k, parts, size, area);
     program.bind(); // again: starting the splitter in this frame used its own program
-    for (const SceneDraw& d : draws)
-        SceneDrawing::draw(program, *this, d, 0,
-                           SceneDrawing::partBoundary(d.triangleCount(), 1, parts));
+    SceneDrawing::drawPart(program, *this, draws, 0, parts);
     std::vector<GLuint> colour, depth;
     bool drawn = true;
     for (const auto& worker : m_workers) {
@@ -155,15 +155,19 @@ bool SceneSplitter::draw(QOpenGLShaderProgram& program, const QVector<SceneDraw>
     }
     if (drawn) {
         program.release();
-        composite(size, colour, depth);
+        composite(size, area, colour, depth);
         program.bind();
     }
     return drawn;
 }
 
-void SceneSplitter::composite(const QSize& size, const std::vector<GLuint>& colour,
-                              const std::vector<GLuint>& depth)
+void SceneSplitter::composite(const QSize& size, const QRect& area,
+                              const std::vector<GLuint>& colour, const std::vector<GLuint>& depth)
 {
+    if (area.isEmpty())
+        return;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(area.x(), area.y(), area.width(), area.height());
     m_composite->bind();
     m_composite->setUniformValue("pixelSize", 1.0f / size.width(), 1.0f / size.height());
     for (size_t k = 0; k < colour.size(); ++k) {
@@ -188,4 +192,5 @@ void SceneSplitter::composite(const QSize& size, const std::vector<GLuint>& colo
     }
     glActiveTexture(GL_TEXTURE0);
     m_composite->release();
+    glDisable(GL_SCISSOR_TEST);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // A frame's model triangles drawn in parts at once: the scene's own context draws the first part
 // into its framebuffer (over the bed), worker contexts (SceneWorker) draw the others into their
-// textures, and one full-screen pass puts in each pixel the nearest of the workers' fragments
-// where it is nearer than what is there, with its depth. The picture is the one a single draw
+// textures, and one full-screen pass over the pixels the models can cover puts in each of them the
+// nearest of the workers' fragments where it is nearer than what is there, with its depth. The
+// parts are equal runs of all the models' triangles in order. The picture is the one a single draw
 // makes: every fragment is shaded as it would be, and the nearest one wins (of equal depths the
 // part drawn first, as the depth test of one draw keeps the triangle drawn first). GUI thread
 // only; every call needs the scene's context to be current.
@@ -50,7 +51,7 @@ public:
 
 private:
     bool buildComposite(int workers);
-    void composite(const QSize& size, const std::vector<GLuint>& colour,
+    void composite(const QSize& size, const QRect& area, const std::vector<GLuint>& colour,
                    const std::vector<GLuint>& depth);
     bool workersUsable();
 

@@ -62,12 +62,13 @@ void SceneWorker::post(const Job& job)
 
 void SceneWorker::prepare(const QSize& size)
 {
-    post(Job{{}, 0, 1, size, false});
+    post(Job{{}, 0, 1, size, QRect(), false});
 }
 
-void SceneWorker::start(const QVector<SceneDraw>& draws, int part, int parts, const QSize& size)
+void SceneWorker::start(const QVector<SceneDraw>& draws, int part, int parts, const QSize& size,
+                        const QRect& area)
 {
-    post(Job{draws, part, parts, size, true});
+    post(Job{draws, part, parts, size, area, true});
 }
 
 bool SceneWorker::finish()
@@ -158,8 +159,13 @@ bool SceneWorker::setUp(QOpenGLShaderProgram& program)
     warm.ambient = Qt::blue;
     warm.diffuse = Qt::green;
     program.bind();
+    // Cleared and drawn within part of the textures, as frames are (a clear of part of the
+    // textures is drawn by the renderer with code of its own, built now too).
+    m_gl.glEnable(GL_SCISSOR_TEST);
+    m_gl.glScissor(0, 0, 1, 1);
     m_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     SceneDrawing::draw(program, m_gl, warm, 0, 1);
+    m_gl.glDisable(GL_SCISSOR_TEST);
     m_gl.glFinish();
     m_gl.glDeleteBuffers(1, &buffer);
     return m_gl.glGetError() == GL_NO_ERROR;
@@ -220,21 +226,21 @@ void SceneWorker::releaseTargets()
     m_targetSize = QSize();
 }
 
-// Clears to no depth (1) and draws triangles [T × part / parts, T × (part + 1) / parts) of each
-// draw of T triangles; finished before it returns, so the scene's context can sample the result.
+// Clears the job's area to no depth (1) and draws the job's part of the draws' triangles in it;
+// finished before it returns, so the scene's context can sample the result. Outside the area the
+// renderer neither clears nor writes.
 bool SceneWorker::drawPart(QOpenGLShaderProgram& program, const Job& job)
 {
     if (!resizeTargets(job.size))
         return false;
+    m_gl.glEnable(GL_SCISSOR_TEST);
+    m_gl.glScissor(job.area.x(), job.area.y(), job.area.width(), job.area.height());
     m_gl.glClearColor(0, 0, 0, 0);
     m_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     program.bind();
-    for (const SceneDraw& d : job.draws) {
-        const int first = SceneDrawing::partBoundary(d.triangleCount(), job.part, job.parts);
-        const int end = SceneDrawing::partBoundary(d.triangleCount(), job.part + 1, job.parts);
-        SceneDrawing::draw(program, m_gl, d, first, end - first);
-    }
+    SceneDrawing::drawPart(program, m_gl, job.draws, job.part, job.parts);
     program.release();
+    m_gl.glDisable(GL_SCISSOR_TEST);
     m_gl.glFinish();
     return true;
 }

@@ -38,9 +38,10 @@ public:
     // Has the textures made for frames of `size` pixels in the background; returns at once.
     void prepare(const QSize& size);
     // Starts drawing part `part` of `parts` of every draw's triangles into textures of `size`
-    // pixels, cleared first; returns at once. The draws' buffers must have been
-    // flushed by the context that wrote them.
-    void start(const QVector<SceneDraw>& draws, int part, int parts, const QSize& size);
+    // pixels, within `area` of them (cleared first; the rest is left as it was); returns at once.
+    // The draws' buffers must have been flushed by the context that wrote them.
+    void start(const QVector<SceneDraw>& draws, int part, int parts, const QSize& size,
+               const QRect& area);
     // Waits for the part started last; false when it could not be drawn (no textures).
     bool finish();
 
@@ -55,6 +56,7 @@ private:
         int part = 0;
         int parts = 1;
         QSize size;
+        QRect area;
         bool draw = false; // otherwise only the textures are made
     };
 

@@ -6,7 +6,7 @@ list(APPEND STRATIVA_ENGINE_SOURCES
     model/stlreader_measures.cpp
     model/corethreads.h model/corethreads.cpp
     model/modelchecks.h model/modelchecks.cpp
-    model/stlmodelinstance.h model/stlmodelinstance.cpp
+    model/stlmodelinstance.h model/stlmodelinstance.cpp model/vertexarray.h model/vertexarray.cpp
     model/numberformat.h model/numberformat.cpp
     model/scenedraw.h model/scenedraw.cpp
     model/sceneworker.h model/sceneworker.cpp

@@ -4,7 +4,6 @@
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -12,10 +11,6 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
 
 const float INSTANCE_MIN_SCALE = 0.01f;
 
@@ -26,69 +21,22 @@ static_assert(sizeof(QVector3D) == 12, "vertex arrays are uploaded as packed flo
 // million-facet model keeps every core busy.
 static const int FACETS_PER_PIECE = 32768;
 static const qint64 PIECE_BYTES = qint64(FACETS_PER_PIECE) * 3 * qint64(sizeof(QVector3D));
-static const qint64 PAGE_BYTES = 4096;
-static const qint64 LARGE_PAGE_BYTES = 2 * 1024 * 1024;
-
 static int pieceCount(qint64 bytes)
 {
     return int((bytes + PIECE_BYTES - 1) / PIECE_BYTES);
 }
 
-// Asks the system to back [p, p + bytes) with 2 MiB pages where it can: one page fault then
-// brings in 512 pages' worth, which makes the first touch of a large array several times
-// cheaper. Only the whole 2 MiB blocks inside the range are advised; elsewhere nothing happens.
-static void adviseLargePages(void* p, qint64 bytes)
-{
-#ifdef MADV_HUGEPAGE
-    const quintptr start = (quintptr(p) + LARGE_PAGE_BYTES - 1) & ~quintptr(LARGE_PAGE_BYTES - 1);
-    const quintptr end = (quintptr(p) + quintptr(bytes)) & ~quintptr(LARGE_PAGE_BYTES - 1);
-    if (end > start)
-        madvise(reinterpret_cast<void*>(start), size_t(end - start), MADV_HUGEPAGE);
-#else
-    Q_UNUSED(p);
-    Q_UNUSED(bytes);
-#endif
-}
-
-// Sizes an array to count zero entries. Memory this large comes fresh from the system and costs
-// a page fault on its first touch, which dominates filling it: the engine's threads touch its
-// pages together before the array zeroes it in one sweep.
-static void sizeArray(QVector<QVector3D>& array, int count)
-{
-    array.clear();
-    array.reserve(count);
-    char* storage = reinterpret_cast<char*>(array.data());
-    const qint64 bytes = qint64(count) * qint64(sizeof(QVector3D));
-    adviseLargePages(storage, bytes);
-    CoreThreads::forEach(pieceCount(bytes), [=](int k) {
-        const qint64 end = std::min(bytes, (k + 1) * PIECE_BYTES);
-        for (qint64 at = k * PIECE_BYTES; at < end; at += PAGE_BYTES)
-            storage[at] = 0;
-    });
-    array.resize(count);
-}
-
 STLModelInstance::STLModelInstance(STLReader* reader_)
     : reader(reader_), vbo(QOpenGLBuffer::VertexBuffer)
 {
-    // Large arrays and a large buffer cost the first touch of their pages (by the driver, or by
-    // the engine's threads where the storage is the process's memory), and the arrays a clearing
-    // sweep on one thread each: the two arrays are sized on two threads of their own while this
-    // one sets up the buffer. Then one pass on the engine's threads writes each facet's corners
-    // and normals into the arrays and the buffer at once.
+    // The arrays are sized in one block without being touched, and where the driver draws from
+    // the process's memory the buffer is that block; then one pass on the engine's threads writes
+    // each facet's corners and normals (into the buffer's own storage too where it is the
+    // driver's), which also brings in the memory on every thread at once.
     setUpMembers();
-    const int count = 3 * facets.size();
-    std::unique_ptr<QThread> vertexSizer(
-        QThread::create([this, count]() { sizeArray(vertices, count); }));
-    std::unique_ptr<QThread> normalSizer(
-        QThread::create([this, count]() { sizeArray(normals, count); }));
-    vertexSizer->start();
-    normalSizer->start();
-    const bool allocated = allocateBuffer(count);
-    vertexSizer->wait();
-    normalSizer->wait();
-    vertexCount = count;
-    char* storage = allocated ? mapBuffer() : nullptr;
+    sizeArrays(3 * facets.size());
+    const bool allocated = allocateBuffer(vertexCount);
+    char* storage = allocated && !m_bufferIsArrays ? mapBuffer() : nullptr;
     fillArrays(storage);
     if (allocated)
         finishBuffer(storage);
@@ -98,17 +46,38 @@ STLModelInstance::~STLModelInstance()
 {
     vbo.destroy(); // Qt frees it later if no context of its group is current now
     delete reader;
-    // m_storage goes last: a buffer whose deletion waits for a context is not drawn from again.
+    // The block goes last, after the arrays made in it: a buffer drawn from it whose deletion
+    // waits for a context is not drawn from again.
 }
 
 void STLModelInstance::initMembers()
 {
     setUpMembers();
-    const int n = facets.size();
-    sizeArray(vertices, 3 * n);
-    sizeArray(normals, 3 * n);
-    vertexCount = vertices.size();
+    sizeArrays(3 * facets.size());
     fillArrays(nullptr);
+}
+
+// The arrays sized to count entries each, unwritten, in a block of their own: the one they are in
+// where it has their size, else a fresh one (a buffer drawn from the old block keeps it).
+void STLModelInstance::sizeArrays(int count)
+{
+    const bool sameBlock =
+        m_block && m_block->holds(vertices, normals) && vertices.size() == size_t(count);
+    if (!sameBlock) {
+        vertices = VertexArray();
+        normals = VertexArray();
+        if (m_bufferIsArrays)
+            m_oldBlocks.push_back(std::move(m_block));
+        m_bufferIsArrays = false;
+        m_block.reset(new VertexBlock(size_t(count)));
+        vertices = m_block->positions();
+        normals = m_block->normals();
+        vertices.reserve(size_t(count));
+        normals.reserve(size_t(count));
+    }
+    vertices.resize(size_t(count));
+    normals.resize(size_t(count));
+    vertexCount = count;
 }
 
 void STLModelInstance::setUpMembers()
@@ -125,7 +94,8 @@ void STLModelInstance::setUpMembers()
 
 // Each facet's corners a, b, c into `vertices` and its normal three times into `normals`, sized
 // for them, and where `storage` is given the same into it as the buffer holds them (positions,
-// then normals). The pieces write disjoint ranges of the arrays, which are sized and unshared.
+// then normals); the corners' bounding box on the way. The pieces write disjoint ranges of the
+// arrays, which are sized and unshared.
 void STLModelInstance::fillArrays(char* storage)
 {
     const int n = facets.size();
@@ -134,27 +104,61 @@ void STLModelInstance::fillArrays(char* storage)
     QVector3D* outNormals = normals.data();
     QVector3D* bufferVertices = reinterpret_cast<QVector3D*>(storage);
     QVector3D* bufferNormals = storage ? bufferVertices + 3 * qint64(n) : nullptr;
-    CoreThreads::forEach((n + FACETS_PER_PIECE - 1) / FACETS_PER_PIECE, [=](int k) {
+    const int pieces = (n + FACETS_PER_PIECE - 1) / FACETS_PER_PIECE;
+    std::vector<Bounds> pieceBounds(static_cast<size_t>(pieces));
+    Bounds* outBounds = pieceBounds.data();
+    CoreThreads::forEach(pieces, [=](int k) {
         const int begin = k * FACETS_PER_PIECE;
         const int end = std::min(n, begin + FACETS_PER_PIECE);
         QVector3D* v = outVertices + 3 * begin;
         QVector3D* nv = outNormals + 3 * begin;
+        Bounds b;
         for (int i = begin; i < end; ++i) {
             const STLReader::Facet& f = in[i];
-            *v++ = f.a().toVector3D();
-            *v++ = f.b().toVector3D();
-            *v++ = f.c().toVector3D();
+            for (const STLReader::Vertex& corner : {f.a(), f.b(), f.c()}) {
+                const QVector3D p = corner.toVector3D();
+                b.include(p);
+                *v++ = p;
+            }
             const QVector3D normal = f.n().toVector3D();
             *nv++ = normal;
             *nv++ = normal;
             *nv++ = normal;
         }
+        outBounds[k] = b;
         if (storage) {
             const size_t bytes = size_t(end - begin) * 3 * sizeof(QVector3D);
             std::memcpy(bufferVertices + 3 * begin, outVertices + 3 * begin, bytes);
             std::memcpy(bufferNormals + 3 * begin, outNormals + 3 * begin, bytes);
         }
     });
+    bounds = Bounds();
+    for (const Bounds& b : pieceBounds)
+        bounds.include(b);
+}
+
+void STLModelInstance::Bounds::include(const QVector3D& p)
+{
+    numbers = numbers && p.x() == p.x() && p.y() == p.y() && p.z() == p.z();
+    low = QVector3D(std::min(low.x(), p.x()), std::min(low.y(), p.y()), std::min(low.z(), p.z()));
+    high =
+        QVector3D(std::max(high.x(), p.x()), std::max(high.y(), p.y()), std::max(high.z(), p.z()));
+}
+
+void STLModelInstance::Bounds::include(const Bounds& b)
+{
+    numbers = numbers && b.numbers;
+    if (b.low.x() > b.high.x())
+        return; // no corners
+    include(b.low);
+    include(b.high);
+}
+
+bool STLModelInstance::Bounds::isFinite() const
+{
+    return numbers && std::isfinite(low.x()) && std::isfinite(low.y()) && std::isfinite(low.z()) &&
+           std::isfinite(high.x()) && std::isfinite(high.y()) && std::isfinite(high.z()) &&
+           low.x() <= high.x() && low.y() <= high.y() && low.z() <= high.z();
 }
 
 bool STLModelInstance::bindBuffer()
@@ -164,6 +168,7 @@ bool STLModelInstance::bindBuffer()
 
 bool STLModelInstance::allocateBuffer(int count)
 {
+    m_bufferIsArrays = false;
     if (!vbo.create())
         return false;
     if (!vbo.bind() || !vbo.isCreated())
@@ -175,43 +180,32 @@ bool STLModelInstance::allocateBuffer(int count)
         vbo.release();
         return false;
     }
-    if (!allocateInProcessMemory(2 * halfBytes))
+    if (count != vertexCount || !drawFromArrays())
         vbo.allocate(int(2 * halfBytes));
     return true;
 }
 
-// Where the driver can draw from the process's own memory (a software renderer), the buffer's
-// storage is a block of it whose pages the engine's threads fault in together; otherwise the
-// driver sizes the buffer itself, and a software renderer would clear the whole storage on this
-// thread first. The buffer is bound; it stays so.
-bool STLModelInstance::allocateInProcessMemory(qint64 bytes)
+// Where the driver can draw from the process's own memory (a software renderer), the buffer is
+// made on the arrays' block itself: nothing is copied, and the arrays' contents are the buffer's.
+// Otherwise the driver sizes the buffer itself (and a software renderer would clear the whole
+// storage on this thread first). The buffer is bound; it stays so.
+bool STLModelInstance::drawFromArrays()
 {
     static const GLenum PROCESS_MEMORY_BUFFER = 0x9160; // GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD
     QOpenGLContext* context = QOpenGLContext::currentContext();
-    if (bytes == 0 || !context || !context->hasExtension("GL_AMD_pinned_memory"))
+    if (vertexCount == 0 || !context || !context->hasExtension("GL_AMD_pinned_memory") ||
+        !m_block || !m_block->holds(vertices, normals))
         return false;
-    const qint64 alignment = bytes >= LARGE_PAGE_BYTES ? LARGE_PAGE_BYTES : PAGE_BYTES;
-    const size_t size = size_t((bytes + alignment - 1) / alignment * alignment);
-    std::unique_ptr<char, void (*)(void*)> block(
-        static_cast<char*>(std::aligned_alloc(size_t(alignment), size)), std::free);
-    if (!block)
-        return false;
-    char* storage = block.get();
-    adviseLargePages(storage, qint64(size));
-    CoreThreads::forEach(pieceCount(qint64(size)), [=](int k) {
-        const qint64 end = std::min(qint64(size), (k + 1) * PIECE_BYTES);
-        for (qint64 at = k * PIECE_BYTES; at < end; at += PAGE_BYTES)
-            storage[at] = 0;
-    });
     QOpenGLFunctions* gl = context->functions();
     while (gl->glGetError() != GL_NO_ERROR) {
     }
     gl->glBindBuffer(PROCESS_MEMORY_BUFFER, vbo.bufferId());
-    gl->glBufferData(PROCESS_MEMORY_BUFFER, GLsizeiptr(bytes), storage, GL_STATIC_DRAW);
+    gl->glBufferData(PROCESS_MEMORY_BUFFER, GLsizeiptr(m_block->bytes()),
+                     const_cast<char*>(m_block->data()), GL_STATIC_DRAW);
     gl->glBindBuffer(PROCESS_MEMORY_BUFFER, 0);
     if (gl->glGetError() != GL_NO_ERROR)
         return false;
-    m_storage = std::move(block); // the one it replaces is no longer drawn from
+    m_bufferIsArrays = true;
     return true;
 }
 
@@ -225,13 +219,13 @@ char* STLModelInstance::mapBuffer()
 
 // Unmaps a storage written into and releases the buffer; where there was none, or it was lost
 // while mapped (the driver says so: its contents are undefined), the arrays are handed over as
-// two writes instead.
+// two writes instead. A buffer made on the arrays holds them already.
 void STLModelInstance::finishBuffer(char* storage)
 {
-    if (!storage || !vbo.unmap()) {
+    if (!m_bufferIsArrays && (!storage || !vbo.unmap())) {
         const int half = vertexCount * int(sizeof(QVector3D));
-        vbo.write(0, vertices.constData(), half);
-        vbo.write(half, normals.constData(), half);
+        vbo.write(0, vertices.data(), half);
+        vbo.write(half, normals.data(), half);
     }
     vbo.release();
 }
@@ -242,10 +236,10 @@ bool STLModelInstance::writeBuffer()
     const int half = int(halfBytes);
     // The arrays are copied straight into the buffer's storage, piece by piece on the engine's
     // threads; where the driver cannot map the buffer they are handed over as two writes.
-    char* storage = mapBuffer();
+    char* storage = m_bufferIsArrays ? nullptr : mapBuffer();
     if (storage) {
-        const char* fromVertices = reinterpret_cast<const char*>(vertices.constData());
-        const char* fromNormals = reinterpret_cast<const char*>(normals.constData());
+        const char* fromVertices = reinterpret_cast<const char*>(vertices.data());
+        const char* fromNormals = reinterpret_cast<const char*>(normals.data());
         CoreThreads::forEach(pieceCount(halfBytes), [=](int k) {
             const qint64 at = k * PIECE_BYTES;
             const size_t bytes = size_t(std::min(PIECE_BYTES, halfBytes - at));

@@ -4,6 +4,7 @@
 // the model page's editors change (a preview only: slicing reads the file anew). GUI thread only.
 
 #include "model/stlreader.h"
+#include "model/vertexarray.h"
 
 #include <QMatrix4x4>
 #include <QOpenGLBuffer>
@@ -11,8 +12,9 @@
 #include <QVector3D>
 #include <QVector>
 
-#include <cstdlib>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 extern const float INSTANCE_MIN_SCALE; // no scale component is below this
 
@@ -52,15 +54,19 @@ private:
     // bindBuffer in two steps: the buffer made, bound and sized for count vertices (it stays
     // bound), then the arrays written into it and the buffer released.
     bool allocateBuffer(int count);
-    bool allocateInProcessMemory(qint64 bytes);
+    bool drawFromArrays();
     bool writeBuffer();
     char* mapBuffer();
     void finishBuffer(char* storage);
     void setUpMembers(); // everything initMembers sets but the arrays
+    void sizeArrays(int count);
     void fillArrays(char* storage);
 
-    // The buffer's storage where the driver draws from the process's memory, else empty.
-    std::unique_ptr<char, void (*)(void*)> m_storage{nullptr, std::free};
+    // The arrays' block, and earlier ones a buffer may still draw from. Declared before the arrays,
+    // so they go after them.
+    std::unique_ptr<VertexBlock> m_block;
+    std::vector<std::unique_ptr<VertexBlock>> m_oldBlocks;
+    bool m_bufferIsArrays = false; // the buffer is drawn from m_block itself
 
 public:
     STLReader* reader;
@@ -74,6 +80,20 @@ public:
     QVector3D position;     // mm
     QVector3D rotation;     // degrees
     QVector3D scale{1, 1, 1};
-    QVector<QVector3D> vertices; // corners a, b, c of every facet
-    QVector<QVector3D> normals;  // each facet's normal three times, parallel to vertices
+
+    // The box around the model's corners in its own coordinates: where its drawing can show on
+    // screen. Usable only where it is finite (there are corners, and every one is a number).
+    struct Bounds
+    {
+        QVector3D low{INFINITY, INFINITY, INFINITY};
+        QVector3D high{-INFINITY, -INFINITY, -INFINITY};
+        bool numbers = true; // no corner is NaN
+        void include(const QVector3D& p);
+        void include(const Bounds& b);
+        bool isFinite() const;
+    };
+    Bounds bounds;
+
+    VertexArray vertices; // corners a, b, c of every facet
+    VertexArray normals;  // each facet's normal three times, parallel to vertices
 };

@@ -422,19 +422,26 @@ void TstStlViewer::splitFrameIsTheSingleFrame_data()
     QTest::addColumn<double>("alpha");
     QTest::addColumn<double>("beta");
     QTest::addColumn<bool>("split");
+    QTest::addColumn<double>("distance");
 
     const int automatic = int(SceneRenderer::DrawingMode::Automatic);
     const int split = int(SceneRenderer::DrawingMode::Split);
     // 160 × 240 × 2 = 76 800 facets, above SPLIT_MIN_TRIANGLES; 12 facets for the cube.
     QTest::newRow("large torus, automatic")
-        << false << 160 << false << automatic << -60.0 << 0.0 << true;
+        << false << 160 << false << automatic << -60.0 << 0.0 << true << 180.0;
     QTest::newRow("large torus selected, from below the bed")
-        << false << 160 << true << automatic << 100.0 << 30.0 << true;
+        << false << 160 << true << automatic << 100.0 << 30.0 << true << 180.0;
     QTest::newRow("torus and cube, split, orbited")
-        << true << 40 << false << split << 150.0 << 200.0 << true;
-    QTest::newRow("cube alone, split") << true << 0 << false << split << -60.0 << 0.0 << true;
+        << true << 40 << false << split << 150.0 << 200.0 << true << 180.0;
+    QTest::newRow("cube alone, split")
+        << true << 0 << false << split << -60.0 << 0.0 << true << 180.0;
     QTest::newRow("cube alone, automatic: one draw")
-        << true << 0 << false << automatic << -60.0 << 0.0 << false;
+        << true << 0 << false << automatic << -60.0 << 0.0 << false << 180.0;
+    // Close up the torus reaches past the picture's edges; closer still the eye is inside its box.
+    QTest::newRow("torus past the edges")
+        << false << 160 << false << automatic << -60.0 << 0.0 << true << 70.0;
+    QTest::newRow("eye inside the torus's box")
+        << true << 160 << false << automatic << 80.0 << 0.0 << true << 25.0;
 }
 
 void TstStlViewer::splitFrameIsTheSingleFrame()
@@ -446,6 +453,7 @@ void TstStlViewer::splitFrameIsTheSingleFrame()
     QFETCH(double, alpha);
     QFETCH(double, beta);
     QFETCH(bool, split);
+    QFETCH(double, distance);
     if (split && !canSplit())
         QSKIP("Frames are split only on a software renderer with four cores or more");
 
@@ -463,7 +471,7 @@ void TstStlViewer::splitFrameIsTheSingleFrame()
     SceneCamera camera = m_viewer->camera();
     camera.alpha = alpha;
     camera.beta = beta;
-    camera.distance = 180.0;
+    camera.distance = distance;
     m_viewer->setCamera(camera);
 
     m_viewer->setDrawingMode(SceneRenderer::DrawingMode::Single);
@@ -477,6 +485,15 @@ void TstStlViewer::splitFrameIsTheSingleFrame()
     QVERIFY2((selected ? c.red : c.blue) > 2000, qPrintable(QString::number(c.blue + c.red)));
     QCOMPARE(parts.size(), single.size());
     QCOMPARE(differingPixels(parts, single, 0), 0);
+
+    // Farther off the models cover fewer pixels: what the parts drew for the frame before, around
+    // them, does not show.
+    camera.distance = 1.6 * distance;
+    m_viewer->setCamera(camera);
+    const QImage fartherParts = m_viewer->grabFramebuffer();
+    QCOMPARE(m_viewer->lastFrameWasSplit(), split);
+    m_viewer->setDrawingMode(SceneRenderer::DrawingMode::Single);
+    QCOMPARE(differingPixels(fartherParts, m_viewer->grabFramebuffer(), 0), 0);
 }
 
 // Moved into another window, the viewer gets a new context: the workers follow it (they share the

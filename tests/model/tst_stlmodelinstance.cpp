@@ -1,6 +1,7 @@
 // Tests of model instances: arrays and vertex buffer (with a real OpenGL context under Xvfb),
 // and the placement rules.
 
+#include "model/scenedraw.h"
 #include "model/stlmodelinstance.h"
 #include "tests/support/meshbuilder.h"
 #include "tests/support/testsupport.h"
@@ -48,6 +49,11 @@ QVector<STLReader::Facet> twoBoxes()
     return MeshBuilder::box(0, 0, 0, 10, 20, 5) + MeshBuilder::box(30, 0, 0, 31, 1, 1);
 }
 
+QVector<QVector3D> asQVector(const VertexArray& array)
+{
+    return QVector<QVector3D>(array.begin(), array.end());
+}
+
 // The model's buffer read back: its positions and its normals, one per vertex. False when the
 // buffer cannot be bound, is not exactly vertexCount × 24 bytes, or cannot be read.
 bool readBuffer(STLModelInstance& model, QVector<QVector3D>* positions, QVector<QVector3D>* normals)
@@ -79,6 +85,10 @@ private slots:
     void largeModelArraysAndBuffer();
     void emptyModelGivesEmptyBuffer();
     void noContextNoBuffer();
+    void arraysStayTheirOwnWhenRebuiltOrCopied();
+    void boundsHoldEveryCorner();
+    void screenAreaHoldsTheProjection_data();
+    void screenAreaHoldsTheProjection();
     void positionResetsTheMatrix();
     void rotationNormalisation_data();
     void rotationNormalisation();
@@ -122,15 +132,15 @@ void TstStlModelInstance::arraysFollowTheFacets()
     QCOMPARE(model.filePath, m_dir.filePath(QStringLiteral("part.stl")));
     QCOMPARE(model.facets.size(), 24);
     QCOMPARE(model.vertexCount, 72);
-    QCOMPARE(model.vertices.size(), 72);
-    QCOMPARE(model.normals.size(), 72);
-    for (int i = 0; i < 72; ++i) {
-        const STLReader::Facet& f = model.facets[i / 3];
+    QCOMPARE(model.vertices.size(), size_t(72));
+    QCOMPARE(model.normals.size(), size_t(72));
+    for (size_t i = 0; i < 72; ++i) {
+        const STLReader::Facet& f = model.facets[int(i / 3)];
         QCOMPARE(model.vertices[i], (i % 3 == 0 ? f.a() : i % 3 == 1 ? f.b() : f.c()).toVector3D());
         QCOMPARE(model.normals[i], f.n().toVector3D());
     }
-    QCOMPARE(model.vertices, model.reader->getVertices());
-    QCOMPARE(model.normals, model.reader->getNormals());
+    QCOMPARE(asQVector(model.vertices), model.reader->getVertices());
+    QCOMPARE(asQVector(model.normals), model.reader->getNormals());
     QVERIFY(!model.selected);
     QVERIFY(model.modelMatrix.isIdentity());
     QCOMPARE(model.position, QVector3D(0, 0, 0));
@@ -147,8 +157,8 @@ void TstStlModelInstance::bufferHoldsPositionsThenNormals()
     QCOMPARE(model.vertexCount, 3 * model.facets.size());
     QVector<QVector3D> positions, normals;
     QVERIFY(readBuffer(model, &positions, &normals));
-    QCOMPARE(positions, model.vertices);
-    QCOMPARE(normals, model.normals);
+    QCOMPARE(positions, asQVector(model.vertices));
+    QCOMPARE(normals, asQVector(model.normals));
     for (const QVector3D& v : normals)
         QVERIFY(qFuzzyCompare(v.length(), 1.0f));
     QCOMPARE(m_context->functions()->glGetError(), GLenum(GL_NO_ERROR));
@@ -177,8 +187,8 @@ void TstStlModelInstance::largeModelArraysAndBuffer()
         readerFor(m_dir, helixFacets(facetCount), QStringLiteral("helix%1.stl").arg(facetCount)));
     QCOMPARE(model.facets.size(), facetCount);
     QCOMPARE(model.vertexCount, 3 * facetCount);
-    QCOMPARE(model.vertices, model.reader->getVertices());
-    QCOMPARE(model.normals, model.reader->getNormals());
+    QCOMPARE(asQVector(model.vertices), model.reader->getVertices());
+    QCOMPARE(asQVector(model.normals), model.reader->getNormals());
     if (uploadLater) {
         QVERIFY(!model.vbo.isCreated());
         QVERIFY(makeCurrent());
@@ -186,8 +196,8 @@ void TstStlModelInstance::largeModelArraysAndBuffer()
     }
     QVector<QVector3D> positions, normals;
     QVERIFY(readBuffer(model, &positions, &normals));
-    QCOMPARE(positions, model.vertices);
-    QCOMPARE(normals, model.normals);
+    QCOMPARE(positions, asQVector(model.vertices));
+    QCOMPARE(normals, asQVector(model.normals));
     QCOMPARE(m_context->functions()->glGetError(), GLenum(GL_NO_ERROR));
 }
 
@@ -198,7 +208,7 @@ void TstStlModelInstance::emptyModelGivesEmptyBuffer()
     STLModelInstance model(readerFor(m_dir, {}, QStringLiteral("empty.stl")));
     QVERIFY(model.reader->isValid());
     QCOMPARE(model.vertexCount, 0);
-    QVERIFY(model.vertices.isEmpty());
+    QVERIFY(model.vertices.empty());
     QVERIFY(model.vbo.isCreated());
     QVERIFY(model.vbo.bind());
     QCOMPARE(model.vbo.size(), 0);
@@ -213,6 +223,121 @@ void TstStlModelInstance::noContextNoBuffer()
     QVERIFY(!model.vbo.isCreated());
     QVERIFY(!model.bindBuffer());
     QCOMPARE(model.vertexCount, 72); // the arrays are there for a later upload
+}
+
+// The arrays live in one block with the buffer's layout (on Mesa the buffer is drawn from it):
+// rebuilt, they keep their contents and the buffer still holds them; a copy is a vector of its
+// own; an upload after the fact (a new context) holds them too.
+void TstStlModelInstance::arraysStayTheirOwnWhenRebuiltOrCopied()
+{
+    if (!makeCurrent())
+        QSKIP("no OpenGL context on this display");
+    STLModelInstance model(readerFor(m_dir, helixFacets(40000), QStringLiteral("helix.stl")));
+    const QVector<QVector3D> vertices = model.reader->getVertices();
+    VertexArray copy = model.vertices;
+    copy[0] = QVector3D(-1, -2, -3);
+    copy.push_back(QVector3D(1, 2, 3));
+    QCOMPARE(asQVector(model.vertices), vertices);
+    QVERIFY(copy.data() != model.vertices.data());
+
+    model.initMembers();
+    QCOMPARE(asQVector(model.vertices), vertices);
+    QCOMPARE(asQVector(model.normals), model.reader->getNormals());
+    QVector<QVector3D> positions, normals;
+    QVERIFY(readBuffer(model, &positions, &normals));
+    QCOMPARE(positions, vertices);
+
+    model.vbo.destroy();
+    QVERIFY(model.bindBuffer());
+    QVERIFY(readBuffer(model, &positions, &normals));
+    QCOMPARE(positions, vertices);
+    QCOMPARE(normals, asQVector(model.normals));
+    QCOMPARE(m_context->functions()->glGetError(), GLenum(GL_NO_ERROR));
+}
+
+void TstStlModelInstance::boundsHoldEveryCorner()
+{
+    STLModelInstance model(readerFor(m_dir, helixFacets(70000), QStringLiteral("helix.stl")));
+    QVERIFY(model.bounds.isFinite());
+    QVector3D low = model.vertices.front(), high = low;
+    for (const QVector3D& v : model.vertices) {
+        low =
+            QVector3D(std::min(low.x(), v.x()), std::min(low.y(), v.y()), std::min(low.z(), v.z()));
+        high = QVector3D(std::max(high.x(), v.x()), std::max(high.y(), v.y()),
+                         std::max(high.z(), v.z()));
+    }
+    QCOMPARE(model.bounds.low, low);
+    QCOMPARE(model.bounds.high, high);
+
+    STLModelInstance empty(readerFor(m_dir, {}, QStringLiteral("empty.stl")));
+    QVERIFY(!empty.bounds.isFinite());
+    STLModelInstance::Bounds b;
+    b.include(QVector3D(1, 2, 3));
+    QVERIFY(b.isFinite());
+    b.include(QVector3D(std::nanf(""), 0, 0));
+    QVERIFY(!b.isFinite());
+}
+
+// The pixels a draw can cover: around its box's projected corners, within the viewport; the whole
+// viewport where the box reaches behind the eye or is not known; nothing where it is out of view.
+void TstStlModelInstance::screenAreaHoldsTheProjection_data()
+{
+    QTest::addColumn<QVector3D>("low");
+    QTest::addColumn<QVector3D>("high");
+    QTest::addColumn<bool>("bounded");
+    QTest::addColumn<int>("expect"); // 0 a part of the viewport, 1 all of it, 2 nothing
+
+    QTest::newRow("in view") << QVector3D(-10, -10, 0) << QVector3D(10, 10, 20) << true << 0;
+    QTest::newRow("reaching past the edges")
+        << QVector3D(-80, -10, 0) << QVector3D(80, 10, 20) << true << 0;
+    QTest::newRow("around the eye")
+        << QVector3D(-10, -200, 0) << QVector3D(10, 10, 20) << true << 1;
+    QTest::newRow("no box") << QVector3D() << QVector3D() << false << 1;
+    QTest::newRow("out of view") << QVector3D(-300, -10, 0) << QVector3D(-250, 10, 5) << true << 2;
+}
+
+void TstStlModelInstance::screenAreaHoldsTheProjection()
+{
+    QFETCH(QVector3D, low);
+    QFETCH(QVector3D, high);
+    QFETCH(bool, bounded);
+    QFETCH(int, expect);
+    const QSize size(600, 500);
+    QMatrix4x4 projection, view;
+    projection.perspective(60.0f, 600.0f / 500.0f, 0.001f, 1000.0f);
+    view.lookAt(QVector3D(0, -100, 40), QVector3D(0, 0, 0), QVector3D(0, 0, 1));
+    SceneDraw d;
+    d.mvp = projection * view;
+    d.bounded = bounded;
+    d.low = low;
+    d.high = high;
+    SceneDraw far = d; // a second, small model farther off: the area holds both
+    far.low = QVector3D(-2, 60, 0);
+    far.high = QVector3D(2, 64, 4);
+    const QRect viewport(QPoint(0, 0), size);
+    const QRect area = SceneDrawing::screenArea({d, far}, size);
+    if (expect == 1) {
+        QCOMPARE(area, viewport);
+        return;
+    }
+    QVERIFY(viewport.contains(area));
+    if (expect == 2) {
+        QVERIFY(SceneDrawing::screenArea({d}, size).isEmpty());
+        return;
+    }
+    QVERIFY(area != viewport);
+    for (const SceneDraw& draw : {d, far})
+        for (int corner = 0; corner < 8; ++corner) {
+            const QVector3D p(corner & 1 ? draw.high.x() : draw.low.x(),
+                              corner & 2 ? draw.high.y() : draw.low.y(),
+                              corner & 4 ? draw.high.z() : draw.low.z());
+            const QVector3D ndc = draw.mvp.map(p); // divided by w
+            const QPoint pixel(int(std::floor((ndc.x() + 1) * 300)),
+                               int(std::floor((ndc.y() + 1) * 250)));
+            if (viewport.contains(pixel))
+                QVERIFY2(area.adjusted(1, 1, -1, -1).contains(pixel),
+                         qPrintable(QStringLiteral("%1, %2").arg(pixel.x()).arg(pixel.y())));
+        }
 }
 
 void TstStlModelInstance::positionResetsTheMatrix()
