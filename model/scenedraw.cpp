@@ -88,8 +88,8 @@ QRect SceneDrawing::screenArea(const QVector<SceneDraw>& draws, const QSize& siz
     return QRect(QPoint(x0, y0), QPoint(x1, y1)).intersected(viewport);
 }
 
-// The uniforms and the two attributes of a draw, on the bound program.
-static void setUpDraw(QOpenGLShaderProgram& program, QOpenGLFunctions& gl, const SceneDraw& d)
+void SceneDrawing::draw(QOpenGLShaderProgram& program, QOpenGLFunctions& gl, const SceneDraw& d,
+                        int first, int count)
 {
     program.setUniformValue("mvpMatrix", d.mvp);
     program.setUniformValue("mvMatrix", d.mv);
@@ -108,21 +108,10 @@ static void setUpDraw(QOpenGLShaderProgram& program, QOpenGLFunctions& gl, const
     program.setAttributeBuffer("normal", GL_FLOAT, d.vertexCount * 12, 3, 0);
     program.enableAttributeArray("normal");
     gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
-}
-
-static void finishDraw(QOpenGLShaderProgram& program)
-{
-    program.disableAttributeArray("vertex");
-    program.disableAttributeArray("normal");
-}
-
-void SceneDrawing::draw(QOpenGLShaderProgram& program, QOpenGLFunctions& gl, const SceneDraw& d,
-                        int first, int count)
-{
-    setUpDraw(program, gl, d);
     if (count > 0)
         gl.glDrawArrays(GL_TRIANGLES, 3 * first, 3 * count);
-    finishDraw(program);
+    program.disableAttributeArray("vertex");
+    program.disableAttributeArray("normal");
 }
 
 // Equal parts of all the draws' triangles taken in order, model after model: the triangles of
