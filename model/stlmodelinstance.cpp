@@ -35,7 +35,7 @@ STLModelInstance::STLModelInstance(STLReader* reader_)
     // driver's), which also brings in the memory on every thread at once.
     setUpMembers();
     sizeArrays(3 * facets.size());
-    const bool allocated = allocateBuffer(vertexCount);
+    const bool allocated = allocateBuffer();
     char* storage = allocated && !m_bufferIsArrays ? mapBuffer() : nullptr;
     fillArrays(storage);
     if (allocated)
@@ -156,17 +156,17 @@ void STLModelInstance::Bounds::include(const Bounds& b)
 
 bool STLModelInstance::Bounds::isFinite() const
 {
+    // An empty box still holds its infinite start.
     return numbers && std::isfinite(low.x()) && std::isfinite(low.y()) && std::isfinite(low.z()) &&
-           std::isfinite(high.x()) && std::isfinite(high.y()) && std::isfinite(high.z()) &&
-           low.x() <= high.x() && low.y() <= high.y() && low.z() <= high.z();
+           std::isfinite(high.x()) && std::isfinite(high.y()) && std::isfinite(high.z());
 }
 
 bool STLModelInstance::bindBuffer()
 {
-    return allocateBuffer(vertexCount) && writeBuffer();
+    return allocateBuffer() && writeBuffer();
 }
 
-bool STLModelInstance::allocateBuffer(int count)
+bool STLModelInstance::allocateBuffer()
 {
     m_bufferIsArrays = false;
     if (!vbo.create())
@@ -175,12 +175,12 @@ bool STLModelInstance::allocateBuffer(int count)
         return false;
     // A buffer is addressed with int byte counts: a model of more than about 29.8 M facets
     // (2 GiB of positions and normals) cannot be uploaded, and is reported as such.
-    const qint64 halfBytes = qint64(count) * 12;
+    const qint64 halfBytes = qint64(vertexCount) * 12;
     if (2 * halfBytes > std::numeric_limits<int>::max()) {
         vbo.release();
         return false;
     }
-    if (count != vertexCount || !drawFromArrays())
+    if (!drawFromArrays())
         vbo.allocate(int(2 * halfBytes));
     return true;
 }

@@ -51,9 +51,9 @@ public:
     void scaleModel(QVector3D d);
 
 private:
-    // bindBuffer in two steps: the buffer made, bound and sized for count vertices (it stays
-    // bound), then the arrays written into it and the buffer released.
-    bool allocateBuffer(int count);
+    // bindBuffer in two steps: the buffer made, bound and sized for vertexCount vertices (it
+    // stays bound), then the arrays written into it and the buffer released.
+    bool allocateBuffer();
     bool drawFromArrays();
     bool writeBuffer();
     char* mapBuffer();
