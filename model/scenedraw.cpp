@@ -10,10 +10,6 @@
 static const char* const VERTEX_SHADER_RESOURCE = ":/lightingVertexShader.vsh";
 static const char* const FRAGMENT_SHADER_RESOURCE = ":/lightingFragmentShader.fsh";
 
-// The specular part is the same for the bed and the models (RGBA 0..255).
-static const QColor SPECULAR(255, 255, 255, 255);
-static const float SHININESS = 100.0f;
-
 static QByteArray readResource(const char* path)
 {
     QFile file(QString::fromLatin1(path));
@@ -91,49 +87,13 @@ QRect SceneDrawing::screenArea(const QVector<SceneDraw>& draws, const QSize& siz
 void SceneDrawing::draw(QOpenGLShaderProgram& program, QOpenGLFunctions& gl, const SceneDraw& d,
                         int first, int count)
 {
-    program.setUniformValue("mvpMatrix", d.mvp);
-    program.setUniformValue("mvMatrix", d.mv);
-    program.setUniformValue("normalMatrix", d.normalMatrix);
-    program.setUniformValue("lightPosition", d.lightPosition);
-    program.setUniformValue("ambientColor", d.ambient);
-    program.setUniformValue("diffuseColor", d.diffuse);
-    program.setUniformValue("specularColor", SPECULAR);
-    program.setUniformValue("ambientReflection", 1.0f);
-    program.setUniformValue("diffuseReflection", 1.0f);
-    program.setUniformValue("specularReflection", 1.0f);
-    program.setUniformValue("shininess", SHININESS);
-    gl.glBindBuffer(GL_ARRAY_BUFFER, d.buffer);
-    program.setAttributeBuffer("vertex", GL_FLOAT, 0, 3, 0);
-    program.enableAttributeArray("vertex");
-    program.setAttributeBuffer("normal", GL_FLOAT, d.vertexCount * 12, 3, 0);
-    program.enableAttributeArray("normal");
-    gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
-    if (count > 0)
-        gl.glDrawArrays(GL_TRIANGLES, 3 * first, 3 * count);
-    program.disableAttributeArray("vertex");
-    program.disableAttributeArray("normal");
+    drawRange(gl, program.programId(), d, first, count);
 }
 
-// Equal parts of all the draws' triangles taken in order, model after model: the triangles of
-// each part come after those of the part before, so that where fragments of two parts land on the
-// same depth the compositing (which keeps the part drawn first) keeps the one a single draw keeps.
-// (Measured on llvmpipe: a larger first part, for the scene's own context, which does not wait
-// for its rasteriser, gains nothing; parts made of runs spread over the whole model rasterise
-// faster but change the order.)
+// (Measured on llvmpipe: a larger first part, for the scene's own context, gains nothing; parts
+// made of runs spread over the whole model rasterise faster but change the order.)
 void SceneDrawing::drawPart(QOpenGLShaderProgram& program, QOpenGLFunctions& gl,
                             const QVector<SceneDraw>& draws, int part, int parts)
 {
-    qint64 total = 0;
-    for (const SceneDraw& d : draws)
-        total += d.triangleCount();
-    const qint64 begin = total * part / parts;
-    const qint64 end = total * (part + 1) / parts;
-    qint64 offset = 0; // of the draw's first triangle in the sequence
-    for (const SceneDraw& d : draws) {
-        const qint64 first = std::max<qint64>(begin - offset, 0);
-        const qint64 last = std::min<qint64>(end - offset, d.triangleCount());
-        if (last > first)
-            draw(program, gl, d, int(first), int(last - first));
-        offset += d.triangleCount();
-    }
+    drawPartWith(gl, program.programId(), draws, part, parts);
 }

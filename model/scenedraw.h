@@ -26,6 +26,10 @@ struct SceneDraw
     QVector3D lightPosition; // eye space
     QColor ambient;
     QColor diffuse;
+    // Where the buffer is made on the process's own memory (a software renderer draws from it):
+    // that memory, laid out as the buffer (vertexCount × 24 bytes). Contexts that do not share
+    // the buffer make their own on it.
+    const char* memory = nullptr;
     // The box around the drawn corners (model coordinates), where one is known.
     bool bounded = false;
     QVector3D low;
@@ -64,4 +68,13 @@ void draw(QOpenGLShaderProgram& program, QOpenGLFunctions& gl, const SceneDraw& 
 void drawPart(QOpenGLShaderProgram& program, QOpenGLFunctions& gl, const QVector<SceneDraw>& draws,
               int part, int parts);
 
+// The same two with the GL entry points of `gl` (QOpenGLFunctions, or those of a context Qt does
+// not know) and the program's name, which is bound.
+template <class GL>
+void drawRange(GL& gl, GLuint program, const SceneDraw& d, int first, int count);
+template <class GL>
+void drawPartWith(GL& gl, GLuint program, const QVector<SceneDraw>& draws, int part, int parts);
+
 } // namespace SceneDrawing
+
+#include "model/scenedraw_impl.h"

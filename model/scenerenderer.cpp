@@ -242,6 +242,7 @@ QVector<SceneDraw> SceneRenderer::modelDraws(const QMatrix4x4& v, const QMatrix3
         SceneDraw d;
         d.buffer = instance->vbo.bufferId();
         d.vertexCount = instance->vertexCount;
+        d.memory = instance->bufferMemory();
         d.mv = v * instance->modelMatrix;
         d.mvp = pMatrix * d.mv;
         d.normalMatrix = normalMatrix; // the scene's, not the model's

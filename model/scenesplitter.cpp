@@ -1,26 +1,27 @@
 #include "model/scenesplitter.h"
 
+#include "model/corethreads.h"
 #include "model/sceneworker.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLShaderProgram>
 #include <QThread>
 
-static const int MAX_PARTS = 8;
+static const int MAX_PARTS = 16;
 
-// Texture units from this one on hold the workers' colour and depth textures, in pairs.
-static const int FIRST_UNIT = 0;
+// Rows of the area taken at a time when the nearest fragments are found.
+static const int ROWS_PER_TASK = 16;
 
 SceneSplitter::SceneSplitter() = default;
 
 SceneSplitter::~SceneSplitter() = default;
 
-// Measured with Mesa's llvmpipe on 15 cores: 8 parts draw a 1.1 M-triangle model in about a
-// third of the time of one draw, more parts gain nothing (the cores also rasterise).
+// Measured with Mesa's llvmpipe on 15 cores, a 1.1 M-triangle model: a frame in 8 parts takes
+// about 60 % of the time of one in 4, one in 15 about 45 %; 20 and 28 parts gain nothing more.
 int SceneSplitter::partsForThisMachine()
 {
     const int cores = QThread::idealThreadCount();
-    return cores < 4 ? 1 : std::min(MAX_PARTS, (cores + 1) / 2);
+    return cores < 4 ? 1 : std::min(MAX_PARTS, cores);
 }
 
 bool SceneSplitter::start(int parts, const SceneDrawing::ProgramSources& sources, const QSize& size)
@@ -30,12 +31,15 @@ bool SceneSplitter::start(int parts, const SceneDrawing::ProgramSources& sources
     if (parts < 2 || !context)
         return false;
     initializeOpenGLFunctions();
-    if (!buildComposite(parts - 1)) {
+    if (!buildComposite()) {
         release();
         return false;
     }
+    // The workers' pictures are put in with the scene's: they must come from the same renderer.
+    const QByteArray renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     for (int k = 1; k < parts; ++k)
-        m_workers.emplace_back(new SceneWorker(context, sources, size));
+        m_workers.emplace_back(new SceneWorker(sources, renderer, size));
+    resizeTextures(size);
     return true;
 }
 
@@ -43,6 +47,30 @@ void SceneSplitter::prepare(const QSize& size)
 {
     for (const auto& worker : m_workers)
         worker->prepare(size);
+    if (isStarted())
+        resizeTextures(size);
+}
+
+// The colour and depth textures the nearest fragments are put in, of the frame's size (only the
+// frame's area is written), sampled texel for texel.
+void SceneSplitter::resizeTextures(const QSize& size)
+{
+    if (m_colourTexture && size == m_textureSize)
+        return;
+    if (!m_colourTexture) {
+        glGenTextures(1, &m_colourTexture);
+        glGenTextures(1, &m_depthTexture);
+    }
+    glBindTexture(GL_TEXTURE_2D, m_colourTexture);
+    SceneDrawing::sampleTexelForTexel(*this);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.width(), size.height(), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, m_depthTexture);
+    SceneDrawing::sampleTexelForTexel(*this);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, size.width(), size.height(), 0,
+                 GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    m_textureSize = size;
 }
 
 void SceneSplitter::release()
@@ -53,38 +81,32 @@ void SceneSplitter::release()
         glDeleteBuffers(1, &m_corners);
         m_corners = 0;
     }
+    if (m_colourTexture) {
+        glDeleteTextures(1, &m_colourTexture);
+        glDeleteTextures(1, &m_depthTexture);
+        m_colourTexture = m_depthTexture = 0;
+    }
+    m_textureSize = QSize();
     m_checked = false;
     m_usable = false;
 }
 
-// One fragment stage for all the workers' textures: the nearest of their depths, if any is
-// nearer than the cleared 1, with its colour; the depth test then compares it with the bed and
-// the first part. Drawn once on 1 × 1 textures of the workers' formats, so that the renderer
-// builds its code for it now rather than at the first split frame.
-bool SceneSplitter::buildComposite(int workers)
+// The fragment stage: the nearest of the workers' fragments, if one is nearer than the cleared 1,
+// with its colour; the depth test then compares it with the bed and the first part. Drawn once on
+// 1 × 1 textures, so that the renderer builds its code for it now rather than at the first split
+// frame.
+bool SceneSplitter::buildComposite()
 {
-    QByteArray fragment = "#version 120\n"
-                          "uniform vec2 pixelSize;\n";
-    QByteArray body;
-    for (int k = 0; k < workers; ++k) {
-        const QByteArray n = QByteArray::number(k);
-        fragment += "uniform sampler2D colour" + n + ";\nuniform sampler2D depth" + n + ";\n";
-        body += "    d = texture2D(depth" + n +
-                ", at).r;\n"
-                "    if (d < nearest) {\n"
-                "        nearest = d;\n"
-                "        colour = texture2D(colour" +
-                n + ", at);\n    }\n";
-    }
-    fragment += "void main(void)\n{\n"
-                "    vec2 at = gl_FragCoord.xy * pixelSize;\n"
-                "    float nearest = 1.0;\n"
-                "    vec4 colour = vec4(0.0);\n"
-                "    float d;\n" +
-                body +
-                "    if (nearest >= 1.0)\n        discard;\n"
-                "    gl_FragDepth = nearest;\n"
-                "    gl_FragColor = colour;\n}\n";
+    const QByteArray fragment = "#version 120\n"
+                                "uniform vec2 pixelSize;\n"
+                                "uniform sampler2D colour;\n"
+                                "uniform sampler2D depth;\n"
+                                "void main(void)\n{\n"
+                                "    vec2 at = gl_FragCoord.xy * pixelSize;\n"
+                                "    float nearest = texture2D(depth, at).r;\n"
+                                "    if (nearest >= 1.0)\n        discard;\n"
+                                "    gl_FragDepth = nearest;\n"
+                                "    gl_FragColor = texture2D(colour, at);\n}\n";
     const QByteArray vertex = "#version 120\n"
                               "attribute vec2 corner;\n"
                               "void main(void)\n{\n"
@@ -100,24 +122,11 @@ bool SceneSplitter::buildComposite(int workers)
     glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 
-    GLuint textures[2] = {0, 0};
-    glGenTextures(2, textures);
-    const GLubyte clearColour[4] = {0, 0, 0, 0};
-    const GLfloat noDepth = 1.0f;
-    glBindTexture(GL_TEXTURE_2D, textures[0]);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, clearColour);
-    glBindTexture(GL_TEXTURE_2D, textures[1]);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, 1, 1, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-                 &noDepth);
-    for (GLuint t : textures) {
-        glBindTexture(GL_TEXTURE_2D, t);
-        SceneDrawing::sampleTexelForTexel(*this);
-    }
-    glBindTexture(GL_TEXTURE_2D, 0);
-    composite(QSize(1, 1), QRect(0, 0, 1, 1), std::vector<GLuint>(size_t(workers), textures[0]),
-              std::vector<GLuint>(size_t(workers), textures[1]));
+    resizeTextures(QSize(1, 1));
+    m_colours.assign(1, 0);
+    m_depths.assign(1, 1.0f);
+    composite(QSize(1, 1), QRect(0, 0, 1, 1));
     glFinish();
-    glDeleteTextures(2, textures);
     return glGetError() == GL_NO_ERROR;
 }
 
@@ -135,62 +144,92 @@ bool SceneSplitter::workersUsable()
 bool SceneSplitter::draw(QOpenGLShaderProgram& program, const QVector<SceneDraw>& draws,
                          const QSize& size)
 {
+    for (const SceneDraw& d : draws) {
+        if (!d.memory)
+            return false;
+    }
     if (!workersUsable())
         return false;
-    // The models' buffers (and the bed) reach the renderer before the workers read them.
-    glFlush();
-    // The workers clear, draw and hand over only the pixels the models can cover.
+    // The workers clear, draw and hand back only the pixels the models can cover.
     const QRect area = SceneDrawing::screenArea(draws, size);
     const int parts = int(m_workers.size()) + 1;
     for (int k = 1; k < parts; ++k)
         m_workers[size_t(k - 1)]->start(draws, k, parts, size, area);
     program.bind(); // again: starting the splitter in this frame used its own program
     SceneDrawing::drawPart(program, *this, draws, 0, parts);
-    std::vector<GLuint> colour, depth;
     bool drawn = true;
-    for (const auto& worker : m_workers) {
+    for (const auto& worker : m_workers)
         drawn = worker->finish() && drawn;
-        colour.push_back(worker->colourTexture());
-        depth.push_back(worker->depthTexture());
-    }
     if (drawn) {
+        nearestOfWorkers(area);
         program.release();
-        composite(size, area, colour, depth);
+        resizeTextures(size);
+        composite(size, area);
         program.bind();
     }
     return drawn;
 }
 
-void SceneSplitter::composite(const QSize& size, const QRect& area,
-                              const std::vector<GLuint>& colour, const std::vector<GLuint>& depth)
+// For every pixel of the area, the nearest of the workers' fragments (of equal depths the first
+// worker's, whose part comes first), or none (depth 1), found a band of rows at a time.
+void SceneSplitter::nearestOfWorkers(const QRect& area)
+{
+    const int width = std::max(0, area.width());
+    const int height = std::max(0, area.height());
+    m_colours.resize(size_t(width) * size_t(height));
+    m_depths.resize(m_colours.size());
+    const int bands = (height + ROWS_PER_TASK - 1) / ROWS_PER_TASK;
+    CoreThreads::forEach(bands, [&](int band) {
+        const size_t begin = size_t(band) * ROWS_PER_TASK * size_t(width);
+        const size_t end = std::min(m_colours.size(), begin + ROWS_PER_TASK * size_t(width));
+        for (size_t i = begin; i < end; ++i) {
+            float nearest = 1.0f;
+            quint32 colour = 0;
+            for (const auto& worker : m_workers) {
+                const float d = worker->depths()[i];
+                if (d < nearest) {
+                    nearest = d;
+                    colour = worker->colours()[i];
+                }
+            }
+            m_depths[i] = nearest;
+            m_colours[i] = colour;
+        }
+    });
+}
+
+// Puts the nearest fragments (m_colours, m_depths: the area's pixels) into the textures and
+// draws them over the area.
+void SceneSplitter::composite(const QSize& size, const QRect& area)
 {
     if (area.isEmpty())
         return;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, m_colourTexture);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, area.x(), area.y(), area.width(), area.height(), GL_RGBA,
+                    GL_UNSIGNED_BYTE, m_colours.data());
+    glBindTexture(GL_TEXTURE_2D, m_depthTexture);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, area.x(), area.y(), area.width(), area.height(),
+                    GL_DEPTH_COMPONENT, GL_FLOAT, m_depths.data());
     glEnable(GL_SCISSOR_TEST);
     glScissor(area.x(), area.y(), area.width(), area.height());
     m_composite->bind();
     m_composite->setUniformValue("pixelSize", 1.0f / size.width(), 1.0f / size.height());
-    for (size_t k = 0; k < colour.size(); ++k) {
-        const int unit = FIRST_UNIT + 2 * int(k);
-        glActiveTexture(GLenum(GL_TEXTURE0 + unit));
-        glBindTexture(GL_TEXTURE_2D, colour[k]);
-        glActiveTexture(GLenum(GL_TEXTURE0 + unit + 1));
-        glBindTexture(GL_TEXTURE_2D, depth[k]);
-        const QByteArray n = QByteArray::number(int(k));
-        m_composite->setUniformValue(("colour" + n).constData(), unit);
-        m_composite->setUniformValue(("depth" + n).constData(), unit + 1);
-    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m_colourTexture);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, m_depthTexture);
+    m_composite->setUniformValue("colour", 0);
+    m_composite->setUniformValue("depth", 1);
     glBindBuffer(GL_ARRAY_BUFFER, m_corners);
     m_composite->setAttributeBuffer("corner", GL_FLOAT, 0, 2, 0);
     m_composite->enableAttributeArray("corner");
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
     m_composite->disableAttributeArray("corner");
-    for (size_t k = 0; k < 2 * colour.size(); ++k) {
-        glActiveTexture(GLenum(GL_TEXTURE0 + FIRST_UNIT + int(k)));
-        glBindTexture(GL_TEXTURE_2D, 0);
-    }
+    glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
     m_composite->release();
     glDisable(GL_SCISSOR_TEST);
 }

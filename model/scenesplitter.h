@@ -1,12 +1,13 @@
 #pragma once
 // A frame's model triangles drawn in parts at once: the scene's own context draws the first part
-// into its framebuffer (over the bed), worker contexts (SceneWorker) draw the others into their
-// textures, and one full-screen pass over the pixels the models can cover puts in each of them the
-// nearest of the workers' fragments where it is nearer than what is there, with its depth. The
-// parts are equal runs of all the models' triangles in order. The picture is the one a single draw
-// makes: every fragment is shaded as it would be, and the nearest one wins (of equal depths the
-// part drawn first, as the depth test of one draw keeps the triangle drawn first). GUI thread
-// only; every call needs the scene's context to be current.
+// into its framebuffer (over the bed), worker contexts (SceneWorker) draw the others and hand
+// back the pixels the models can cover; of those the nearest fragment of every pixel is taken
+// (on the engine's threads), and one full-screen pass over those pixels puts it in where it is
+// nearer than what is there, with its depth. The parts are equal runs of all the models'
+// triangles in order. The picture is the one a single draw makes: every fragment is shaded as it
+// would be, and the nearest one wins (of equal depths the part drawn first, as the depth test of
+// one draw keeps the triangle drawn first). Only models drawn from process memory can be split
+// (SceneDraw::memory). GUI thread only; every call needs the scene's context to be current.
 
 #include "model/scenedraw.h"
 
@@ -33,31 +34,38 @@ public:
     // there are too few cores to gain from it.
     static int partsForThisMachine();
 
-    // Starts parts − 1 workers sharing the current context's objects (they set up on their own
-    // threads meanwhile, with textures for frames of `size` pixels) and builds the compositing
-    // program, drawn once. False when parts < 2 or the program cannot be built; the splitter then
-    // draws nothing.
+    // Starts parts − 1 workers (they set up on their own threads meanwhile, with textures for
+    // frames of `size` pixels) and builds the compositing program, drawn once. False when
+    // parts < 2 or the program cannot be built; the splitter then draws nothing.
     bool start(int parts, const SceneDrawing::ProgramSources& sources, const QSize& size);
-    // Has the workers make their textures for frames of a new size meanwhile.
+    // Makes the textures for frames of a new size (the workers meanwhile).
     void prepare(const QSize& size);
     bool isStarted() const { return !m_workers.empty(); }
     void release(); // stops the workers and frees the GL objects
 
     // Draws the models' triangles in parts with `program` (left bound) and the scene's state (depth
     // test, back-face culling, a viewport of `size` at the origin with a 24-bit depth buffer).
-    // Waits for workers still setting up. False, with nothing drawn, when a worker is not usable:
-    // the caller then draws the models itself.
+    // Waits for workers still setting up. False, with nothing drawn, when a worker is not usable
+    // or a draw has no memory: the caller then draws the models itself.
     bool draw(QOpenGLShaderProgram& program, const QVector<SceneDraw>& draws, const QSize& size);
 
 private:
-    bool buildComposite(int workers);
-    void composite(const QSize& size, const QRect& area, const std::vector<GLuint>& colour,
-                   const std::vector<GLuint>& depth);
+    bool buildComposite();
+    void resizeTextures(const QSize& size);
+    void nearestOfWorkers(const QRect& area);
+    void composite(const QSize& size, const QRect& area);
     bool workersUsable();
 
     std::vector<std::unique_ptr<SceneWorker>> m_workers;
     std::unique_ptr<QOpenGLShaderProgram> m_composite;
     GLuint m_corners = 0; // the full-screen square's buffer
+    // The nearest of the workers' fragments: the area's pixels, then the textures of the frame's
+    // size they are put in.
+    std::vector<quint32> m_colours;
+    std::vector<float> m_depths;
+    GLuint m_colourTexture = 0;
+    GLuint m_depthTexture = 0;
+    QSize m_textureSize;
     bool m_checked = false;
     bool m_usable = false;
 };

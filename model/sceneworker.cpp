@@ -1,30 +1,190 @@
+// The worker's context is not one of Qt's (Qt's platform plugin draws on one display connection
+// only), so its GL calls go to the GL library's own entry points.
+#define GL_GLEXT_PROTOTYPES 1
+
 #include "model/sceneworker.h"
 
+#include <QGuiApplication>
 #include <QMutexLocker>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
-#include <QOpenGLShaderProgram>
-#include <QOpenGLVertexArrayObject>
 #include <QThread>
 
+#ifdef STRATIVA_HAVE_X11
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+#endif
+
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 // Vertices of the buffer drawn at set-up: 36 KiB of positions before the normals.
 static const int WARM_UP_VERTICES = 3 * 1024;
 
-SceneWorker::SceneWorker(QOpenGLContext* share, const SceneDrawing::ProgramSources& sources,
-                         const QSize& size)
-    : m_sources(sources), m_share(share), m_firstSize(size.isEmpty() ? QSize(1, 1) : size)
+static const GLenum PROCESS_MEMORY_BUFFER = 0x9160; // GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD
+
+namespace {
+
+// The GL library's entry points under the names QOpenGLFunctions gives them, for the drawing
+// calls shared with the scene's context.
+struct LibraryGL
 {
-    // The surface is made here (the GUI thread's business); the context, which takes a few ms
-    // (the renderer's own threads start with it), on the worker's thread.
-    m_surface.reset(new QOffscreenSurface);
-    m_surface->setFormat(share->format());
-    m_surface->create();
+    GLint glGetUniformLocation(GLuint p, const char* n) { return ::glGetUniformLocation(p, n); }
+    GLint glGetAttribLocation(GLuint p, const char* n) { return ::glGetAttribLocation(p, n); }
+    void glUniformMatrix4fv(GLint l, GLsizei c, GLboolean t, const GLfloat* v)
+    {
+        ::glUniformMatrix4fv(l, c, t, v);
+    }
+    void glUniformMatrix3fv(GLint l, GLsizei c, GLboolean t, const GLfloat* v)
+    {
+        ::glUniformMatrix3fv(l, c, t, v);
+    }
+    void glUniform4f(GLint l, GLfloat a, GLfloat b, GLfloat c, GLfloat d)
+    {
+        ::glUniform4f(l, a, b, c, d);
+    }
+    void glUniform3f(GLint l, GLfloat a, GLfloat b, GLfloat c) { ::glUniform3f(l, a, b, c); }
+    void glUniform1f(GLint l, GLfloat a) { ::glUniform1f(l, a); }
+    void glBindBuffer(GLenum t, GLuint b) { ::glBindBuffer(t, b); }
+    void glVertexAttribPointer(GLuint i, GLint s, GLenum t, GLboolean n, GLsizei st, const void* p)
+    {
+        ::glVertexAttribPointer(i, s, t, n, st, p);
+    }
+    void glEnableVertexAttribArray(GLuint i) { ::glEnableVertexAttribArray(i); }
+    void glDisableVertexAttribArray(GLuint i) { ::glDisableVertexAttribArray(i); }
+    void glDrawArrays(GLenum m, GLint f, GLsizei c) { ::glDrawArrays(m, f, c); }
+};
+
+// A display connection of the thread's own with a context current on a 1 × 1 off-screen surface
+// (the worker draws into its framebuffer object). Not valid where there is no X server, the
+// renderer is not the one named or it cannot draw from process memory.
+class OwnContext
+{
+public:
+    explicit OwnContext(const QByteArray& renderer);
+    ~OwnContext();
+    OwnContext(const OwnContext&) = delete;
+    OwnContext& operator=(const OwnContext&) = delete;
+    bool isValid() const { return m_current; }
+    bool isCurrent() const { return m_made; }
+
+private:
+#ifdef STRATIVA_HAVE_X11
+    Display* m_display = nullptr;
+    GLXPbuffer m_surface = 0;
+    GLXContext m_context = nullptr;
+#endif
+    bool m_made = false;    // made and current on this thread
+    bool m_current = false; // and usable
+};
+
+OwnContext::OwnContext(const QByteArray& renderer)
+{
+#ifdef STRATIVA_HAVE_X11
+    // Qt's connection goes to $DISPLAY too; the server only hands out the surface (the software
+    // renderer draws in this process).
+    m_display = XOpenDisplay(nullptr);
+    if (!m_display)
+        return;
+    const int attributes[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT,
+                              None};
+    int count = 0;
+    GLXFBConfig* configs =
+        glXChooseFBConfig(m_display, DefaultScreen(m_display), attributes, &count);
+    if (!configs || count < 1) {
+        if (configs)
+            XFree(configs);
+        return;
+    }
+    const int size[] = {GLX_PBUFFER_WIDTH, 1, GLX_PBUFFER_HEIGHT, 1, None};
+    m_surface = glXCreatePbuffer(m_display, configs[0], size);
+    m_context = glXCreateNewContext(m_display, configs[0], GLX_RGBA_TYPE, nullptr, True);
+    XFree(configs);
+    m_made =
+        m_surface && m_context && glXMakeContextCurrent(m_display, m_surface, m_surface, m_context);
+    if (!m_made)
+        return;
+    const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    m_current =
+        name && renderer == name && extensions && std::strstr(extensions, "GL_AMD_pinned_memory");
+#endif
+}
+
+OwnContext::~OwnContext()
+{
+#ifdef STRATIVA_HAVE_X11
+    if (!m_display)
+        return;
+    glXMakeContextCurrent(m_display, None, None, nullptr);
+    if (m_context)
+        glXDestroyContext(m_display, m_context);
+    if (m_surface)
+        glXDestroyPbuffer(m_display, m_surface);
+    XCloseDisplay(m_display);
+#endif
+}
+
+GLuint compileStage(GLenum stage, const QByteArray& source)
+{
+    const GLuint shader = glCreateShader(stage);
+    const char* text = source.constData();
+    const GLint length = GLint(source.size());
+    glShaderSource(shader, 1, &text, &length);
+    glCompileShader(shader);
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled != GL_TRUE) {
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+// The scene's program in the current context; 0 where it does not build.
+GLuint buildProgram(const SceneDrawing::ProgramSources& sources)
+{
+    const GLuint vertex = compileStage(GL_VERTEX_SHADER, sources.vertex);
+    const GLuint fragment = compileStage(GL_FRAGMENT_SHADER, sources.fragment);
+    GLuint program = 0;
+    if (vertex && fragment) {
+        program = glCreateProgram();
+        glAttachShader(program, vertex);
+        glAttachShader(program, fragment);
+        glLinkProgram(program);
+        GLint linked = GL_FALSE;
+        glGetProgramiv(program, GL_LINK_STATUS, &linked);
+        if (linked != GL_TRUE) {
+            glDeleteProgram(program);
+            program = 0;
+        }
+    }
+    glDeleteShader(vertex); // goes with the program
+    glDeleteShader(fragment);
+    return program;
+}
+
+// A buffer of the current context on `bytes` of process memory, which must outlive it.
+GLuint bufferOnMemory(const void* memory, qint64 bytes)
+{
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(PROCESS_MEMORY_BUFFER, buffer);
+    glBufferData(PROCESS_MEMORY_BUFFER, GLsizeiptr(bytes), const_cast<void*>(memory),
+                 GL_STATIC_DRAW);
+    glBindBuffer(PROCESS_MEMORY_BUFFER, 0);
+    return buffer;
+}
+
+} // namespace
+
+SceneWorker::SceneWorker(const SceneDrawing::ProgramSources& sources, const QByteArray& renderer,
+                         const QSize& size)
+    : m_sources(sources), m_renderer(renderer), m_firstSize(size.isEmpty() ? QSize(1, 1) : size)
+{
     m_thread.reset(QThread::create([this]() { run(); }));
-    if (!m_surface->isValid()) {
-        m_setUpDone = true; // nothing to start: the worker is not usable
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        m_setUpDone = true; // no X server to connect to: the worker is not usable
         return;
     }
     m_thread->start();
@@ -40,7 +200,6 @@ SceneWorker::~SceneWorker()
         }
         m_thread->wait();
     }
-    m_surface.reset();
 }
 
 bool SceneWorker::waitUntilReady()
@@ -82,20 +241,8 @@ bool SceneWorker::finish()
 // The worker thread: sets up, then draws each part it is given until it is told to quit.
 void SceneWorker::run()
 {
-    QOpenGLContext context;
-    context.setFormat(m_share->format());
-    context.setShareContext(m_share);
-    std::unique_ptr<QOpenGLShaderProgram> program;
-    std::unique_ptr<QOpenGLVertexArrayObject> vao;
-    bool usable = context.create() && context.makeCurrent(m_surface.get());
-    if (usable) {
-        m_gl.initializeOpenGLFunctions();
-        program.reset(new QOpenGLShaderProgram);
-        vao.reset(new QOpenGLVertexArrayObject);
-        usable = vao->create() && setUp(*program);
-        if (usable)
-            vao->bind();
-    }
+    OwnContext context(m_renderer);
+    const bool usable = context.isValid() && setUp();
     {
         QMutexLocker lock(&m_mutex);
         m_setUpDone = true;
@@ -116,75 +263,81 @@ void SceneWorker::run()
         }
         bool drawn = false;
         if (usable)
-            drawn = job.draw ? drawPart(*program, job) : resizeTargets(job.size);
+            drawn = job.draw ? drawPart(job) : resizeTargets(job.size);
         QMutexLocker lock(&m_mutex);
         m_drawn = drawn;
         m_done = number;
         m_changed.wakeAll();
     }
     // The GL objects go while the context is current on this thread.
-    if (QOpenGLContext::currentContext() == &context) {
+    if (context.isCurrent()) {
         releaseTargets();
-        program.reset();
-        vao.reset();
-        context.doneCurrent();
+        for (const MemoryBuffer& b : m_buffers)
+            glDeleteBuffers(1, &b.buffer);
+        m_buffers.clear();
+        if (m_program)
+            glDeleteProgram(m_program);
+        m_program = 0;
     }
 }
 
 // The program, the state the scene's context draws with, the textures, and one small triangle
-// drawn and finished, which has the renderer build its code for this program and state.
-bool SceneWorker::setUp(QOpenGLShaderProgram& program)
+// drawn, finished and read back, which has the renderer build its code for this program and
+// state.
+bool SceneWorker::setUp()
 {
-    if (!SceneDrawing::buildProgram(program, m_sources, nullptr) || !resizeTargets(m_firstSize))
+    m_program = buildProgram(m_sources);
+    if (!m_program || !resizeTargets(m_firstSize))
         return false;
-    m_gl.glEnable(GL_DEPTH_TEST);
-    m_gl.glEnable(GL_CULL_FACE);
-    // A buffer laid out as a model's, its normals as far from its positions as in any model worth
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    // Memory laid out as a model's, its normals as far from its positions as in any model worth
     // splitting (the renderer's code depends on that distance: within about 2 KiB Mesa binds the
     // two as one), of which one counter-clockwise triangle facing the camera is drawn.
-    std::vector<GLfloat> floats(size_t(2 * 3 * WARM_UP_VERTICES), 0.0f);
+    const size_t floats = size_t(2 * 3 * WARM_UP_VERTICES);
+    auto* memory = static_cast<GLfloat*>(std::aligned_alloc(4096, floats * sizeof(GLfloat)));
+    if (!memory)
+        return false;
+    std::fill(memory, memory + floats, 0.0f);
     const GLfloat corners[9] = {-1, -1, 0, 1, -1, 0, 0, 1, 0};
-    std::copy(corners, corners + 9, floats.begin());
+    std::copy(corners, corners + 9, memory);
     for (size_t k = 0; k < 3; ++k)
-        floats[size_t(3 * WARM_UP_VERTICES) + 3 * k + 2] = 1.0f;
-    GLuint buffer = 0;
-    m_gl.glGenBuffers(1, &buffer);
-    m_gl.glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    m_gl.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(floats.size() * sizeof(GLfloat)), floats.data(),
-                      GL_STATIC_DRAW);
-    m_gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+        memory[size_t(3 * WARM_UP_VERTICES) + 3 * k + 2] = 1.0f;
     SceneDraw warm;
-    warm.buffer = buffer;
+    warm.buffer = bufferOnMemory(memory, qint64(floats * sizeof(GLfloat)));
     warm.vertexCount = WARM_UP_VERTICES;
     warm.ambient = Qt::blue;
     warm.diffuse = Qt::green;
-    program.bind();
+    glUseProgram(m_program);
     // Cleared and drawn within part of the textures, as frames are (a clear of part of the
     // textures is drawn by the renderer with code of its own, built now too).
-    m_gl.glEnable(GL_SCISSOR_TEST);
-    m_gl.glScissor(0, 0, 1, 1);
-    m_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    SceneDrawing::draw(program, m_gl, warm, 0, 1);
-    m_gl.glDisable(GL_SCISSOR_TEST);
-    m_gl.glFinish();
-    m_gl.glDeleteBuffers(1, &buffer);
-    return m_gl.glGetError() == GL_NO_ERROR;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    LibraryGL gl;
+    SceneDrawing::drawRange(gl, m_program, warm, 0, 1);
+    glUseProgram(0);
+    glDisable(GL_SCISSOR_TEST);
+    readBack(QRect(0, 0, 1, 1));
+    glDeleteBuffers(1, &warm.buffer);
+    std::free(memory);
+    return glGetError() == GL_NO_ERROR;
 }
 
 // A framebuffer of the given size with an RGBA colour texture (the format of the scene's own
-// framebuffer) and a 32-bit float depth texture, sampled texel for texel (nearest, clamped). The
-// float depth is the fragment's depth itself, which the compositing pass writes into the scene's
-// 24-bit buffer as its own fragments are written (a 24-bit depth read back as a number would be
-// off by one step). Beyond 2 µm from the camera (window depths above 0.5) float depths are as
-// fine as 24-bit ones and no finer, so the depth test here keeps the same fragments.
+// framebuffer) and a 32-bit float depth texture. The float depth is the fragment's depth itself,
+// which the compositing pass writes into the scene's 24-bit buffer as its own fragments are
+// written (a 24-bit depth read back as a number would be off by one step). Beyond 2 µm from the
+// camera (window depths above 0.5) float depths are as fine as 24-bit ones and no finer, so the
+// depth test here keeps the same fragments.
 bool SceneWorker::resizeTargets(const QSize& size)
 {
     if (m_framebuffer && size == m_targetSize)
         return true;
     releaseTargets();
-    m_gl.glGenFramebuffers(1, &m_framebuffer);
-    m_gl.glGenTextures(1, &m_colour);
-    m_gl.glGenTextures(1, &m_depth);
+    glGenFramebuffers(1, &m_framebuffer);
+    glGenTextures(1, &m_colour);
+    glGenTextures(1, &m_depth);
     const struct
     {
         GLuint texture;
@@ -196,21 +349,22 @@ bool SceneWorker::resizeTargets(const QSize& size)
         {m_colour, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_COLOR_ATTACHMENT0},
         {m_depth, GL_DEPTH_COMPONENT32F, GL_DEPTH_COMPONENT, GL_FLOAT, GL_DEPTH_ATTACHMENT},
     };
-    m_gl.glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
     for (const auto& t : targets) {
-        m_gl.glBindTexture(GL_TEXTURE_2D, t.texture);
-        SceneDrawing::sampleTexelForTexel(m_gl);
-        m_gl.glTexImage2D(GL_TEXTURE_2D, 0, t.internalFormat, size.width(), size.height(), 0,
-                          t.format, t.type, nullptr);
-        m_gl.glFramebufferTexture2D(GL_FRAMEBUFFER, t.attachment, GL_TEXTURE_2D, t.texture, 0);
+        glBindTexture(GL_TEXTURE_2D, t.texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, t.internalFormat, size.width(), size.height(), 0, t.format,
+                     t.type, nullptr);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, t.attachment, GL_TEXTURE_2D, t.texture, 0);
     }
-    m_gl.glBindTexture(GL_TEXTURE_2D, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
     m_targetSize = size;
-    if (m_gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         releaseTargets();
         return false;
     }
-    m_gl.glViewport(0, 0, size.width(), size.height());
+    glViewport(0, 0, size.width(), size.height());
     return true;
 }
 
@@ -218,29 +372,74 @@ void SceneWorker::releaseTargets()
 {
     if (!m_framebuffer)
         return;
-    m_gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    m_gl.glDeleteFramebuffers(1, &m_framebuffer);
-    m_gl.glDeleteTextures(1, &m_colour);
-    m_gl.glDeleteTextures(1, &m_depth);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &m_framebuffer);
+    glDeleteTextures(1, &m_colour);
+    glDeleteTextures(1, &m_depth);
     m_framebuffer = m_colour = m_depth = 0;
     m_targetSize = QSize();
 }
 
-// Clears the job's area to no depth (1) and draws the job's part of the draws' triangles in it;
-// finished before it returns, so the scene's context can sample the result. Outside the area the
-// renderer neither clears nor writes.
-bool SceneWorker::drawPart(QOpenGLShaderProgram& program, const Job& job)
+// The buffer made on a model's memory in an earlier frame, or a new one; moved to `kept`.
+GLuint SceneWorker::bufferOn(const char* memory, qint64 bytes, std::vector<MemoryBuffer>& kept)
+{
+    for (const MemoryBuffer& b : kept) {
+        if (b.memory == memory && b.bytes == bytes)
+            return b.buffer;
+    }
+    const auto old = std::find_if(m_buffers.begin(), m_buffers.end(), [&](const MemoryBuffer& b) {
+        return b.memory == memory && b.bytes == bytes;
+    });
+    if (old != m_buffers.end()) {
+        kept.push_back(*old);
+        m_buffers.erase(old);
+    } else {
+        kept.push_back({memory, bytes, bufferOnMemory(memory, bytes)});
+    }
+    return kept.back().buffer;
+}
+
+// Clears the job's area to no depth (1), draws the job's part of the draws' triangles in it from
+// buffers on their memory and reads the area back. Buffers on memory no draw of the job has are
+// deleted (that memory may be gone).
+bool SceneWorker::drawPart(const Job& job)
 {
     if (!resizeTargets(job.size))
         return false;
-    m_gl.glEnable(GL_SCISSOR_TEST);
-    m_gl.glScissor(job.area.x(), job.area.y(), job.area.width(), job.area.height());
-    m_gl.glClearColor(0, 0, 0, 0);
-    m_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    program.bind();
-    SceneDrawing::drawPart(program, m_gl, job.draws, job.part, job.parts);
-    program.release();
-    m_gl.glDisable(GL_SCISSOR_TEST);
-    m_gl.glFinish();
-    return true;
+    std::vector<MemoryBuffer> kept;
+    QVector<SceneDraw> draws = job.draws;
+    for (SceneDraw& d : draws) {
+        if (!d.memory)
+            return false;
+        d.buffer = bufferOn(d.memory, qint64(d.vertexCount) * 24, kept);
+    }
+    for (const MemoryBuffer& b : m_buffers)
+        glDeleteBuffers(1, &b.buffer);
+    m_buffers = std::move(kept);
+
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(job.area.x(), job.area.y(), job.area.width(), job.area.height());
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glUseProgram(m_program);
+    LibraryGL gl;
+    SceneDrawing::drawPartWith(gl, m_program, draws, job.part, job.parts);
+    glUseProgram(0);
+    glDisable(GL_SCISSOR_TEST);
+    readBack(job.area);
+    return glGetError() == GL_NO_ERROR;
+}
+
+void SceneWorker::readBack(const QRect& area)
+{
+    const size_t pixels = size_t(std::max(0, area.width())) * size_t(std::max(0, area.height()));
+    m_colours.resize(pixels);
+    m_depths.resize(pixels);
+    if (pixels == 0)
+        return;
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(area.x(), area.y(), area.width(), area.height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                 m_colours.data());
+    glReadPixels(area.x(), area.y(), area.width(), area.height(), GL_DEPTH_COMPONENT, GL_FLOAT,
+                 m_depths.data());
 }

@@ -1,9 +1,13 @@
 #pragma once
-// A thread with an OpenGL context of its own, sharing the scene context's objects, that draws one
-// part of a frame's model triangles into its own colour and depth textures, for the scene to
-// composite by depth. A software renderer runs one vertex and triangle-setup pipeline per
-// context: parts drawn in several contexts at once take a fraction of the time of one draw.
-// Made, fed and destroyed on the GUI thread; its context is current on its own thread only.
+// A thread with an OpenGL context of its own that draws one part of a frame's model triangles into
+// its own colour and depth textures and reads the drawn pixels back, for the scene to composite by
+// depth. Mesa's software renderer runs one vertex and triangle-setup pipeline per context and one
+// rasteriser per display connection (its contexts' frames are rasterised one after another): the
+// worker's context is made on a display connection of its own (GLX, the X server Qt draws on), so
+// that parts drawn at once are also rasterised at once. It shares nothing with the scene's
+// context; it draws from the models' own memory (SceneDraw::memory), on which it makes buffers
+// of its own. Made, fed and destroyed on the GUI thread; its context is current on its own thread
+// only.
 
 #include "model/scenedraw.h"
 
@@ -14,19 +18,18 @@
 #include <QWaitCondition>
 
 #include <memory>
+#include <vector>
 
-class QOffscreenSurface;
-class QOpenGLContext;
 class QThread;
 
 class SceneWorker
 {
 public:
-    // Makes the surface and starts the thread, which makes the context (sharing the objects of
-    // `share`, the GUI thread's context, which must outlive the worker), builds the program, makes
-    // its textures of `size` and draws one triangle, so that the renderer's code for it is built
+    // Starts the thread, which opens its display connection, makes the context (usable only where
+    // its renderer is named `renderer`, the scene's), builds the program, makes its textures of
+    // `size` and draws and reads back one triangle, so that the renderer's code for it is built
     // before the first model's frame.
-    SceneWorker(QOpenGLContext* share, const SceneDrawing::ProgramSources& sources,
+    SceneWorker(const SceneDrawing::ProgramSources& sources, const QByteArray& renderer,
                 const QSize& size);
     ~SceneWorker(); // stops the thread; its GL objects go in its own context
     SceneWorker(const SceneWorker&) = delete;
@@ -38,16 +41,17 @@ public:
     // Has the textures made for frames of `size` pixels in the background; returns at once.
     void prepare(const QSize& size);
     // Starts drawing part `part` of `parts` of every draw's triangles into textures of `size`
-    // pixels, within `area` of them (cleared first; the rest is left as it was); returns at once.
-    // The draws' buffers must have been flushed by the context that wrote them.
+    // pixels, within `area` of them (cleared first), and reading that area back; returns at once.
+    // Every draw must have its memory, which must stay unchanged until finish.
     void start(const QVector<SceneDraw>& draws, int part, int parts, const QSize& size,
                const QRect& area);
     // Waits for the part started last; false when it could not be drawn (no textures).
     bool finish();
 
-    // Valid after a successful finish, until the next start.
-    GLuint colourTexture() const { return m_colour; }
-    GLuint depthTexture() const { return m_depth; }
+    // The area's pixels row by row from its bottom row, as drawn (RGBA bytes, cleared to 0) and
+    // their depths (cleared to 1). Valid after a successful finish, until the next start.
+    const std::vector<quint32>& colours() const { return m_colours; }
+    const std::vector<float>& depths() const { return m_depths; }
 
 private:
     struct Job
@@ -60,25 +64,37 @@ private:
         bool draw = false; // otherwise only the textures are made
     };
 
+    // A buffer of the worker's context made on a model's memory.
+    struct MemoryBuffer
+    {
+        const char* memory;
+        qint64 bytes;
+        GLuint buffer;
+    };
+
     void run();
     void post(const Job& job);
-    bool setUp(QOpenGLShaderProgram& program);
+    bool setUp();
     bool resizeTargets(const QSize& size);
-    bool drawPart(QOpenGLShaderProgram& program, const Job& job);
+    bool drawPart(const Job& job);
+    void readBack(const QRect& area);
+    GLuint bufferOn(const char* memory, qint64 bytes, std::vector<MemoryBuffer>& kept);
     void releaseTargets();
 
     SceneDrawing::ProgramSources m_sources;
-    QOpenGLContext* m_share; // outlives the worker
+    QByteArray m_renderer;
     QSize m_firstSize;
-    std::unique_ptr<QOffscreenSurface> m_surface;
     std::unique_ptr<QThread> m_thread;
-    QOpenGLFunctions m_gl; // the worker thread's only
 
-    // Written by the worker thread only (read by the GUI thread after finish).
+    // Written by the worker thread only (the pixels are read by the GUI thread after finish).
+    GLuint m_program = 0;
     GLuint m_framebuffer = 0;
     GLuint m_colour = 0;
     GLuint m_depth = 0;
     QSize m_targetSize;
+    std::vector<MemoryBuffer> m_buffers;
+    std::vector<quint32> m_colours;
+    std::vector<float> m_depths;
 
     // Shared between the two threads, under m_mutex.
     QMutex m_mutex;

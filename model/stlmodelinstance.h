@@ -29,6 +29,9 @@ public:
 
     void initMembers();
     bool bindBuffer();
+    // The memory the buffer is made on (the arrays' block, laid out as the buffer), where it is
+    // made on process memory; null otherwise.
+    const char* bufferMemory() const { return m_bufferIsArrays ? m_block->data() : nullptr; }
 
     // Position in mm; each of these resets modelMatrix to the identity first.
     void setPosX(float x);

@@ -122,6 +122,7 @@ private slots:
     void splitFrameIsTheSingleFrame_data();
     void splitFrameIsTheSingleFrame();
     void splitDrawingFollowsANewContextAndSize();
+    void splitDrawingFollowsReplacedModels();
 
 private:
     STLModelInstance* loadCube();
@@ -496,8 +497,8 @@ void TstStlViewer::splitFrameIsTheSingleFrame()
     QCOMPARE(differingPixels(fartherParts, m_viewer->grabFramebuffer(), 0), 0);
 }
 
-// Moved into another window, the viewer gets a new context: the workers follow it (they share the
-// new one's objects) and a new size, and the split picture is still the single one.
+// Moved into another window, the viewer gets a new context (the models' buffers are made again)
+// and a new size, and the split picture is still the single one.
 void TstStlViewer::splitDrawingFollowsANewContextAndSize()
 {
     if (!canSplit())
@@ -536,6 +537,35 @@ void TstStlViewer::splitDrawingFollowsANewContextAndSize()
     const PixelCount bed = classify(m_viewer->grabFramebuffer());
     QCOMPARE(bed.blue + bed.red, 0);
     QVERIFY(bed.grey > 0);
+}
+
+// The workers draw from the models' own memory, on buffers of their own: after a model is replaced
+// by another of the same size (whose arrays are likely where the first one's were) or of another
+// size, the split picture is the new model's single one.
+void TstStlViewer::splitDrawingFollowsReplacedModels()
+{
+    if (!canSplit())
+        QSKIP("Frames are split only on a software renderer with four cores or more");
+    QImage before;
+    for (const QSize& rings : {QSize(160, 240), QSize(240, 160), QSize(120, 240)}) {
+        if (m_viewer->modelCount() > 0) {
+            m_viewer->removeModel(0);
+            m_viewer->makeCurrent();
+            m_models.clear();
+            m_viewer->doneCurrent();
+        }
+        QVERIFY(load(QStringLiteral("torus"), tiltedTorus(rings.width(), rings.height())));
+        m_viewer->setDrawingMode(SceneRenderer::DrawingMode::Automatic);
+        const QImage parts = m_viewer->grabFramebuffer();
+        QVERIFY(m_viewer->lastFrameWasSplit());
+        m_viewer->setDrawingMode(SceneRenderer::DrawingMode::Single);
+        const QImage single = m_viewer->grabFramebuffer();
+        QVERIFY(classify(single).blue > 2000);
+        QCOMPARE(differingPixels(parts, single, 0), 0);
+        if (!before.isNull())
+            QVERIFY(differingPixels(single, before, 0) > 0); // another model indeed
+        before = single;
+    }
 }
 
 QTEST_MAIN(TstStlViewer)
