@@ -183,8 +183,10 @@ SceneWorker::SceneWorker(const SceneDrawing::ProgramSources& sources, const QByt
     : m_sources(sources), m_renderer(renderer), m_firstSize(size.isEmpty() ? QSize(1, 1) : size)
 {
     m_thread.reset(QThread::create([this]() { run(); }));
+    // Only where Qt itself draws on X: its platform plugin has then made Xlib safe for threads
+    // (XInitThreads) and handles X errors without ending the program, for these connections too.
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        m_setUpDone = true; // no X server to connect to: the worker is not usable
+        m_setUpDone = true; // the worker is not usable
         return;
     }
     m_thread->start();
