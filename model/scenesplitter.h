@@ -30,8 +30,8 @@ public:
     SceneSplitter(const SceneSplitter&) = delete;
     SceneSplitter& operator=(const SceneSplitter&) = delete;
 
-    // Parts worth drawing at once on this machine (about one per two cores, at most 8); 1 where
-    // there are too few cores to gain from it.
+    // Parts worth drawing at once on this machine (one per core, at most 16); 1 where there are
+    // too few cores to gain from it.
     static int partsForThisMachine();
 
     // Starts parts − 1 workers (they set up on their own threads meanwhile, with textures for
