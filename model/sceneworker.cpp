@@ -354,8 +354,6 @@ bool SceneWorker::resizeTargets(const QSize& size)
     glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
     for (const auto& t : targets) {
         glBindTexture(GL_TEXTURE_2D, t.texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexImage2D(GL_TEXTURE_2D, 0, t.internalFormat, size.width(), size.height(), 0, t.format,
                      t.type, nullptr);
         glFramebufferTexture2D(GL_FRAMEBUFFER, t.attachment, GL_TEXTURE_2D, t.texture, 0);

@@ -12,7 +12,6 @@
 #include "model/scenedraw.h"
 
 #include <QMutex>
-#include <QOpenGLFunctions>
 #include <QSize>
 #include <QVector>
 #include <QWaitCondition>
