@@ -89,11 +89,3 @@ void SceneDrawing::draw(QOpenGLShaderProgram& program, QOpenGLFunctions& gl, con
 {
     drawRange(gl, program.programId(), d, first, count);
 }
-
-// (Measured on llvmpipe: a larger first part, for the scene's own context, gains nothing, nor do
-// parts made of runs spread over the whole model, which would also change the order.)
-void SceneDrawing::drawPart(QOpenGLShaderProgram& program, QOpenGLFunctions& gl,
-                            const QVector<SceneDraw>& draws, int part, int parts)
-{
-    drawPartWith(gl, program.programId(), draws, part, parts);
-}

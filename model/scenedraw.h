@@ -64,14 +64,11 @@ void sampleTexelForTexel(QOpenGLFunctions& gl);
 void draw(QOpenGLShaderProgram& program, QOpenGLFunctions& gl, const SceneDraw& d, int first,
           int count);
 
-// Part k of `parts` of a frame drawn in parts: equal runs of all the draws' triangles in order.
-void drawPart(QOpenGLShaderProgram& program, QOpenGLFunctions& gl, const QVector<SceneDraw>& draws,
-              int part, int parts);
-
-// The same two with the GL entry points of `gl` (QOpenGLFunctions, or those of a context Qt does
-// not know) and the program's name, which is bound.
+// The same with the GL entry points of `gl` (QOpenGLFunctions, or those of a context Qt does not
+// know) and the program's name, which is bound.
 template <class GL>
 void drawRange(GL& gl, GLuint program, const SceneDraw& d, int first, int count);
+// Part k of `parts` of a frame drawn in parts: equal runs of all the draws' triangles in order.
 template <class GL>
 void drawPartWith(GL& gl, GLuint program, const QVector<SceneDraw>& draws, int part, int parts);
 

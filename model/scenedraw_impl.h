@@ -62,7 +62,7 @@ template <class GL> void drawRange(GL& gl, GLuint program, const SceneDraw& d, i
 
 // Equal parts of all the draws' triangles taken in order, model after model: the triangles of
 // each part come after those of the part before, so that where fragments of two parts land on the
-// same depth the compositing (which keeps the part drawn first) keeps the one a single draw keeps.
+// same depth the compositing (which keeps the earlier part) keeps the one a single draw keeps.
 template <class GL>
 void drawPartWith(GL& gl, GLuint program, const QVector<SceneDraw>& draws, int part, int parts)
 {

@@ -9,6 +9,11 @@
 
 static const int MAX_PARTS = 16;
 
+// A frame's triangles are cut into this many pieces per worker, which the workers take in turn
+// (the stencil marks each fragment with its piece in 8 bits).
+static const int PIECES_PER_WORKER = 4;
+static const int MAX_PIECES = 255;
+
 // Rows of the area taken at a time when the nearest fragments are found.
 static const int ROWS_PER_TASK = 16;
 
@@ -16,8 +21,9 @@ SceneSplitter::SceneSplitter() = default;
 
 SceneSplitter::~SceneSplitter() = default;
 
-// Measured with Mesa's llvmpipe on 15 cores, a 1.1 M-triangle model: a frame in 8 parts takes
-// about 60 % of the time of one in 4, one in 15 about 45 %; 20 and 28 parts gain nothing more.
+// Measured with Mesa's llvmpipe on 15 cores, a 1.1 M-triangle model: a frame drawn with 8 contexts
+// takes about 60 % of the time of one with 4, with 15 about 45 %; 20 and 28 gain nothing more.
+// Four parts per worker balance the workers better than one (eight gain nothing more).
 int SceneSplitter::partsForThisMachine()
 {
     const int cores = QThread::idealThreadCount();
@@ -92,7 +98,7 @@ void SceneSplitter::release()
 }
 
 // The fragment stage: the nearest of the workers' fragments, if one is nearer than the cleared 1,
-// with its colour; the depth test then compares it with the bed and the first part. Drawn once on
+// with its colour; the depth test then compares it with the bed. Drawn once on
 // 1 × 1 textures, so that the renderer builds its code for it now rather than at the first split
 // frame.
 bool SceneSplitter::buildComposite()
@@ -150,13 +156,13 @@ bool SceneSplitter::draw(QOpenGLShaderProgram& program, const QVector<SceneDraw>
     }
     if (!workersUsable())
         return false;
-    // The workers clear, draw and hand back only the pixels the models can cover.
+    // The workers clear, draw and hand back only the pixels the models can cover. They take the
+    // parts in turn; the scene's own context draws none (it waits for the workers).
     const QRect area = SceneDrawing::screenArea(draws, size);
-    const int parts = int(m_workers.size()) + 1;
-    for (int k = 1; k < parts; ++k)
-        m_workers[size_t(k - 1)]->start(draws, k, parts, size, area);
-    program.bind(); // again: starting the splitter in this frame used its own program
-    SceneDrawing::drawPart(program, *this, draws, 0, parts);
+    const int parts = std::min(MAX_PIECES, PIECES_PER_WORKER * int(m_workers.size()));
+    m_next.store(0);
+    for (const auto& worker : m_workers)
+        worker->start(draws, &m_next, parts, size, area);
     bool drawn = true;
     for (const auto& worker : m_workers)
         drawn = worker->finish() && drawn;
@@ -170,8 +176,8 @@ bool SceneSplitter::draw(QOpenGLShaderProgram& program, const QVector<SceneDraw>
     return drawn;
 }
 
-// For every pixel of the area, the nearest of the workers' fragments (of equal depths the first
-// worker's, whose part comes first), or none (depth 1), found a band of rows at a time.
+// For every pixel of the area, the nearest of the workers' fragments (of equal depths the one of
+// the earlier part), or none (depth 1), found a band of rows at a time.
 void SceneSplitter::nearestOfWorkers(const QRect& area)
 {
     const int width = std::max(0, area.width());
@@ -184,11 +190,14 @@ void SceneSplitter::nearestOfWorkers(const QRect& area)
         const size_t end = std::min(m_colours.size(), begin + ROWS_PER_TASK * size_t(width));
         for (size_t i = begin; i < end; ++i) {
             float nearest = 1.0f;
+            int part = MAX_PIECES;
             quint32 colour = 0;
             for (const auto& worker : m_workers) {
                 const float d = worker->depths()[i];
-                if (d < nearest) {
+                const int p = worker->partsDrawn()[i];
+                if (d < nearest || (d == nearest && d < 1.0f && p < part)) {
                     nearest = d;
+                    part = p;
                     colour = worker->colours()[i];
                 }
             }

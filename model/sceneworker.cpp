@@ -223,13 +223,13 @@ void SceneWorker::post(const Job& job)
 
 void SceneWorker::prepare(const QSize& size)
 {
-    post(Job{{}, 0, 1, size, QRect(), false});
+    post(Job{{}, nullptr, 1, size, QRect(), false});
 }
 
-void SceneWorker::start(const QVector<SceneDraw>& draws, int part, int parts, const QSize& size,
-                        const QRect& area)
+void SceneWorker::start(const QVector<SceneDraw>& draws, std::atomic<int>* next, int parts,
+                        const QSize& size, const QRect& area)
 {
-    post(Job{draws, part, parts, size, area, true});
+    post(Job{draws, next, parts, size, area, true});
 }
 
 bool SceneWorker::finish()
@@ -293,6 +293,10 @@ bool SceneWorker::setUp()
         return false;
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
+    // Every fragment that passes the depth test leaves its part's number in the stencil.
+    glEnable(GL_STENCIL_TEST);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    glStencilMask(0xFF);
     // Memory laid out as a model's, its normals as far from its positions as in any model worth
     // splitting (the renderer's code depends on that distance: within about 2 KiB Mesa binds the
     // two as one), of which one counter-clockwise triangle facing the camera is drawn.
@@ -315,7 +319,8 @@ bool SceneWorker::setUp()
     // textures is drawn by the renderer with code of its own, built now too).
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glStencilFunc(GL_ALWAYS, 1, 0xFF);
     LibraryGL gl;
     SceneDrawing::drawRange(gl, m_program, warm, 0, 1);
     glUseProgram(0);
@@ -349,7 +354,8 @@ bool SceneWorker::resizeTargets(const QSize& size)
         GLenum attachment;
     } targets[] = {
         {m_colour, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_COLOR_ATTACHMENT0},
-        {m_depth, GL_DEPTH_COMPONENT32F, GL_DEPTH_COMPONENT, GL_FLOAT, GL_DEPTH_ATTACHMENT},
+        {m_depth, GL_DEPTH32F_STENCIL8, GL_DEPTH_STENCIL, GL_FLOAT_32_UNSIGNED_INT_24_8_REV,
+         GL_DEPTH_STENCIL_ATTACHMENT},
     };
     glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
     for (const auto& t : targets) {
@@ -420,10 +426,15 @@ bool SceneWorker::drawPart(const Job& job)
     glEnable(GL_SCISSOR_TEST);
     glScissor(job.area.x(), job.area.y(), job.area.width(), job.area.height());
     glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glUseProgram(m_program);
     LibraryGL gl;
-    SceneDrawing::drawPartWith(gl, m_program, draws, job.part, job.parts);
+    // Parts taken in increasing order: of equal depths within this worker the earlier part's
+    // fragment stays, as in one draw.
+    for (int part = job.next->fetch_add(1); part < job.parts; part = job.next->fetch_add(1)) {
+        glStencilFunc(GL_ALWAYS, part, 0xFF);
+        SceneDrawing::drawPartWith(gl, m_program, draws, part, job.parts);
+    }
     glUseProgram(0);
     glDisable(GL_SCISSOR_TEST);
     readBack(job.area);
@@ -435,6 +446,7 @@ void SceneWorker::readBack(const QRect& area)
     const size_t pixels = size_t(std::max(0, area.width())) * size_t(std::max(0, area.height()));
     m_colours.resize(pixels);
     m_depths.resize(pixels);
+    m_parts.resize(pixels);
     if (pixels == 0)
         return;
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -442,4 +454,7 @@ void SceneWorker::readBack(const QRect& area)
                  m_colours.data());
     glReadPixels(area.x(), area.y(), area.width(), area.height(), GL_DEPTH_COMPONENT, GL_FLOAT,
                  m_depths.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(area.x(), area.y(), area.width(), area.height(), GL_STENCIL_INDEX,
+                 GL_UNSIGNED_BYTE, m_parts.data());
 }

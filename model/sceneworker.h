@@ -1,13 +1,14 @@
 #pragma once
-// A thread with an OpenGL context of its own that draws one part of a frame's model triangles into
-// its own colour and depth textures and reads the drawn pixels back, for the scene to composite by
-// depth. Mesa's software renderer runs one vertex and triangle-setup pipeline per context and one
-// rasteriser per display connection (its contexts' frames are rasterised one after another): the
-// worker's context is made on a display connection of its own (GLX, the X server Qt draws on), so
-// that parts drawn at once are also rasterised at once. It shares nothing with the scene's
-// context; it draws from the models' own memory (SceneDraw::memory), on which it makes buffers
-// of its own. Made, fed and destroyed on the GUI thread; its context is current on its own thread
-// only.
+// A thread with an OpenGL context of its own that draws parts of a frame's model triangles (taken
+// in turn with the frame's other workers) into its own colour and depth textures, the stencil
+// marking each fragment kept with its part, and reads the drawn pixels back, for the scene to
+// composite by depth. Mesa's software renderer runs one vertex and triangle-setup pipeline per
+// context and one rasteriser per display connection (its contexts' frames are rasterised one after
+// another): the worker's context is made on a display connection of its own (GLX, the X server Qt
+// draws on), so that parts drawn at once are also rasterised at once. It shares nothing with the
+// scene's context; it draws from the models' own memory (SceneDraw::memory), on which it makes
+// buffers of its own. Made, fed and destroyed on the GUI thread; its context is current on its own
+// thread only.
 
 #include "model/scenedraw.h"
 
@@ -16,6 +17,7 @@
 #include <QVector>
 #include <QWaitCondition>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -42,8 +44,11 @@ public:
     // Starts drawing part `part` of `parts` of every draw's triangles into textures of `size`
     // pixels, within `area` of them (cleared first), and reading that area back; returns at once.
     // Every draw must have its memory, which must stay unchanged until finish.
-    void start(const QVector<SceneDraw>& draws, int part, int parts, const QSize& size,
-               const QRect& area);
+    // The parts are taken in turn from `next` (shared by the workers of a frame, which must outlive
+    // the job) until it reaches `parts`, so that a worker slowed down draws fewer of them; each
+    // fragment drawn is marked with its part.
+    void start(const QVector<SceneDraw>& draws, std::atomic<int>* next, int parts,
+               const QSize& size, const QRect& area);
     // Waits for the part started last; false when it could not be drawn (no textures).
     bool finish();
 
@@ -51,12 +56,16 @@ public:
     // their depths (cleared to 1). Valid after a successful finish, until the next start.
     const std::vector<quint32>& colours() const { return m_colours; }
     const std::vector<float>& depths() const { return m_depths; }
+    const std::vector<quint8>& partsDrawn() const
+    {
+        return m_parts;
+    } // the part of each pixel's fragment
 
 private:
     struct Job
     {
         QVector<SceneDraw> draws;
-        int part = 0;
+        std::atomic<int>* next = nullptr;
         int parts = 1;
         QSize size;
         QRect area;
@@ -94,6 +103,7 @@ private:
     std::vector<MemoryBuffer> m_buffers;
     std::vector<quint32> m_colours;
     std::vector<float> m_depths;
+    std::vector<quint8> m_parts;
 
     // Shared between the two threads, under m_mutex.
     QMutex m_mutex;
