@@ -60,8 +60,8 @@ private:
     void composite(const QSize& size, const QRect& area);
     bool workersUsable();
 
+    std::atomic<int> m_next{0}; // the next part a worker takes (before the workers: outlives them)
     std::vector<std::unique_ptr<SceneWorker>> m_workers;
-    std::atomic<int> m_next{0}; // the next part a worker takes in the frame being drawn
     std::unique_ptr<QOpenGLShaderProgram> m_composite;
     GLuint m_corners = 0; // the full-screen square's buffer
     // The nearest of the workers' fragments: the area's pixels, then the textures of the frame's

@@ -332,11 +332,11 @@ bool SceneWorker::setUp()
 }
 
 // A framebuffer of the given size with an RGBA colour texture (the format of the scene's own
-// framebuffer) and a 32-bit float depth texture. The float depth is the fragment's depth itself,
-// which the compositing pass writes into the scene's 24-bit buffer as its own fragments are
-// written (a 24-bit depth read back as a number would be off by one step). Beyond 2 µm from the
-// camera (window depths above 0.5) float depths are as fine as 24-bit ones and no finer, so the
-// depth test here keeps the same fragments.
+// framebuffer) and a 32-bit float depth texture with an 8-bit stencil. The float depth is the
+// fragment's depth itself, which the compositing pass writes into the scene's 24-bit buffer as its
+// own fragments are written (a 24-bit depth read back as a number would be off by one step). Beyond
+// 2 µm from the camera (window depths above 0.5) float depths are as fine as 24-bit ones and no
+// finer, so the depth test here keeps the same fragments.
 bool SceneWorker::resizeTargets(const QSize& size)
 {
     if (m_framebuffer && size == m_targetSize)
