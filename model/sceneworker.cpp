@@ -240,7 +240,7 @@ bool SceneWorker::finish()
     return m_done == m_posted && m_drawn;
 }
 
-// The worker thread: sets up, then draws each part it is given until it is told to quit.
+// The worker thread: sets up, then does each job it is given until it is told to quit.
 void SceneWorker::run()
 {
     OwnContext context(m_renderer);
@@ -389,13 +389,11 @@ void SceneWorker::releaseTargets()
 // The buffer made on a model's memory in an earlier frame, or a new one; moved to `kept`.
 GLuint SceneWorker::bufferOn(const char* memory, qint64 bytes, std::vector<MemoryBuffer>& kept)
 {
-    for (const MemoryBuffer& b : kept) {
-        if (b.memory == memory && b.bytes == bytes)
-            return b.buffer;
-    }
-    const auto old = std::find_if(m_buffers.begin(), m_buffers.end(), [&](const MemoryBuffer& b) {
-        return b.memory == memory && b.bytes == bytes;
-    });
+    const auto onIt = [&](const MemoryBuffer& b) { return b.memory == memory && b.bytes == bytes; };
+    const auto taken = std::find_if(kept.begin(), kept.end(), onIt);
+    if (taken != kept.end())
+        return taken->buffer;
+    const auto old = std::find_if(m_buffers.begin(), m_buffers.end(), onIt);
     if (old != m_buffers.end()) {
         kept.push_back(*old);
         m_buffers.erase(old);
@@ -405,9 +403,9 @@ GLuint SceneWorker::bufferOn(const char* memory, qint64 bytes, std::vector<Memor
     return kept.back().buffer;
 }
 
-// Clears the job's area to no depth (1), draws the job's part of the draws' triangles in it from
-// buffers on their memory and reads the area back. Buffers on memory no draw of the job has are
-// deleted (that memory may be gone).
+// Clears the job's area to no depth (1), draws the parts it takes of the draws' triangles in it
+// from buffers on their memory, each fragment marked with its part, and reads the area back.
+// Buffers on memory no draw of the job has are deleted (that memory may be gone).
 bool SceneWorker::drawPart(const Job& job)
 {
     if (!resizeTargets(job.size))

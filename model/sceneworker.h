@@ -41,25 +41,22 @@ public:
 
     // Has the textures made for frames of `size` pixels in the background; returns at once.
     void prepare(const QSize& size);
-    // Starts drawing part `part` of `parts` of every draw's triangles into textures of `size`
-    // pixels, within `area` of them (cleared first), and reading that area back; returns at once.
-    // Every draw must have its memory, which must stay unchanged until finish.
-    // The parts are taken in turn from `next` (shared by the workers of a frame, which must outlive
-    // the job) until it reaches `parts`, so that a worker slowed down draws fewer of them; each
-    // fragment drawn is marked with its part.
+    // Starts drawing parts of `parts` of all the draws' triangles into textures of `size` pixels,
+    // within `area` of them (cleared first), and reading that area back; returns at once. The
+    // parts are taken in turn from `next` (shared by the workers of a frame, it must outlive the
+    // job) until it reaches `parts`, so that a worker slowed down draws fewer of them. Every draw
+    // must have its memory, which must stay unchanged until finish.
     void start(const QVector<SceneDraw>& draws, std::atomic<int>* next, int parts,
                const QSize& size, const QRect& area);
-    // Waits for the part started last; false when it could not be drawn (no textures).
+    // Waits for the job started last; false when it could not be drawn.
     bool finish();
 
-    // The area's pixels row by row from its bottom row, as drawn (RGBA bytes, cleared to 0) and
-    // their depths (cleared to 1). Valid after a successful finish, until the next start.
+    // The area's pixels row by row from its bottom row, as drawn: colours (RGBA bytes, cleared to
+    // 0), depths (cleared to 1) and the part each pixel's fragment belongs to. Valid after a
+    // successful finish, until the next start.
     const std::vector<quint32>& colours() const { return m_colours; }
     const std::vector<float>& depths() const { return m_depths; }
-    const std::vector<quint8>& partsDrawn() const
-    {
-        return m_parts;
-    } // the part of each pixel's fragment
+    const std::vector<quint8>& partsDrawn() const { return m_parts; }
 
 private:
     struct Job
