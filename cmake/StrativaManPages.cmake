@@ -1,7 +1,8 @@
 # The manual pages and the package documents, compressed as Debian ships them (gzip -9n: no name
 # or time stamp inside, so the same sources give the same bytes).
 #   strativa.1            written by hand (resources/man/strativa.1): the window takes no options
-#   strativa-cli.1        made by help2man from `strativa-cli --help` at build time
+#   strativa-cli.1        made by help2man from `strativa-cli --help` at build time, with each
+#                         command's own --help (cmake/StrativaCliManSections.cmake)
 #   trellion-boardsim.1   likewise from `trellion-boardsim --help`
 #   copyright, changelog  resources/debian/
 find_program(HELP2MAN help2man)
@@ -14,17 +15,28 @@ add_custom_command(OUTPUT "${_man}/strativa.1.gz"
     COMMAND ${GZIP} -9n -f "${_man}/strativa.1"
     DEPENDS "${CMAKE_SOURCE_DIR}/resources/man/strativa.1" VERBATIM)
 
+# help2man's include file (sections added to the page), made before it runs when given.
 function(_strativa_help2man target summary)
     set(_page "${_man}/${target}.1")
+    set(_include)
+    set(_make_include)
+    if(ARGN)
+        set(_include "--include=${_man}/${target}.h2m")
+        set(_make_include COMMAND ${CMAKE_COMMAND} -DCLI=$<TARGET_FILE:${target}>
+            "-DOUT=${_man}/${target}.h2m" -P ${ARGN})
+    endif()
     add_custom_command(OUTPUT "${_page}.gz"
         COMMAND ${CMAKE_COMMAND} -E make_directory "${_man}"
-        COMMAND ${HELP2MAN} --no-info --no-discard-stderr --section=1 "--name=${summary}"
+        ${_make_include}
+        COMMAND ${HELP2MAN} --locale=C.UTF-8 --no-info ${_include} --no-discard-stderr
+            --section=1 "--name=${summary}"
             "--version-string=${PROJECT_VERSION}" "--output=${_page}" $<TARGET_FILE:${target}>
         COMMAND ${GZIP} -9n -f "${_page}"
-        DEPENDS ${target} VERBATIM)
+        DEPENDS ${target} ${ARGN} VERBATIM)
 endfunction()
 if(HELP2MAN)
-    _strativa_help2man(strativa-cli "slice and measure STL models for the Trellion DLP printer")
+    _strativa_help2man(strativa-cli "slice and measure STL models for the Trellion DLP printer"
+        "${CMAKE_SOURCE_DIR}/cmake/StrativaCliManSections.cmake")
     _strativa_help2man(trellion-boardsim "simulate the Trellion printer board on a pseudo-terminal")
     list(APPEND _pages "${_man}/strativa-cli.1.gz" "${_man}/trellion-boardsim.1.gz")
 else()
