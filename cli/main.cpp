@@ -5,9 +5,11 @@
 #include "cli/cmd_gradient.h"
 #include "cli/cmd_info.h"
 #include "cli/cmd_slice.h"
+#include "model/corethreads.h"
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <QThreadPool>
 
 #include <cstdio>
 #include <cstring>
@@ -27,6 +29,16 @@ static const char* const USAGE =
     "  --help                 show this help (also: strativa-cli COMMAND --help)\n"
     "  --version              show the version\n";
 
+// The exit code of a command that may have used the engine's thread pool, once the pool's threads
+// have ended: a helper thread still starting while exit() destroys Qt's statics would crash the
+// program after its work is done (the pool starts helpers as a reading or a slicing hands them
+// work and may still be starting them when that work is done).
+static int afterPoolThreads(int code)
+{
+    CoreThreads::pool().waitForDone();
+    return code;
+}
+
 // slice or gradient, with the whole command line (argv[1] is the command's name), under the
 // application object the command needs.
 static int runApplicationCommand(int argc, char** argv)
@@ -37,7 +49,7 @@ static int runApplicationCommand(int argc, char** argv)
     QStringList args = QCoreApplication::arguments().mid(1);
     const QString command = args.takeFirst();
     if (command == QLatin1String("slice"))
-        return Cli::runSlice(args);
+        return afterPoolThreads(Cli::runSlice(args));
     return Cli::runGradient(args);
 }
 
@@ -60,7 +72,7 @@ int main(int argc, char* argv[])
         QList<QByteArray> args;
         for (int i = 2; i < argc; ++i)
             args.append(QByteArray(argv[i]));
-        return Cli::runInfo(args);
+        return afterPoolThreads(Cli::runInfo(args));
     }
     if (std::strcmp(command, "slice") == 0 || std::strcmp(command, "gradient") == 0)
         return runApplicationCommand(argc, argv);
