@@ -7,7 +7,7 @@
 #include "model/facetlist.h"
 #include "model/numberformat.h"
 #include "model/readerchunks.h"
-#include "printing/modelinfo.h"
+#include "settings/resin.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -53,12 +53,16 @@ struct InfoFigures
     bool ascii = false;
     int facets = 0;
     float bounds[6] = {}; // x min, x max, y min, y max, z min, z max (mm)
-    ModelFigures page;    // what the information box shows
+    float length = 0.0f, width = 0.0f, height = 0.0f; // mm
+    float area = 0.0f;                                // cm²
+    float volume = 0.0f;                              // cm³
+    float mass = 0.0f;                                // kg
+    ResinCosts costs;                                 // euro
     bool insideOut = false;
 };
 
 // The file name of path without its folder and without everything from its first '.' on, as
-// QFileInfo::baseName cuts it, on the name's bytes.
+// QFileInfo::baseName cuts it, but on the name's bytes: a name that is not UTF-8 keeps them.
 QByteArray baseName(const QByteArray& path)
 {
     const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
@@ -87,11 +91,13 @@ QByteArray jsonNumber(float value)
     return QByteArray(buf, int(r.ptr - buf));
 }
 
+// The model page's information box: sizes, mass (in grams), volume, area and costs with 2
+// decimals, the facet count as the box shows it (a float in 'g' notation with 6 digits: 12,
+// 1.12577e+06).
 QByteArray infoText(const InfoFigures& f)
 {
-    const ModelReadouts r = readoutTexts(f.page);
-    const ResinCosts& c = f.page.costs;
     const auto n = [](float v) { return numberFormat(v, 2); };
+    const ResinCosts& c = f.costs;
     QByteArray out = "Name: " + f.name + "\n";
     out += QStringLiteral("Length: %1 mm\n"
                           "Width: %2 mm\n"
@@ -100,7 +106,8 @@ QByteArray infoText(const InfoFigures& f)
                           "Volume: %5 cm³\n"
                           "Area: %6 cm²\n"
                           "Triangles: %7\n")
-               .arg(r.length, r.width, r.height, r.mass, r.volume, r.area, r.triangles)
+               .arg(n(f.length), n(f.width), n(f.height), n(float(f.mass * 1000.0)), n(f.volume),
+                    n(f.area), QString::number(double(float(f.facets)), 'g', 6))
                .toUtf8();
     out += QStringLiteral("Cost, Tenmora standard: %1 €\n"
                           "Cost, Tenmora industrial: %2 €\n"
@@ -116,8 +123,7 @@ QByteArray infoJson(const InfoFigures& f)
 {
     const auto n = jsonNumber;
     const float* b = f.bounds;
-    const ModelFigures& p = f.page;
-    const ResinCosts& c = p.costs;
+    const ResinCosts& c = f.costs;
     QByteArray out;
     out.reserve(512);
     out += "{\"name\":" + jsonString(f.name) + ",\"valid\":true";
@@ -125,10 +131,10 @@ QByteArray infoJson(const InfoFigures& f)
     out += ",\"facets\":" + QByteArray::number(f.facets);
     out += ",\"bounds\":{\"xmin\":" + n(b[0]) + ",\"xmax\":" + n(b[1]) + ",\"ymin\":" + n(b[2]) +
            ",\"ymax\":" + n(b[3]) + ",\"zmin\":" + n(b[4]) + ",\"zmax\":" + n(b[5]) + "}";
-    out += ",\"length_mm\":" + n(p.length) + ",\"width_mm\":" + n(p.width) +
-           ",\"height_mm\":" + n(p.height);
-    out += ",\"area_cm2\":" + n(p.area) + ",\"volume_cm3\":" + n(p.volume) +
-           ",\"mass_kg\":" + n(p.mass);
+    out += ",\"length_mm\":" + n(f.length) + ",\"width_mm\":" + n(f.width) +
+           ",\"height_mm\":" + n(f.height);
+    out += ",\"area_cm2\":" + n(f.area) + ",\"volume_cm3\":" + n(f.volume) +
+           ",\"mass_kg\":" + n(f.mass);
     out += ",\"cost_eur\":{\"HVL_SB\":" + n(c.hvlSb) + ",\"HVL_IB\":" + n(c.hvlIb) +
            ",\"HVL_CB\":" + n(c.hvlCb) + ",\"DRX_HS\":" + n(c.drxHs) + ",\"DRX_CB\":" + n(c.drxCb) +
            "}";
@@ -187,18 +193,16 @@ bool readFigures(const QByteArray& path, InfoFigures& f, std::string& reason)
         return false;
     // One walk for area, volume and the sign (the reader's getters walk once per figure).
     const MeshCore::Measures m = MeshCore::measure(facets.constData(), facets.size());
-    ModelFigures& p = f.page;
-    p.length = std::fabs(f.bounds[1] - f.bounds[0]);
-    p.width = std::fabs(f.bounds[3] - f.bounds[2]);
-    p.height = std::fabs(f.bounds[5] - f.bounds[4]);
-    p.volume = m.volume;
-    p.area = m.area;
-    p.mass = MeshCore::objectMass(m.volume);
-    p.triangles = float(facets.size());
-    p.costs = {
-        MeshCore::objectCost(p.mass, COSTO_HVL_SB), MeshCore::objectCost(p.mass, COSTO_HVL_IB),
-        MeshCore::objectCost(p.mass, COSTO_HVL_CB), MeshCore::objectCost(p.mass, COSTO_DRX_HS),
-        MeshCore::objectCost(p.mass, COSTO_DRX_CB)};
+    f.length = std::fabs(f.bounds[1] - f.bounds[0]);
+    f.width = std::fabs(f.bounds[3] - f.bounds[2]);
+    f.height = std::fabs(f.bounds[5] - f.bounds[4]);
+    f.area = m.area;
+    f.volume = m.volume;
+    f.mass = MeshCore::objectMass(m.volume);
+    f.costs = {
+        MeshCore::objectCost(f.mass, COSTO_HVL_SB), MeshCore::objectCost(f.mass, COSTO_HVL_IB),
+        MeshCore::objectCost(f.mass, COSTO_HVL_CB), MeshCore::objectCost(f.mass, COSTO_DRX_HS),
+        MeshCore::objectCost(f.mass, COSTO_DRX_CB)};
     f.ascii = type == 0;
     f.facets = facets.size();
     f.insideOut = m.signedVolume < 0.0;
