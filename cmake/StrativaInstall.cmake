@@ -3,7 +3,6 @@
 #
 #   PREFIX/lib/strativa/            the program folder:
 #       strativa, strativa-cli, trellion-boardsim
-#       strativa-cli-commands.so    strativa-cli's slice and gradient (loaded from beside it)
 #       settings.ini                written there at the first start when the folder is the user's
 #                                   (else in ~/.config/strativa/, app/programfiles.h)
 #   PREFIX/bin/strativa, strativa-cli, trellion-boardsim
@@ -35,7 +34,6 @@ set_property(SOURCE app/programfiles.cpp APPEND PROPERTY
     COMPILE_DEFINITIONS STRATIVA_DATA_FROM_PROGRAM="${_data_from_app}")
 
 install(TARGETS strativa strativa-cli trellion-boardsim RUNTIME DESTINATION "${_app}")
-install(TARGETS strativa-cli-commands LIBRARY DESTINATION "${_app}")
 install(FILES resources/resins.ini DESTINATION "${_data}")
 # The folder exists even before any translation is built; the .qm files come from the build folder.
 install(DIRECTORY DESTINATION "${_data}/Localization")
