@@ -11,6 +11,7 @@
 #include "projector/printareas.h"
 #include "projector/projector.h"
 #include "tests/gui/packagefixture.h"
+#include "tests/gui/textsfit.h"
 #include "tests/gui/windowdriver.h"
 #include "tests/gui/windowfixture.h"
 #include "tests/support/meshbuilder.h"
@@ -26,6 +27,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -194,6 +196,23 @@ void TstCalibration::areaChangeAsksForCalibration()
                                           "before printing.")
                                .arg(PrintAreas::byId(area)->name);
     QTRY_COMPARE(window->statusBar()->currentMessage(), notice);
+    if (!byModel) {
+        const QString shot = QStringLiteral(STRATIVA_SCREENSHOT_DIR "/page1-area-changed.png");
+        QVERIFY(window->grab().save(shot));
+        TextsFit::verify(window.get());
+        // The state label holds the longer translations too.
+        auto* state = widget<QLabel>(window.get(), "lblPrinterStatus");
+        for (const char* code : {"it", "de"}) {
+            QTranslator translator;
+            QVERIFY(translator.load(QStringLiteral(STRATIVA_LOCALIZATION_DIR "/language_%1.qm")
+                                        .arg(QLatin1String(code))));
+            state->setText(
+                translator.translate("MainWindow", "AREA CHANGED: AUTO CALIBRATION NEEDED"));
+            QVERIFY(!state->text().isEmpty());
+            QCoreApplication::processEvents();
+            TextsFit::verify(state->parentWidget());
+        }
+    }
 
     boxes.answer({QMessageBox::Ok});
     button("btnStartPrinting")->click();
