@@ -434,8 +434,10 @@ void MainWindow::quitEvent()
     QCoreApplication::quit();
 }
 
+// The calibration in force first: the saves after it reload the settings file.
 void MainWindow::storeCurrentValues()
 {
+    m_settingsWindow->storePrintAreas();
     m_settingsWindow->saveFrameTime(ui->spinFramesDelay->value());
     m_settingsWindow->saveScaleFactor(m_projector->getScaleFactor());
     m_settingsWindow->saveParameter(SETTINGS_PARAMETER_ADD_BASE, ui->checkBoxAddBase->isChecked(),
