@@ -237,6 +237,7 @@ private:
     // Whether the PNG layer series of the open package (layers and red twins) is complete.
     bool existsPNGFiles() const;
     void showPreviewOfFirstLayer(); // the first layer of the open package in graphicsView
+    void showPackageResin();        // lblPrintVolume and lblPrintResinCost
     void unloadPackage();           // the open package is gone: nothing is offered for printing
 
     // ---- exposure table (mainwindow_exposure.cpp)
@@ -341,6 +342,7 @@ private:
     float m_packageLength = 0.0f; // mm
     bool m_packageHasWidth = false;
     bool m_packageHasLength = false;
+    double m_packageVolumeMl = -1.0;             // "volume_ml" of the open package; -1: unknown
     QSettings* m_zylSettings = nullptr;          // child; on the open package file
     QGraphicsScene* m_thumbnailScene = nullptr;  // child; shown in graphicsPreview
     QGraphicsScene* m_svgPreviewScene = nullptr; // child; the layer preview of SVG packages

@@ -168,6 +168,7 @@ void MainWindow::retranslateForms()
 {
     ui->retranslateUi(this);
     ReadOutTexts::restore(readOutWidgets(), ui->framesTimeTable);
+    showPackageResin();
     if (m_settingsWindow)
         m_settingsWindow->retranslate();
 }

@@ -6,6 +6,7 @@
 #include "gui/gradientrun.h"
 #include "gui/stlviewer.h"
 #include "printing/printmodel.h"
+#include "printing/resinusage.h"
 #include "projector/utils.h"
 #include "settings/settingsfile.h"
 #include "settings/settingsglobals.h"
@@ -50,6 +51,20 @@ void MainWindow::resetLayerPackageState()
     m_layerStep = ZYL_UNDEF_INT;
     m_imageType = ZYL_UNDEF_INT;
     m_packageLoaded = false;
+    m_packageVolumeMl = -1.0;
+}
+
+// The open package's resin volume, and its cost with the resin chosen on the model page.
+void MainWindow::showPackageResin()
+{
+    if (m_frameCount == ZYL_UNDEF_INT) { // no package: nothing to tell
+        ui->lblPrintVolume->clear();
+        ui->lblPrintResinCost->clear();
+        return;
+    }
+    ui->lblPrintVolume->setText(ResinUsage::volumeText(m_packageVolumeMl));
+    ui->lblPrintResinCost->setText(
+        ResinUsage::costText(ui->cboResins->currentText(), m_packageVolumeMl));
 }
 
 // ---- slice command
@@ -150,6 +165,7 @@ void MainWindow::setZylFilePath(QString path)
     m_packageLength = package.length;
     m_packageHasWidth = package.hasWidth;
     m_packageHasLength = package.hasLength;
+    m_packageVolumeMl = package.volumeMl;
     if (package.width != 0.0f && package.length != 0.0f)
         calcMinAreaFitObject(package.width, package.length);
 
@@ -181,6 +197,7 @@ void MainWindow::setZylFilePath(QString path)
     ui->lblPrintObjectHeight->setText(
         PackageReader::objectHeightText(m_frameCount, m_layerThickness));
     ui->lblPrintLayerThickness->setText(PackageReader::layerThicknessText(m_layerThickness));
+    showPackageResin();
     ui->lblPrintCurrentFrame->setText(QStringLiteral("1"));
     ui->lblPrintTotalFrames->setText(QString::number(m_frameCount));
 
@@ -252,6 +269,8 @@ void MainWindow::reWriteFileZyl(QString path, QString& error, bool& valid)
     package.length = m_packageLength;
     package.hasWidth = m_packageHasWidth;
     package.hasLength = m_packageHasLength;
+    package.volumeMl = m_packageVolumeMl;
+    package.hasVolume = m_packageVolumeMl >= 0;
     if (!PackageReader::rewrite(*m_zylSettings, path, package, error))
         valid = false;
 }

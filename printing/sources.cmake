@@ -6,4 +6,5 @@ list(APPEND STRATIVA_ENGINE_SOURCES
     printing/exposuretable.h printing/exposuretable.cpp
     printing/printruncontrol.h printing/printruncontrol.cpp
     printing/modelinfo.h printing/modelinfo.cpp
+    printing/resinusage.h printing/resinusage.cpp
 )

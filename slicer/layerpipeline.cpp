@@ -26,7 +26,8 @@ LayerPipeline::LayerPipeline(const QVector<STLReader::Facet>& facets,
                              QThreadPool& pool, Sink mainSink, Sink previewSink)
     : m_facets(facets), m_heights(heights), m_schedule(facets, heights), m_footprint(footprint),
       m_hollow(hollow), m_threads(std::max(1, threads)),
-      m_pool(pool), m_sinks{std::move(mainSink), std::move(previewSink)}
+      m_pool(pool), m_sinks{std::move(mainSink), std::move(previewSink)},
+      m_areas(heights.size(), 0.0)
 {
     // Two layers per thread keep every thread busy while the writers catch up; one thread
     // cuts and writes on the calling thread, one layer at a time.
@@ -128,6 +129,7 @@ void LayerPipeline::runLayer(int layer)
         std::unique_ptr<LayerSlicer> slicer = takeSlicer();
         slicer->sliceLayer(m_facets, &slot.positions, m_heights[size_t(layer)], layer + 1,
                            m_footprint, m_hollow, slot.text);
+        m_areas[size_t(layer)] = slicer->filledArea(); // this task's own entry
         giveSlicer(std::move(slicer));
     }
     {

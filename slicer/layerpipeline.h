@@ -46,6 +46,8 @@ public:
     // Stops handing out layers and waits until no task of the run is left.
     void stop();
 
+    // Each layer's filled area in mm² (0 for a layer not cut); whole once stop() has returned.
+    const std::vector<double>& layerAreas() const { return m_areas; }
     int layersWritten() const; // to both files
     bool failed() const;
     QString error() const; // the first failed write's error
@@ -71,6 +73,7 @@ private:
     const int m_threads;
     QThreadPool& m_pool;
     const Sink m_sinks[2];
+    std::vector<double> m_areas; // per layer; each entry written by the one task of its layer
 
     mutable QMutex m_lock;
     QWaitCondition m_changed; // a layer done or written, a task ended

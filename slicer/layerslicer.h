@@ -24,10 +24,16 @@ public:
     // round joins, miter limit 2, arc tolerance 0.25. Empty when the contour is too small.
     static ClipperLib::Paths hollowPaths(const QPolygonF& contour);
 
+    // The last layer's filled area in mm²: its solid contours less its holes and, hollowed, less
+    // the hollow paths (a hole inside a hollowed contour then counts twice).
+    double filledArea() const { return m_filledArea; }
     const std::vector<SliceGeometry::Segment>& segments() const { return m_segments; }
     const SliceGeometry::Contours& contours() const { return m_contours; }
 
 private:
+    ClipperLib::Paths hollowed(const QPolygonF& contour);
+
+    double m_filledArea = 0; // mm²
     std::vector<SliceGeometry::Segment> m_segments;
     EndpointIndex m_index;
     SliceGeometry::Contours m_contours;

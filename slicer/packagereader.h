@@ -19,6 +19,8 @@ struct PackageContents
     float length = 0.0f;         // mm, "length" (0 when missing)
     bool hasWidth = false;       // the key is in the file
     bool hasLength = false;      // the key is in the file
+    double volumeMl = -1.0;      // "volume_ml": the resin of the layers; -1 when unknown
+    bool hasVolume = false;      // the key is in the file and holds a volume
     bool complete = true;        // none of the first five values was missing
 };
 
@@ -28,9 +30,9 @@ namespace PackageReader {
 // only when it is exactly -1; 0 and other negative values are used as they are.
 PackageContents read(QSettings& package, const QString& path);
 
-// Empties the file at `path` and writes the five completed values through `package`, and width
-// and length again when the package had them (a package that lacked only "type" keeps its
-// footprint and with it the print-area fit). False with the reason appended to `error`.
+// Empties the file at `path` and writes the five completed values through `package`, and width,
+// length and the volume again when the package had them (a package that lacked only "type" keeps
+// its footprint and with it the print-area fit). False with the reason appended to `error`.
 bool rewrite(QSettings& package, const QString& path, const PackageContents& contents,
              QString& error);
 

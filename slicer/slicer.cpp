@@ -336,6 +336,16 @@ bool Slicer::slice(QString& error)
     return done;
 }
 
+// The resin of the layers: each layer's filled area (mm²) times the layer thickness (mm),
+// summed in layer order, in ml (1 ml = 1000 mm³).
+static double volumeOf(const std::vector<double>& areas, double thicknessMm)
+{
+    double sum = 0;
+    for (double a : areas)
+        sum += a;
+    return sum * thicknessMm / 1000.0;
+}
+
 // How long the run's thread waits for the next layer before it looks at the events again (ms).
 static constexpr int EVENT_WAIT_MS = 20;
 
@@ -393,6 +403,7 @@ bool Slicer::sliceLayers(SliceProgress& progress, QString& error)
             ++m_sliceCounter; // one layer counted per pass, as the progress sink expects
     }
     pipeline.stop();
+    m_volumeMl = volumeOf(pipeline.layerAreas(), m_zIncrement);
     // The package last, once both layer files are whole and closed.
     QString writeError;
     if (!writeTailAndClose(writeError) || !writePackage(writeError)) {
@@ -432,6 +443,12 @@ static QString floatText(float value)
     return QString::number(double(value), 'g', 9);
 }
 
+// The resin volume in ml with three decimals (µl), as the package keeps it.
+static QString volumeText(double ml)
+{
+    return QString::number(ml, 'f', 3);
+}
+
 void Slicer::writeZylFile()
 {
     QString error;
@@ -468,6 +485,7 @@ bool Slicer::writePackage(QString& error)
         package.setValue(QStringLiteral("type"), m_type);
         package.setValue(QStringLiteral("width"), floatText(m_reader->getObjectWidth()));
         package.setValue(QStringLiteral("length"), floatText(m_reader->getObjectLength()));
+        package.setValue(QStringLiteral("volume_ml"), volumeText(m_volumeMl));
         package.endGroup();
         package.sync();
         if (package.status() != QSettings::NoError) {
