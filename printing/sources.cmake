@@ -7,4 +7,5 @@ list(APPEND STRATIVA_ENGINE_SOURCES
     printing/printruncontrol.h printing/printruncontrol.cpp
     printing/modelinfo.h printing/modelinfo.cpp
     printing/resinusage.h printing/resinusage.cpp
+    printing/printestimate.h printing/printestimate.cpp
 )

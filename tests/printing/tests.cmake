@@ -4,3 +4,4 @@ strativa_add_test(tst_printthread_control SOURCES printing/tst_printthread_contr
 strativa_add_test(tst_exposuretable SOURCES printing/tst_exposuretable.cpp)
 strativa_add_test(tst_printtruth SOURCES printing/tst_printtruth.cpp support/printrig.h support/printrig.cpp DISPLAY LIBS trellion_boardsim_lib)
 strativa_add_test(tst_printruncontrol SOURCES printing/tst_printruncontrol.cpp)
+strativa_add_test(tst_printestimate SOURCES printing/tst_printestimate.cpp)
