@@ -5,6 +5,7 @@
 
 #include "printer/connectioncontrol.h"
 #include "printer/serialportmasterthread.h"
+#include "printing/printestimate.h"
 #include "settings/resin.h"
 
 #include <QElapsedTimer>
@@ -269,6 +270,9 @@ private:
 
     // ---- print run control (mainwindow_printing.cpp)
     void configurePrintModel(PrintModelTable* table);
+    PrintEstimate::Job estimateJob(const PrintModelTable& table) const;
+    PrintEstimate::Board estimateBoard() const;
+    void showEstimate();
     bool loadPrintImages(QString& error);
     void writePrintStartLog();
     void resetPrintingPage();

@@ -12,10 +12,12 @@
 #include "printer/commands.h"
 #include "printer/printer.h"
 #include "printing/modelinfo.h"
+#include "printing/printestimate.h"
 #include "printing/printmodel.h"
 #include "printing/printruncontrol.h"
 #include "printing/printthread.h"
 #include "projector/projector.h"
+#include "settings/movementtimes.h"
 #include "settings/settingsglobals.h"
 #include "slicer/layerpackage.h"
 
@@ -24,6 +26,8 @@
 #include <QHeaderView>
 #include <QSound>
 #include <QTimer>
+
+#include <memory>
 
 namespace {
 constexpr int TABLE_ROWS = 3;
@@ -95,7 +99,49 @@ void MainWindow::on_updatePrintModel(bool loadModelImageAgain)
     configurePrintModel(table);
     if (loadModelImageAgain)
         m_printModel->loadImageFile(m_imageFolder + DIR_SEP + m_imageBaseName);
-    const QString total = PrintRunControl::formatTime(m_printModel->calcPrintTime());
+    showEstimate();
+}
+
+// ---- the estimate before a print
+
+// The job as the page's settings and `table` describe it, as configurePrintModel hands it over.
+PrintEstimate::Job MainWindow::estimateJob(const PrintModelTable& table) const
+{
+    PrintEstimate::Job job;
+    job.totalFrames = m_frameCount;
+    job.baseAdded = ui->checkBoxAddBase->isChecked();
+    job.frameWaitTime = ui->spinFramesDelay->value();
+    job.exposureTable = table;
+    job.preMovementMs = PrintRunControl::preMovementTime(SETTINGS_PRE_TIME);
+    job.postMovementMs = PrintRunControl::postMovementTime(SETTINGS_POST_TIME);
+    job.upDown = ui->checkBoxSuGiu->isChecked();
+    job.layerThicknessUm = m_layerThickness;
+    return job;
+}
+
+// The board of the chosen port (the last one measured on when none is chosen): its measured
+// time per movement step from settings.ini, or the design's times.
+PrintEstimate::Board MainWindow::estimateBoard() const
+{
+    PrintEstimate::Board board;
+    const QString port = m_printer ? m_printer->getPortName() : QString();
+    board.movementMs = MovementTimes::find(
+        m_settingsWindow->readParameter(SETTINGS_PARAMETER_MOVEMENT_MS, SETTINGS_PRINTER_SECTION),
+        port);
+    return board;
+}
+
+// The estimated time of the open package in lblETA and lblRemaining: on opening it and on every
+// change of the table or the times. Not while a print runs (the print shows its own).
+void MainWindow::showEstimate()
+{
+    if (m_frameCount == ZYL_UNDEF_INT || printRunning())
+        return;
+    const std::unique_ptr<PrintModelTable> table(readFramesTimeTable());
+    if (!table)
+        return; // an invalid table: the last estimate stays until it is valid again
+    const QString total =
+        PrintRunControl::formatTime(PrintEstimate::totalMs(estimateJob(*table), estimateBoard()));
     ui->lblRemaining->setText(total);
     ui->lblETA->setText(total);
 }
