@@ -14,8 +14,8 @@
 // inside the event loop.
 
 #include "gui/stlviewer.h"
-#include "model/stlmodelinstance.h"
 #include "model/stlreader.h"
+#include "scene/stlmodelinstance.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 #include "app/constants.h"
 #include "app/fileaccess.h"
 #include "model/corethreads.h"
-#include "model/offscreenscene.h"
+#include "scene/offscreenscene.h"
 #include "settings/settingsfile.h"
 #include "settings/settingsglobals.h"
 #include "slicer/layerpackage.h"

@@ -14,7 +14,7 @@ add_library(strativa-cli-commands MODULE
     cli/cmd_slice.h cli/cmd_slice.cpp
     cli/cmd_gradient.h cli/cmd_gradient.cpp
 )
-target_link_libraries(strativa-cli-commands PRIVATE strativa_engine)
+target_link_libraries(strativa-cli-commands PRIVATE strativa_scene)
 set_target_properties(strativa-cli-commands PROPERTIES
     PREFIX "" OUTPUT_NAME strativa-cli-commands SUFFIX ".so" CXX_VISIBILITY_PRESET hidden)
 # Only the entry point is exported; the engine's symbols stay inside the module.

@@ -7,10 +7,10 @@
 #include "app/constants.h"
 #include "gui/stlviewer.h"
 #include "model/numberformat.h"
-#include "model/stlmodelinstance.h"
 #include "model/stlreader.h"
+#include "printer/printareas.h"
 #include "printing/modelinfo.h"
-#include "projector/printareas.h"
+#include "scene/stlmodelinstance.h"
 #include "settings/resin.h"
 #include "ui_mainwindow.h"
 

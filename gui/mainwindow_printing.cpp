@@ -5,10 +5,9 @@
 #include "ui_mainwindow.h"
 
 #include "app/constants.h"
-#include "app/keepalive.h"
 #include "app/logger.h"
+#include "gui/keepalive.h"
 #include "gui/settingswindow.h"
-#include "model/stlmodelinstance.h"
 #include "printer/commands.h"
 #include "printer/printer.h"
 #include "printing/modelinfo.h"
@@ -16,6 +15,7 @@
 #include "printing/printruncontrol.h"
 #include "printing/printthread.h"
 #include "projector/projector.h"
+#include "scene/stlmodelinstance.h"
 #include "settings/settingsglobals.h"
 #include "slicer/layerpackage.h"
 

@@ -1,6 +1,6 @@
 #include "gui/stlviewer.h"
 
-#include "model/stlmodelinstance.h"
+#include "scene/stlmodelinstance.h"
 
 #include <QMouseEvent>
 #include <QOpenGLContext>

@@ -5,7 +5,7 @@
 // the context, the mouse and the 20 ms repaint timer. It points to the main window's model
 // instances in the window's order and never owns them. GUI thread only.
 
-#include "model/scenerenderer.h"
+#include "scene/scenerenderer.h"
 
 #include <QColor>
 #include <QImage>

@@ -2,7 +2,7 @@
 
 #include "model/numberformat.h"
 #include "model/stlreader.h"
-#include "projector/printareas.h"
+#include "printer/printareas.h"
 
 ModelFigures modelFigures(const STLReader& model)
 {

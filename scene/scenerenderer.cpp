@@ -1,9 +1,9 @@
-#include "model/scenerenderer.h"
+#include "scene/scenerenderer.h"
 
-#include "model/scenedraw.h"
-#include "model/scenesplitter.h"
-#include "model/stlmodelinstance.h"
 #include "model/stlreader.h"
+#include "scene/scenedraw.h"
+#include "scene/scenesplitter.h"
+#include "scene/stlmodelinstance.h"
 
 #include <QOpenGLShaderProgram>
 #include <QVector>
@@ -12,7 +12,7 @@
 
 #include <mutex>
 
-// The bed plate and the shaders live in the engine's own resource collection, which a static
+// The bed plate and the shaders live in the scene's own resource collection, which a static
 // library does not register by itself.
 static void initSceneResources()
 {

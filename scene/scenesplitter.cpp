@@ -1,7 +1,7 @@
-#include "model/scenesplitter.h"
+#include "scene/scenesplitter.h"
 
 #include "model/corethreads.h"
-#include "model/sceneworker.h"
+#include "scene/sceneworker.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLShaderProgram>

@@ -10,7 +10,7 @@
 // memory can be split (SceneDraw::memory). GUI thread only; every call needs the scene's context
 // to be current.
 
-#include "model/scenedraw.h"
+#include "scene/scenedraw.h"
 
 #include <QOpenGLFunctions>
 #include <QSize>

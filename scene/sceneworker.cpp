@@ -2,7 +2,7 @@
 // only), so its GL calls go to the GL library's own entry points.
 #define GL_GLEXT_PROTOTYPES 1
 
-#include "model/sceneworker.h"
+#include "scene/sceneworker.h"
 
 #include <QGuiApplication>
 #include <QMutexLocker>

@@ -1,4 +1,4 @@
-#include "model/stlmodelinstance.h"
+#include "scene/stlmodelinstance.h"
 
 #include "model/corethreads.h"
 

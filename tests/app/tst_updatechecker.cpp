@@ -1,4 +1,5 @@
 #include "app/updatechecker.h"
+#include "gui/updatemessage.h"
 
 #include "tests/support/testsupport.h"
 
@@ -194,7 +195,7 @@ void TstUpdateChecker::updateMessage()
             shownTitle = box->windowTitle();
     });
     TestSupport::answerNextMessageBox(QMessageBox::Ok);
-    UpdateChecker::showUpdateMessage(nullptr);
+    showUpdateMessage(nullptr);
     QCOMPARE(shownTitle, QString("New update available!"));
 }
 

@@ -2,7 +2,7 @@
 // lit model, the selected model, and the orbit and zoom rules through real mouse and wheel events.
 
 #include "gui/stlviewer.h"
-#include "model/stlmodelinstance.h"
+#include "scene/stlmodelinstance.h"
 #include "tests/support/meshbuilder.h"
 #include "tests/support/testsupport.h"
 

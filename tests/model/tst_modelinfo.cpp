@@ -2,8 +2,8 @@
 // and the choice of the smallest print area that holds a model.
 
 #include "model/stlreader.h"
+#include "printer/printareas.h"
 #include "printing/modelinfo.h"
-#include "projector/printareas.h"
 #include "tests/support/meshbuilder.h"
 #include "tests/support/testsupport.h"
 

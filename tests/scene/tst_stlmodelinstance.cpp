@@ -1,8 +1,8 @@
 // Tests of model instances: arrays and vertex buffer (with a real OpenGL context under Xvfb),
 // and the placement rules.
 
-#include "model/scenedraw.h"
-#include "model/stlmodelinstance.h"
+#include "scene/scenedraw.h"
+#include "scene/stlmodelinstance.h"
 #include "tests/support/meshbuilder.h"
 #include "tests/support/testsupport.h"
 
