@@ -71,7 +71,6 @@ protected:
 private slots:
     void repaint();
     void contextLost();
-    void prepareSplitting();
 
 private:
     void releaseGL();
