@@ -177,7 +177,7 @@ bool SceneRenderer::setupBedVertices(QString* error)
     for (const STLReader::Facet& f : facets) {
         for (const STLReader::Vertex& v : {f.a(), f.b(), f.c()})
             positions.append(QVector3D(v.x, v.y, v.z - h));
-        const QVector3D n = f.n().toVector3D();
+        const QVector3D n = toVector3D(f.n());
         normals << n << n << n;
     }
     bedVertexCount = positions.size();
