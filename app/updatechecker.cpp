@@ -1,5 +1,6 @@
 #include "app/updatechecker.h"
 
+#include "app/buildsettings.h"
 #include "app/constants.h"
 
 #include <QNetworkAccessManager>

@@ -1,6 +1,7 @@
 // The module strativa-cli-commands.so: the commands of strativa-cli that need Qt (slice draws its
 // thumbnail with OpenGL, gradient reads and writes images), loaded by the executable only when one
 // of them runs (cli/main.cpp).
+#include "app/buildsettings.h"
 #include "cli/cmd_gradient.h"
 #include "cli/cmd_slice.h"
 

@@ -6,6 +6,7 @@
 #include "ui_about.h"
 #include "ui_mainwindow.h"
 
+#include "app/buildsettings.h"
 #include "app/constants.h"
 #include "app/logger.h"
 #include "app/updatechecker.h"

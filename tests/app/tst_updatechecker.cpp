@@ -1,3 +1,4 @@
+#include "app/buildsettings.h"
 #include "app/updatechecker.h"
 #include "gui/updatemessage.h"
 
