@@ -2,5 +2,6 @@ list(APPEND STRATIVA_ENGINE_SOURCES
     app/constants.h app/constants.cpp
     app/logger.h app/logger.cpp
     app/fileaccess.h app/fileaccess.cpp
+    app/packagemarkers.h app/packagemarkers.cpp
     app/updatechecker.h app/updatechecker.cpp
 )

@@ -6,10 +6,10 @@
 
 #include "app/constants.h"
 #include "gui/stlviewer.h"
+#include "model/modelinfo.h"
 #include "model/numberformat.h"
 #include "model/stlreader.h"
 #include "printer/printareas.h"
-#include "printing/modelinfo.h"
 #include "scene/stlmodelinstance.h"
 #include "settings/resin.h"
 #include "ui_mainwindow.h"

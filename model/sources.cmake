@@ -7,4 +7,6 @@ list(APPEND STRATIVA_ENGINE_SOURCES
     model/corethreads.h model/corethreads.cpp
     model/modelchecks.h model/modelchecks.cpp
     model/numberformat.h model/numberformat.cpp
+    model/modelinfo.h model/modelinfo.cpp
+    model/resincosts.h model/resincosts.cpp
 )

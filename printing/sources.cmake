@@ -3,5 +3,4 @@ list(APPEND STRATIVA_GUI_SOURCES
     printing/printthread.h printing/printthread.cpp
     printing/exposuretable.h printing/exposuretable.cpp
     printing/printruncontrol.h printing/printruncontrol.cpp
-    printing/modelinfo.h printing/modelinfo.cpp
 )
