@@ -241,3 +241,5 @@ void STLViewer::paintGL()
     m_painted = sceneState();
     m_renderer->paint(m_camera, instances);
 }
+
+#include "moc_stlviewer.cpp"
