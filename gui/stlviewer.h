@@ -51,6 +51,7 @@ public:
     // whether the last frame was drawn in parts. The picture is the same either way.
     void setDrawingMode(SceneRenderer::DrawingMode mode);
     bool lastFrameWasSplit() const { return m_renderer->lastFrameWasSplit(); }
+    bool splitWorkersRunning() const { return m_renderer->splitWorkersRunning(); }
 
 public slots:
     // Grabs the rendered frame and hands a copy to sgnSendScreenShot.

@@ -148,6 +148,11 @@ bool SceneRenderer::startSplitter()
     return m_splitter->isStarted();
 }
 
+bool SceneRenderer::splitWorkersRunning() const
+{
+    return m_splitter && m_splitter->isStarted();
+}
+
 // The workers, their threads and display connections go; the next frame that splits starts new
 // ones. The context must be current.
 void SceneRenderer::stopSplitter()

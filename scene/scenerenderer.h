@@ -95,6 +95,7 @@ public:
     void setDrawingMode(DrawingMode mode) { m_mode = mode; }
     DrawingMode drawingMode() const { return m_mode; }
     bool lastFrameWasSplit() const { return m_lastFrameSplit; }
+    bool splitWorkersRunning() const; // started, not stopped since
     bool isSoftwareRenderer() const { return m_softwareRenderer; }
 
 private:
