@@ -1,8 +1,9 @@
 #include "meshcore/taskrunner.h"
 
+#include "meshcore/cpucount.h"
+
 #include <algorithm>
 #include <atomic>
-#include <sched.h>
 #include <thread>
 #include <vector>
 
@@ -23,12 +24,9 @@ int ThreadRunner::threadCount() const
 {
     if (m_threads > 0)
         return m_threads;
-    // The cores this process may run on (taskset, a container's limit), not all the machine's
-    // (QThread::idealThreadCount counts those): no more threads than can run at once.
-    cpu_set_t cpus;
-    const int allowed = ::sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
-    m_threads =
-        std::max(1, allowed > 0 ? allowed : static_cast<int>(std::thread::hardware_concurrency()));
+    // The cores this process may run on (taskset, a container's limit), not all the machine's:
+    // no more threads than can run at once.
+    m_threads = usableCpuCount();
     return m_threads;
 }
 

@@ -1,5 +1,6 @@
 #include "model/scenesplitter.h"
 
+#include "meshcore/cpucount.h"
 #include "model/corethreads.h"
 #include "model/sceneworker.h"
 
@@ -26,7 +27,7 @@ SceneSplitter::~SceneSplitter() = default;
 // Four parts per worker balance the workers better than one (eight gain nothing more).
 int SceneSplitter::partsForThisMachine()
 {
-    const int cores = QThread::idealThreadCount();
+    const int cores = MeshCore::usableCpuCount();
     return cores < 4 ? 1 : std::min(MAX_PARTS, cores);
 }
 
