@@ -71,8 +71,10 @@ FacetSchedule::FacetSchedule(const QVector<Mesh::Facet>& facets, const std::vect
     });
     m_firstOffsets.assign(size_t(layers) + 1, 0);
     for (int i = 0; i < count; ++i) {
-        if (first[size_t(i)] < layers)
+        if (first[size_t(i)] < layers) {
             ++m_firstOffsets[size_t(first[size_t(i)]) + 1];
+            m_crossings += m_lastLayer[size_t(i)] - first[size_t(i)] + 1;
+        }
     }
     for (int k = 0; k < layers; ++k)
         m_firstOffsets[k + 1] += m_firstOffsets[k];
@@ -86,6 +88,8 @@ FacetSchedule::FacetSchedule(const QVector<Mesh::Facet>& facets, const std::vect
 
 const std::vector<int>& FacetSchedule::facetsAt(int layer)
 {
+    if (layer == m_layer)
+        return m_active;
     Q_ASSERT(layer == m_layer + 1);
     m_layer = layer;
     // Merge the facets still crossing with those starting here, both in ascending order.

@@ -54,9 +54,15 @@ void cutFacets(const QVector<Facet>& facets, double z, std::vector<Segment>& out
 void cutFacets(const QVector<Facet>& facets, const std::vector<int>& positions, double z,
                std::vector<Segment>& out)
 {
+    cutFacets(facets, positions.data(), positions.data() + positions.size(), z, out);
+}
+
+void cutFacets(const QVector<Facet>& facets, const int* begin, const int* end, double z,
+               std::vector<Segment>& out)
+{
     const Facet* data = facets.constData();
-    for (int i : positions)
-        cutFacet(data[i], z, out);
+    for (const int* i = begin; i != end; ++i)
+        cutFacet(data[*i], z, out);
 }
 
 void removeZeroLength(std::vector<Segment>& segments)
