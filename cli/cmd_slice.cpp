@@ -4,6 +4,7 @@
 #include "app/fileaccess.h"
 #include "model/corethreads.h"
 #include "model/offscreenscene.h"
+#include "model/stlmodelinstance.h"
 #include "settings/settingsfile.h"
 #include "settings/settingsglobals.h"
 #include "slicer/layerpackage.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
@@ -200,6 +202,25 @@ static void chooseOutputFolder(const SliceOptions& o)
         SLICER_WORKING_DIR = folderWithSeparator(stored); // a hand-edited value may lack the "/"
 }
 
+// The model page's 3D view of the model on the bed, drawn offscreen from the facets the slicer
+// has read (the file is not read again); a null image and the reason when this platform cannot
+// draw.
+static QImage renderThumbnail(const STLReader& model, QString* reason)
+{
+    OffscreenScene scene;
+    if (!scene.create(OffscreenScene::THUMBNAIL_SIZE, OffscreenScene::BACKGROUND, reason))
+        return QImage();
+    if (!scene.makeCurrent()) {
+        *reason = QStringLiteral("the OpenGL context cannot be made current");
+        return QImage();
+    }
+    STLModelInstance instance(STLReader::sharing(model)); // uploads into the scene's context
+    scene.doneCurrent();
+    const QImage image = scene.render({&instance});
+    scene.makeCurrent(); // the instance's buffer goes with the context current
+    return image;
+}
+
 QCoreApplication* createApplication(int& argc, char** argv)
 {
     if (argc < 2 || qstrcmp(argv[1], "slice") != 0)
@@ -240,20 +261,30 @@ int runSlice(const QStringList& args)
     QString packagePath;
     QObject::connect(&slicer, &Slicer::sgnNotifyZylCreation,
                      [&packagePath](const QString& path) { packagePath = path; });
-    // The thumbnail: the viewer's scene drawn offscreen, when this platform can draw at all.
-    QObject::connect(&slicer, &Slicer::sgnAskForScreenShot, [&slicer, &options, &progress]() {
+    // The thumbnail: asked for before the first layer and drawn at the run's first look at its
+    // events, while the pool's threads cut the first layers; a run that ends before that draws
+    // it at its end.
+    bool thumbnailDrawn = false;
+    const auto drawThumbnail = [&slicer, &progress, &thumbnailDrawn]() {
+        if (thumbnailDrawn)
+            return;
+        thumbnailDrawn = true;
         QString reason;
-        const QImage image =
-            OffscreenScene::renderModel(options.file, OffscreenScene::THUMBNAIL_SIZE, &reason);
+        const QImage image = renderThumbnail(*slicer.reader(), &reason);
         if (!image.isNull()) {
             slicer.writeThumbnail(image);
             return;
         }
         progress.clearLine();
         std::fprintf(stderr, "strativa-cli slice: thumbnail skipped: %s\n", qPrintable(reason));
+    };
+    QObject::connect(&slicer, &Slicer::sgnAskForScreenShot, &slicer, [&slicer, &drawThumbnail]() {
+        QTimer::singleShot(0, &slicer, drawThumbnail);
     });
     QString error;
     const bool done = slicer.engage(error);
+    if (done)
+        drawThumbnail();
     progress.clearLine();
     err.flush();
     if (!done) {

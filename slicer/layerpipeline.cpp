@@ -126,29 +126,59 @@ void LayerPipeline::step(int seen, int timeoutMs)
     const auto written = [this] {
         return std::min(m_layersDone[MainFile], m_layersDone[PreviewFile]);
     };
-    if (m_threads == 1 && written() > seen)
-        return;
-    while (!m_stopped && m_nextLayer < layers) {
-        Block& block = *m_blocks[size_t(m_handedOut % int(m_blocks.size()))];
-        if (block.sequence != -1)
-            break;
-        lock.unlock();
-        fillBlock(block);
-        lock.relock();
-        const int sequence = m_handedOut++;
-        block.sequence = sequence;
-        block.done = false;
-        block.written[MainFile] = block.written[PreviewFile] = false;
-        ++m_tasks;
-        if (m_threads == 1) {
-            lock.unlock();
-            runBlock(sequence);
+    if (m_threads == 1) {
+        if (written() > seen || m_stopped || m_nextLayer >= layers)
             return;
-        }
-        m_pool.start([this, sequence] { runBlock(sequence); });
+        const int sequence = placeBlock(lock);
+        lock.unlock();
+        runBlock(sequence);
+        return;
     }
+    handOut(lock);
     if (!m_stopped && written() <= seen && written() < layers)
         m_changed.wait(&m_lock, ulong(std::max(0, timeoutMs)));
+}
+
+void LayerPipeline::start()
+{
+    QMutexLocker lock(&m_lock);
+    if (m_threads > 1)
+        handOut(lock);
+}
+
+// Fills the next block of the ring (free) with the next layers and gives it its sequence
+// number; called under the lock, which it lets go while it reads the schedule.
+int LayerPipeline::placeBlock(QMutexLocker& lock)
+{
+    Block& block = *m_blocks[size_t(m_handedOut % int(m_blocks.size()))];
+    lock.unlock();
+    fillBlock(block);
+    lock.relock();
+    const int sequence = m_handedOut++;
+    block.sequence = sequence;
+    block.done = false;
+    block.written[MainFile] = block.written[PreviewFile] = false;
+    ++m_tasks;
+    return sequence;
+}
+
+// Starts a task for every free block of the ring, unless another thread does so already. Called
+// under the lock by the calling thread and by every task that ends, so the blocks keep being
+// handed out while the calling thread is busy elsewhere (drawing the thumbnail). The check for
+// a free block and the hand-back of the role happen under one hold of the lock, so that a block
+// freed meanwhile is either seen here or finds the role free.
+void LayerPipeline::handOut(QMutexLocker& lock)
+{
+    if (m_handingOut)
+        return;
+    m_handingOut = true;
+    const int layers = int(m_heights.size());
+    while (!m_stopped && m_nextLayer < layers &&
+           m_blocks[size_t(m_handedOut % int(m_blocks.size()))]->sequence == -1) {
+        const int sequence = placeBlock(lock);
+        m_pool.start([this, sequence] { runBlock(sequence); });
+    }
+    m_handingOut = false;
 }
 
 void LayerPipeline::stop()
@@ -185,6 +215,8 @@ void LayerPipeline::runBlock(int sequence)
     writeDue(PreviewFile);
     QMutexLocker lock(&m_lock);
     --m_tasks;
+    if (m_threads > 1)
+        handOut(lock);
     m_changed.wakeAll();
 }
 

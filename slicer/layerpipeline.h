@@ -1,13 +1,14 @@
 #pragma once
-// The layers of one run cut on several threads and written in layer order. The calling thread
-// walks the facet schedule and groups consecutive layers into blocks of about equal work (the
-// facets they cut), each handed to one task on the thread pool; a task cuts, chains, orders and
-// formats its block's layers into the block's two texts, and the task that completes the next
-// block due in a file writes it (and any that follow it, already done) in one write, so the two
-// files are written by two threads at once while the other blocks are cut. One wake-up of the
-// calling thread per block, not per layer: a run of many cheap layers pays for its threads only
-// once per few thousand facets. Only the facets (read-only) are shared between the tasks.
-// Memory: a ring of a few blocks more than threads, each of at most Blocking::maxCost crossings.
+// The layers of one run cut on several threads and written in layer order. The facet schedule is
+// walked (by the calling thread, or by a task that has just ended) and consecutive layers are
+// grouped into blocks of about equal work (the facets they cut), each handed to one task on the
+// thread pool; a task cuts, chains, orders and formats its block's layers into the block's two
+// texts, and the task that completes the next block due in a file writes it (and any that follow
+// it, already done) in one write, so the two files are written by two threads at once while the
+// other blocks are cut. One wake-up of the calling thread per block, not per layer: a run of
+// many cheap layers pays for its threads only once per few thousand facets. Only the facets
+// (read-only) are shared between the tasks. Memory: a ring of a few blocks more than threads,
+// each of at most Blocking::maxCost crossings (or one layer).
 
 #include "model/stlreader.h"
 #include "slicer/facetschedule.h"
@@ -15,6 +16,7 @@
 
 #include <QByteArray>
 #include <QMutex>
+#include <QMutexLocker>
 #include <QString>
 #include <QVector>
 #include <QWaitCondition>
@@ -59,10 +61,14 @@ public:
     LayerPipeline(const LayerPipeline&) = delete;
     LayerPipeline& operator=(const LayerPipeline&) = delete;
 
-    // On the calling thread: hands out the blocks that fit into the ring; then, unless more than
-    // `seen` layers are written already, waits at most timeoutMs for the next block (with one
-    // thread: cuts and writes it here). The caller counts the layers as it reports them.
+    // On the calling thread: hands out the blocks that fit into the ring (the tasks go on
+    // handing out blocks as they end, also between calls); then, unless more than `seen` layers
+    // are written already, waits at most timeoutMs for the next block (with one thread: cuts and
+    // writes it here). The caller counts the layers as it reports them.
     void step(int seen, int timeoutMs);
+    // Hands out the first blocks without waiting (several threads; nothing with one), so that
+    // the tasks are at work while the calling thread does something else first.
+    void start();
     // Stops handing out layers and waits until no task of the run is left.
     void stop();
 
@@ -80,6 +86,8 @@ private:
     };
 
     void fillBlock(Block& block);
+    int placeBlock(QMutexLocker& lock);
+    void handOut(QMutexLocker& lock);
     void runBlock(int sequence);
     void writeDue(File file);
     std::unique_ptr<LayerSlicer> takeSlicer();
@@ -95,7 +103,7 @@ private:
     QThreadPool& m_pool;
     const Sink m_sinks[2];
 
-    int m_nextLayer = 0; // next layer to place in a block (the calling thread's, in step)
+    int m_nextLayer = 0; // next layer to place in a block (the hand-out role's)
 
     mutable QMutex m_lock;
     QWaitCondition m_changed; // a block written, a task ended
@@ -105,6 +113,7 @@ private:
     int m_nextDue[2] = {0, 0};          // next block to write, per file
     int m_layersDone[2] = {0, 0};       // layers written, per file
     bool m_writing[2] = {false, false}; // a task is writing this file
+    bool m_handingOut = false;          // a thread is filling blocks
     int m_tasks = 0;                    // tasks queued or running
     bool m_stopped = false;
     std::atomic<bool> m_cancel{false}; // m_stopped, read by the tasks between layers
