@@ -42,11 +42,10 @@ static const char* const SLICE_USAGE =
     "\n"
     "The thumbnail is the model page's 3D view of the model on the bed, 718 x 668 pixels as in\n"
     "the window at its start size, drawn with OpenGL without opening a window. That needs an\n"
-    "X server (DISPLAY; Xvfb will do, Mesa's software renderer is enough): the xcb platform is\n"
-    "used when DISPLAY is set, and QT_QPA_PLATFORM=offscreen draws too while DISPLAY reaches a\n"
-    "server. Without an X server the offscreen and minimal platforms cannot make an OpenGL\n"
-    "context: the package is made all the same, without NAME.png, and one line on stderr says\n"
-    "that the thumbnail was skipped.\n"
+    "X server (DISPLAY; Xvfb will do, Mesa's software renderer is enough), reached through the\n"
+    "offscreen platform (QT_QPA_PLATFORM=xcb draws too). Without an X server the\n"
+    "offscreen and minimal platforms cannot make an OpenGL context: the package is made all\n"
+    "the same, without NAME.png, and one line on stderr says that the thumbnail was skipped.\n"
     "Progress is shown on stderr when it is a terminal. Ctrl-C (SIGINT), SIGTERM and SIGHUP (the\n"
     "terminal closed) stop the run like Abort and remove the package folder. \"--\" ends the\n"
     "options: what follows is the model file, even if it begins with \"-\". On success the\n"
@@ -226,11 +225,12 @@ QCoreApplication* createApplication(int& argc, char** argv)
     if (argc < 2 || qstrcmp(argv[1], "slice") != 0)
         return new QCoreApplication(argc, argv);
     // Drawing the thumbnail needs the GUI application and a platform that can make an OpenGL
-    // context: the X server's when there is one, else offscreen (no context: no thumbnail).
-    // A platform chosen by QT_QPA_PLATFORM is kept.
+    // context. The offscreen platform makes one on the X server of DISPLAY (GLX) and connects to
+    // it only then, while the layers are cut (xcb connects at start, about 20 ms before the
+    // first layer); without a server it makes none: no thumbnail. A platform chosen by
+    // QT_QPA_PLATFORM is kept.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM",
-                qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb;offscreen");
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     return new QGuiApplication(argc, argv);
 }
 
