@@ -1,7 +1,9 @@
 #pragma once
 // A hash of the end points of one layer's segments on a grid of 1/4096 mm cells, for finding the
 // segment that continues a chain in expected O(1). Built once per layer; inverting a segment
-// does not change it, and the caller keeps the current list position of every segment.
+// does not change it, and the caller keeps the current list position of every segment. Its
+// tables, and the chaining's work lists (chainBuffers), are kept from layer to layer: one index
+// per thread allocates only while its layers grow. Memory: about 64 bytes per segment.
 
 #include "slicer/segment.h"
 
@@ -20,6 +22,14 @@ public:
     // smallest position; -1 if none.
     int firstCandidate(const QPointF& q, const std::vector<int>& positions, int after) const;
 
+    // The chaining's lists, kept here with the index so that they too outlive a layer.
+    struct ChainBuffers
+    {
+        std::vector<SliceGeometry::Segment> byId;
+        std::vector<int> order, position;
+    };
+    ChainBuffers& chainBuffers() { return m_chain; }
+
 private:
     struct Entry
     {
@@ -27,24 +37,24 @@ private:
         int id;
         int next; // next entry of the same cell, -1 at the end
     };
-    struct Slot
+    struct Slot // 16 bytes: four to a cache line
     {
-        qint64 cx, cy;
+        qint32 cx, cy; // cell numbers fit: the grid ends at GRID_LIMIT
         int head;
         unsigned stamp; // slot in use when equal to m_stamp
     };
     struct PointCell // a point with its cell and home slot, worked out ahead of its insertion
     {
         QPointF point;
-        qint64 cx = 0, cy = 0;
+        qint32 cx = 0, cy = 0;
         size_t slot = 0;
         bool inside = false; // on the grid
     };
-    static bool cellOf(double x, double y, qint64& cx, qint64& cy);
+    static bool cellOf(double x, double y, qint32& cx, qint32& cy);
     void insert(const PointCell& c, int id);
-    int findSlot(qint64 cx, qint64 cy) const;
-    int findSlotFrom(size_t slot, qint64 cx, qint64 cy) const;
-    void scanCell(qint64 cx, qint64 cy, const QPointF& q, const std::vector<int>& positions,
+    int findSlot(qint32 cx, qint32 cy) const;
+    int findSlotFrom(size_t slot, qint32 cx, qint32 cy) const;
+    void scanCell(qint32 cx, qint32 cy, const QPointF& q, const std::vector<int>& positions,
                   int after, int& best, int& bestPos) const;
 
     std::vector<Slot> m_slots;
@@ -52,4 +62,5 @@ private:
     std::vector<int> m_outside; // entries too far out (or not finite) for the grid
     size_t m_mask = 0;
     unsigned m_stamp = 0;
+    ChainBuffers m_chain;
 };

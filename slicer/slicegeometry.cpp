@@ -87,9 +87,14 @@ void chainSegments(std::vector<Segment>& segments, EndpointIndex& index)
     const int n = int(segments.size());
     if (n < 2)
         return;
-    std::vector<Segment> byId(segments);
+    EndpointIndex::ChainBuffers& buffers = index.chainBuffers();
+    std::vector<Segment>& byId = buffers.byId;
+    std::vector<int>& order = buffers.order;
+    std::vector<int>& position = buffers.position;
+    byId.assign(segments.begin(), segments.end());
     bool indexed = false;
-    std::vector<int> order(n), position(n);
+    order.resize(size_t(n));
+    position.resize(size_t(n));
     for (int k = 0; k < n; ++k)
         order[k] = position[k] = k;
     auto exchange = [&](int u, int v) {
