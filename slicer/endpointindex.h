@@ -3,7 +3,7 @@
 // segment that continues a chain in expected O(1). Built once per layer; inverting a segment
 // does not change it, and the caller keeps the current list position of every segment. Its
 // tables, and the chaining's work lists (chainBuffers), are kept from layer to layer: one index
-// per thread allocates only while its layers grow. Memory: about 64 bytes per segment.
+// per thread allocates only while its layers grow. Memory: about 90 bytes per segment.
 
 #include "slicer/segment.h"
 
@@ -25,7 +25,6 @@ public:
     // The chaining's lists, kept here with the index so that they too outlive a layer.
     struct ChainBuffers
     {
-        std::vector<SliceGeometry::Segment> byId;
         std::vector<int> order, position;
     };
     ChainBuffers& chainBuffers() { return m_chain; }

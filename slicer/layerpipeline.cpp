@@ -21,7 +21,7 @@ struct LayerPipeline::Block
     int count = 0;              // layers
     std::vector<int> positions; // the facets of every layer, one after the other
     std::vector<int> offsets;   // layer k's in positions[offsets[k] .. offsets[k + 1])
-    QByteArray text[2];
+    SvgText::LayerText text;    // the layers' groups, one after the other
 };
 
 LayerPipeline::LayerPipeline(const QVector<STLReader::Facet>& facets,
@@ -47,9 +47,9 @@ LayerPipeline::LayerPipeline(const QVector<STLReader::Facet>& facets,
         m_threads = 1;
     m_blockCost = std::clamp(work / (qint64(m_threads) * BLOCKS_PER_THREAD), blocking.minCost,
                              std::max(blocking.minCost, blocking.maxCost));
-    // A few blocks beyond one per thread keep every thread busy while the writers catch up;
+    // Two blocks beyond one per thread keep every thread busy while the writers catch up;
     // one thread cuts and writes on the calling thread, one block at a time.
-    const int ring = m_threads == 1 ? 1 : m_threads + 3;
+    const int ring = m_threads == 1 ? 1 : m_threads + 2;
     for (int k = 0; k < ring; ++k)
         m_blocks.push_back(std::make_unique<Block>());
 }
@@ -193,8 +193,7 @@ void LayerPipeline::stop()
 void LayerPipeline::runBlock(int sequence)
 {
     Block& block = *m_blocks[size_t(sequence % int(m_blocks.size()))];
-    block.text[MainFile].resize(0);
-    block.text[PreviewFile].resize(0);
+    block.text.clear();
     if (!m_cancel.load(std::memory_order_relaxed)) {
         std::unique_ptr<LayerSlicer> slicer = takeSlicer();
         const int* positions = block.positions.data();
@@ -202,8 +201,7 @@ void LayerPipeline::runBlock(int sequence)
             const int layer = block.first + k;
             slicer->appendLayer(m_facets, positions + block.offsets[size_t(k)],
                                 positions + block.offsets[size_t(k) + 1], m_heights[size_t(layer)],
-                                layer + 1, m_footprint, m_hollow, block.text[MainFile],
-                                block.text[PreviewFile]);
+                                layer + 1, m_footprint, m_hollow, block.text);
         }
         giveSlicer(std::move(slicer));
     }
@@ -236,7 +234,8 @@ void LayerPipeline::writeDue(File file)
             break;
         lock.unlock();
         QString error;
-        const bool ok = m_sinks[file](block.text[file], error);
+        const bool ok =
+            m_sinks[file](file == MainFile ? block.text.main : block.text.preview, error);
         lock.relock();
         if (!ok) {
             if (!m_failed)

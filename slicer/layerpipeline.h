@@ -7,7 +7,7 @@
 // it, already done) in one write, so the two files are written by two threads at once while the
 // other blocks are cut. One wake-up of the calling thread per block, not per layer: a run of
 // many cheap layers pays for its threads only once per few thousand facets. Only the facets
-// (read-only) are shared between the tasks. Memory: a ring of a few blocks more than threads,
+// (read-only) are shared between the tasks. Memory: a ring of two blocks more than threads,
 // each of at most Blocking::maxCost crossings (or one layer).
 
 #include "model/stlreader.h"
@@ -43,8 +43,8 @@ public:
     // thread alone (handing it out would cost more than it saves).
     struct Blocking
     {
-        qint64 minCost = 8192;
-        qint64 maxCost = 32768;
+        qint64 minCost = 4096;
+        qint64 maxCost = 8192;
         qint64 serialBelow = 65536;
     };
     static constexpr int LAYER_COST = 64;

@@ -11,24 +11,23 @@ void LayerSlicer::sliceLayer(const QVector<Mesh::Facet>& facets, const std::vect
         SliceGeometry::cutFacets(facets, *positions, z, m_segments);
     else
         SliceGeometry::cutFacets(facets, z, m_segments);
+    out.clear();
     formatLayer(z, layerNumber, footprint, hollow, out);
 }
 
 void LayerSlicer::appendLayer(const QVector<Mesh::Facet>& facets, const int* begin, const int* end,
                               double z, int layerNumber, const SvgText::Footprint& footprint,
-                              bool hollow, QByteArray& main, QByteArray& preview)
+                              bool hollow, SvgText::LayerText& out)
 {
     m_segments.clear();
+    m_segments.reserve(size_t(end - begin)); // at most one segment per facet: no doubling
     SliceGeometry::cutFacets(facets, begin, end, z, m_segments);
-    formatLayer(z, layerNumber, footprint, hollow, m_text);
-    main += m_text.main;
-    preview += m_text.preview;
+    formatLayer(z, layerNumber, footprint, hollow, out);
 }
 
 void LayerSlicer::formatLayer(double z, int layerNumber, const SvgText::Footprint& footprint,
                               bool hollow, SvgText::LayerText& out)
 {
-    out.clear();
     SvgText::openLayer(out, layerNumber, z, footprint);
     SliceGeometry::removeZeroLength(m_segments);
     SliceGeometry::chainSegments(m_segments, m_index);

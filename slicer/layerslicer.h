@@ -19,11 +19,11 @@ public:
     void sliceLayer(const QVector<Mesh::Facet>& facets, const std::vector<int>* positions, double z,
                     int layerNumber, const SvgText::Footprint& footprint, bool hollow,
                     SvgText::LayerText& out);
-    // The same for the facets at the positions [begin, end) (ascending), the layer's two texts
-    // appended to `main` and `preview`.
+    // The same for the facets at the positions [begin, end) (ascending), the layer group
+    // appended to the layers already in `out`.
     void appendLayer(const QVector<Mesh::Facet>& facets, const int* begin, const int* end, double z,
                      int layerNumber, const SvgText::Footprint& footprint, bool hollow,
-                     QByteArray& main, QByteArray& preview);
+                     SvgText::LayerText& out);
 
     // The 4 mm inward offset of a solid contour: points truncated toward zero to whole mm,
     // round joins, miter limit 2, arc tolerance 0.25. Empty when the contour is too small.
@@ -33,12 +33,11 @@ public:
     const SliceGeometry::Contours& contours() const { return m_contours; }
 
 private:
-    // Chains the segments cut into m_segments and writes the layer group into `out`.
+    // Chains the segments cut into m_segments and appends the layer group to `out`.
     void formatLayer(double z, int layerNumber, const SvgText::Footprint& footprint, bool hollow,
                      SvgText::LayerText& out);
 
     std::vector<SliceGeometry::Segment> m_segments;
-    SvgText::LayerText m_text; // appendLayer's layer, before it is appended
     EndpointIndex m_index;
     SliceGeometry::Contours m_contours;
 };

@@ -72,6 +72,28 @@ void removeZeroLength(std::vector<Segment>& segments)
                    segments.end());
 }
 
+// segments[k] becomes the segment at order[k], by following the permutation's cycles: O(n)
+// moves and no second list of segments. `done` is the work space (n entries).
+static void permuteInPlace(std::vector<Segment>& segments, const std::vector<int>& order,
+                           std::vector<int>& done)
+{
+    const int n = int(segments.size());
+    std::fill(done.begin(), done.begin() + n, 0);
+    for (int start = 0; start < n; ++start) {
+        if (done[start] || order[start] == start)
+            continue;
+        const Segment first = segments[start];
+        int k = start;
+        while (order[k] != start) {
+            segments[k] = segments[order[k]];
+            done[k] = 1;
+            k = order[k];
+        }
+        segments[k] = first;
+        done[k] = 1;
+    }
+}
+
 // Positions after i that are looked at directly before the end-point index is asked.
 static constexpr int CLOSE_WINDOW = 4;
 
@@ -87,11 +109,12 @@ void chainSegments(std::vector<Segment>& segments, EndpointIndex& index)
     const int n = int(segments.size());
     if (n < 2)
         return;
+    // The segments stay where they are (their list position is their id) until the order is
+    // known; then they are moved into it in place.
     EndpointIndex::ChainBuffers& buffers = index.chainBuffers();
-    std::vector<Segment>& byId = buffers.byId;
+    std::vector<Segment>& byId = segments;
     std::vector<int>& order = buffers.order;
     std::vector<int>& position = buffers.position;
-    byId.assign(segments.begin(), segments.end());
     bool indexed = false;
     order.resize(size_t(n));
     position.resize(size_t(n));
@@ -142,8 +165,7 @@ void chainSegments(std::vector<Segment>& segments, EndpointIndex& index)
             exchange(i + 1, j);
         }
     }
-    for (int k = 0; k < n; ++k)
-        segments[k] = byId[order[k]];
+    permuteInPlace(segments, order, position);
 }
 
 void assembleContours(const std::vector<Segment>& segments, Contours& out)
