@@ -49,6 +49,7 @@ static constexpr size_t PREFETCH_AHEAD = 8;
 
 void EndpointIndex::build(const std::vector<SliceGeometry::Segment>& segments)
 {
+    m_segments = &segments;
     const size_t points = 2 * segments.size();
     size_t capacity = 16;
     while (capacity < points)
@@ -111,7 +112,7 @@ void EndpointIndex::insert(const PointCell& c, int id)
     const double x = c.point.x(), y = c.point.y();
     if (!c.inside) {
         if (std::isfinite(x) && std::isfinite(y)) {
-            m_entries.push_back(Entry{x, y, id, -1});
+            m_entries.push_back(Entry{id, -1});
             m_outside.push_back(entry);
         }
         return; // a point that is not finite coincides with nothing
@@ -121,8 +122,17 @@ void EndpointIndex::insert(const PointCell& c, int id)
         s = -1 - s;
         m_slots[s] = Slot{c.cx, c.cy, -1, m_stamp};
     }
-    m_entries.push_back(Entry{x, y, id, m_slots[s].head});
+    m_entries.push_back(Entry{id, m_slots[s].head});
     m_slots[s].head = entry;
+}
+
+// An entry stands for one end point of its segment, in its cell; either end point of the
+// segment is tested. That finds the same segments as testing the entry's own point: an end point
+// that coincides with q lies in a cell the query scans (QUERY_REACH), with an entry of its own.
+bool EndpointIndex::touches(const QPointF& q, int id) const
+{
+    const SliceGeometry::Segment& s = (*m_segments)[size_t(id)];
+    return SliceGeometry::coincide(q, s.P()) || SliceGeometry::coincide(q, s.Q());
 }
 
 void EndpointIndex::scanCell(qint32 cx, qint32 cy, const QPointF& q,
@@ -135,7 +145,7 @@ void EndpointIndex::scanCell(qint32 cx, qint32 cy, const QPointF& q,
     for (int e = m_slots[s].head; e >= 0; e = m_entries[e].next) {
         const Entry& en = m_entries[e];
         const int pos = positions[en.id];
-        if (pos > after && pos < bestPos && SliceGeometry::coincide(q, QPointF(en.x, en.y))) {
+        if (pos > after && pos < bestPos && touches(q, en.id)) {
             best = en.id;
             bestPos = pos;
         }
@@ -159,7 +169,7 @@ int EndpointIndex::firstCandidate(const QPointF& q, const std::vector<int>& posi
         // q near the grid's edge: look at every entry (never happens for a real model).
         for (const Entry& en : m_entries) {
             const int pos = positions[en.id];
-            if (pos > after && pos < bestPos && SliceGeometry::coincide(q, QPointF(en.x, en.y))) {
+            if (pos > after && pos < bestPos && touches(q, en.id)) {
                 best = en.id;
                 bestPos = pos;
             }
@@ -169,7 +179,7 @@ int EndpointIndex::firstCandidate(const QPointF& q, const std::vector<int>& posi
     for (int e : m_outside) {
         const Entry& en = m_entries[e];
         const int pos = positions[en.id];
-        if (pos > after && pos < bestPos && SliceGeometry::coincide(q, QPointF(en.x, en.y))) {
+        if (pos > after && pos < bestPos && touches(q, en.id)) {
             best = en.id;
             bestPos = pos;
         }

@@ -3,7 +3,7 @@
 // segment that continues a chain in expected O(1). Built once per layer; inverting a segment
 // does not change it, and the caller keeps the current list position of every segment. Its
 // tables, and the chaining's work lists (chainBuffers), are kept from layer to layer: one index
-// per thread allocates only while its layers grow. Memory: about 90 bytes per segment.
+// per thread allocates only while its layers grow. Memory: about 60 bytes per segment.
 
 #include "slicer/segment.h"
 
@@ -15,7 +15,9 @@
 class EndpointIndex
 {
 public:
-    // Indexes P and Q of every segment; a segment's id is its position in this list.
+    // Indexes P and Q of every segment; a segment's id is its position in this list. The list
+    // is read again by firstCandidate: it must stay where it is (its segments may be turned
+    // round, not moved) until the index is built again.
     void build(const std::vector<SliceGeometry::Segment>& segments);
     // Among the segments whose current position (positions[id]) is greater than `after` and
     // that have an end point coinciding with q (SliceGeometry::coincide), the one with the
@@ -30,9 +32,8 @@ public:
     ChainBuffers& chainBuffers() { return m_chain; }
 
 private:
-    struct Entry
+    struct Entry // one end point of segment `id`, in its cell
     {
-        double x, y;
         int id;
         int next; // next entry of the same cell, -1 at the end
     };
@@ -49,6 +50,7 @@ private:
         size_t slot = 0;
         bool inside = false; // on the grid
     };
+    bool touches(const QPointF& q, int id) const;
     static bool cellOf(double x, double y, qint32& cx, qint32& cy);
     void insert(const PointCell& c, int id);
     int findSlot(qint32 cx, qint32 cy) const;
@@ -57,6 +59,7 @@ private:
                   int after, int& best, int& bestPos) const;
 
     std::vector<Slot> m_slots;
+    const std::vector<SliceGeometry::Segment>* m_segments = nullptr;
     std::vector<Entry> m_entries;
     std::vector<int> m_outside; // entries too far out (or not finite) for the grid
     size_t m_mask = 0;
