@@ -47,9 +47,10 @@ LayerPipeline::LayerPipeline(const QVector<STLReader::Facet>& facets,
         m_threads = 1;
     m_blockCost = std::clamp(work / (qint64(m_threads) * BLOCKS_PER_THREAD), blocking.minCost,
                              std::max(blocking.minCost, blocking.maxCost));
-    // Two blocks beyond one per thread keep every thread busy while the writers catch up;
-    // one thread cuts and writes on the calling thread, one block at a time.
-    const int ring = m_threads == 1 ? 1 : m_threads + 2;
+    // Half as many blocks again as threads, and two, keep every thread busy while the writers
+    // catch up or a thread the system has put aside holds up the next block due; one thread
+    // cuts and writes on the calling thread, one block at a time.
+    const int ring = m_threads == 1 ? 1 : m_threads + m_threads / 2 + 2;
     for (int k = 0; k < ring; ++k)
         m_blocks.push_back(std::make_unique<Block>());
 }

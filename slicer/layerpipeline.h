@@ -7,7 +7,7 @@
 // it, already done) in one write, so the two files are written by two threads at once while the
 // other blocks are cut. One wake-up of the calling thread per block, not per layer: a run of
 // many cheap layers pays for its threads only once per few thousand facets. Only the facets
-// (read-only) are shared between the tasks. Memory: a ring of two blocks more than threads,
+// (read-only) are shared between the tasks. Memory: a ring of 1.5 × threads + 2 blocks,
 // each of at most Blocking::maxCost crossings (or one layer).
 
 #include "model/stlreader.h"
