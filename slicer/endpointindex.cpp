@@ -51,8 +51,11 @@ void EndpointIndex::build(const std::vector<SliceGeometry::Segment>& segments)
 {
     m_segments = &segments;
     const size_t points = 2 * segments.size();
+    // More slots than points, so that a free slot always ends a probe: with every point in a
+    // cell of its own, a table of exactly as many slots would be full, and the probe for a cell
+    // nobody is in (beside a query near a cell's edge) would never end.
     size_t capacity = 16;
-    while (capacity < points)
+    while (capacity <= points)
         capacity <<= 1;
     // A table far larger than the layer needs spreads its few entries over more memory.
     if (m_slots.size() < capacity || m_slots.size() > 2 * capacity) {
