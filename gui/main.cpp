@@ -1,4 +1,5 @@
 #include "gui/mainwindow.h"
+#include "model/corethreads.h"
 
 #include <QApplication>
 #include <QDesktopWidget>
@@ -11,6 +12,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     Q_INIT_RESOURCE(gui);
     Q_INIT_RESOURCE(db);
+    CoreThreads::setThreadCount(0); // both pools sized by the CPUs this process may use
 
     QSurfaceFormat format;
     format.setDepthBufferSize(32);

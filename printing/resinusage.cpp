@@ -1,6 +1,7 @@
 #include "printing/resinusage.h"
 
 #include "model/numberformat.h"
+#include "model/resincosts.h"
 #include "settings/resin.h"
 
 #include <QCoreApplication>
