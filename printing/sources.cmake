@@ -5,4 +5,6 @@ list(APPEND STRATIVA_GUI_SOURCES
     printing/printruncontrol.h printing/printruncontrol.cpp
     printing/resinusage.h printing/resinusage.cpp
     printing/printestimate.h printing/printestimate.cpp
+    printing/printprogress.h printing/printprogress.cpp
+    printing/layertimings.h printing/layertimings.cpp
 )

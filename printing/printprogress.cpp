@@ -1,0 +1,100 @@
+#include "printing/printprogress.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace PrintEstimate;
+
+void PrintProgress::begin(const Job& job, const Board& board, qint64 nowMs)
+{
+    *this = PrintProgress();
+    m_job = job;
+    m_board = board;
+    m_startMs = nowMs;
+    m_beforeStart = totalMs(job, board);
+    m_afterLifts = m_beforeStart;
+}
+
+void PrintProgress::noteLift(double ms)
+{
+    m_movementSum += ms;
+    ++m_movements;
+    m_board.movementMs = m_movementSum / m_movements;
+}
+
+void PrintProgress::noteLayerStep(double ms)
+{
+    noteLift(ms);
+}
+
+double PrintProgress::measuredMovementMs() const
+{
+    return m_movements > 0 ? m_movementSum / m_movements : -1.0;
+}
+
+void PrintProgress::startLiftsDone(qint64 nowMs)
+{
+    // What the start took, and the rest as the lifts' movement time predicts it.
+    m_afterLifts =
+        activeMs(nowMs) + std::llround(framesMs(m_job, m_board, 0) + endMs(m_job, m_board));
+}
+
+qint64 PrintProgress::pausedTotal(qint64 nowMs) const
+{
+    return m_pausedMs + (m_pauseBegan >= 0 ? std::max<qint64>(0, nowMs - m_pauseBegan) : 0);
+}
+
+void PrintProgress::pauseBegan(qint64 nowMs)
+{
+    if (m_pauseBegan < 0)
+        m_pauseBegan = nowMs;
+}
+
+void PrintProgress::pauseEnded(qint64 nowMs)
+{
+    if (m_pauseBegan < 0)
+        return;
+    m_pausedMs += std::max<qint64>(0, nowMs - m_pauseBegan);
+    m_pauseBegan = -1;
+}
+
+void PrintProgress::frameShown(int frame, qint64 nowMs)
+{
+    const qint64 paused = pausedTotal(nowMs);
+    if (m_frame >= firstFrame(m_job)) {
+        m_doneMeasured += double(nowMs - m_frameShownMs - (paused - m_frameStartPaused));
+        m_donePredicted += frameCycleMs(m_job, m_board, m_frame);
+    }
+    m_frame = frame;
+    m_frameShownMs = nowMs;
+    m_frameStartPaused = paused;
+}
+
+qint64 PrintProgress::activeMs(qint64 nowMs) const
+{
+    return std::max<qint64>(0, nowMs - m_startMs - pausedTotal(nowMs));
+}
+
+double PrintProgress::cycleCorrection() const
+{
+    return m_donePredicted > 0 ? m_doneMeasured / m_donePredicted : 1.0;
+}
+
+qint64 PrintProgress::remainingMs(qint64 nowMs) const
+{
+    const double end = endMs(m_job, m_board);
+    if (m_frame < firstFrame(m_job)) {
+        // The start: its estimate less what it has taken, at least nothing.
+        const double start = std::max(0.0, startMs(m_job, m_board) - double(activeMs(nowMs)));
+        return std::llround(start + framesMs(m_job, m_board, 0) + end);
+    }
+    const double correction = cycleCorrection();
+    const double inFrame =
+        double(nowMs - m_frameShownMs - (pausedTotal(nowMs) - m_frameStartPaused));
+    const double cycle = frameCycleMs(m_job, m_board, m_frame) * correction;
+    // After the last frame the lift-out follows at once: the countdown runs on into it.
+    if (m_frame >= m_job.totalFrames)
+        return std::llround(std::max(0.0, cycle + end - inFrame));
+    const double current = std::max(0.0, cycle - inFrame);
+    return std::llround(current + framesMs(m_job, m_board, m_frame + 1) * correction + end);
+}

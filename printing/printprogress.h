@@ -1,0 +1,63 @@
+#pragma once
+// The time of a running print as it happens: the estimate before the start, refined by the
+// measured start lifts (the board's time per movement step), and the remaining time from the
+// layers left, corrected by the measured cycle of the layers done. A pause (and the Extract and
+// Reposition it allows) stops the clock of the print: it enters neither the measured cycles nor
+// the countdown. A plain object fed by the print loop's measurements; times are ms of one
+// monotonic clock given by the caller (any origin). Not thread-safe: the owner serialises.
+
+#include "printing/printestimate.h"
+
+#include <QtGlobal>
+
+#include <vector>
+
+class PrintProgress
+{
+public:
+    PrintProgress() = default;
+    // A new print of `job` on `board` (board.movementMs: the stored time of this port, or none).
+    void begin(const PrintEstimate::Job& job, const PrintEstimate::Board& board, qint64 nowMs);
+
+    qint64 estimateBeforeStart() const { return m_beforeStart; } // ms
+    qint64 estimateAfterLifts() const { return m_afterLifts; }   // ms; before the start until then
+
+    // One awaited movement, sent to its end answer: a start lift, a layer step or a lift-out step.
+    void noteLift(double ms); // a start lift
+    void startLiftsDone(qint64 nowMs);
+    void noteLayerStep(double ms);
+    // The board's time per movement step measured in this print (mean of the lifts and layer
+    // steps); -1 before any.
+    double measuredMovementMs() const;
+
+    // Frame `frame` was shown at nowMs (the light went on).
+    void frameShown(int frame, qint64 nowMs);
+    void pauseBegan(qint64 nowMs);
+    void pauseEnded(qint64 nowMs);
+
+    // Print time so far, pauses excluded (ms).
+    qint64 activeMs(qint64 nowMs) const;
+    // What is left at nowMs: the rest of the current frame, the frames after it and the end, the
+    // frames scaled by the measured cycle of the frames done (ms, ≥ 0).
+    qint64 remainingMs(qint64 nowMs) const;
+    // The measured cycle ÷ the estimated cycle of the frames done (1 before any).
+    double cycleCorrection() const;
+
+private:
+    qint64 pausedTotal(qint64 nowMs) const;
+
+    PrintEstimate::Job m_job;
+    PrintEstimate::Board m_board;
+    qint64 m_beforeStart = 0;
+    qint64 m_afterLifts = 0;
+    qint64 m_startMs = 0;
+    double m_movementSum = 0;
+    int m_movements = 0;
+    int m_frame = -1;              // the frame shown last; -1 before the first
+    qint64 m_frameShownMs = 0;     // when it was shown
+    qint64 m_frameStartPaused = 0; // paused ms before it was shown
+    double m_doneMeasured = 0;     // ms, the cycles of the frames done, pauses excluded
+    double m_donePredicted = 0;    // ms, their estimate
+    qint64 m_pausedMs = 0;         // pauses ended so far
+    qint64 m_pauseBegan = -1;      // the pause going on, or -1
+};
