@@ -149,6 +149,8 @@ QList<QWidget*> MainWindow::readOutWidgets() const
             ui->lblNrFrames,
             ui->lblRemaining,
             ui->lblETA,
+            ui->lblElapsed,
+            ui->lblFinish,
             ui->btnPause,
             ui->btnCheck,
             ui->btnShowOffsetControlsProjector};
