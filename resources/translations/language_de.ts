@@ -833,6 +833,22 @@ Die Schichtbilder des Pakets können nicht geladen werden:
         <source>The print area changed to %1: press Auto Calibration before printing.</source>
         <translation>Der Druckbereich wurde auf %1 geändert: vor dem Drucken Autokalibrierung drücken.</translation>
     </message>
+    <message>
+        <source>Resin volume</source>
+        <translation>Harzvolumen</translation>
+    </message>
+    <message>
+        <source>Resin cost</source>
+        <translation>Harzkosten</translation>
+    </message>
+    <message>
+        <source>Elapsed</source>
+        <translation>Vergangen</translation>
+    </message>
+    <message>
+        <source>Finish at</source>
+        <translation>Fertig um</translation>
+    </message>
 </context>
 <context>
     <name>PrintThread</name>
@@ -867,6 +883,17 @@ Die Schichtbilder des Pakets können nicht geladen werden:
     <message>
         <source>%1 exchanges with the printer failed during this print; printing.log lists them with their frame and command.</source>
         <translation>Bei diesem Druck sind %1 Übertragungen zum Drucker fehlgeschlagen; printing.log nennt sie mit Schicht und Befehl.</translation>
+    </message>
+</context>
+<context>
+    <name>ResinUsage</name>
+    <message>
+        <source>unknown</source>
+        <translation>unbekannt</translation>
+    </message>
+    <message>
+        <source>no price for this resin</source>
+        <translation>kein Preis für dieses Harz</translation>
     </message>
 </context>
 <context>

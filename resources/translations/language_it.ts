@@ -819,7 +819,7 @@ Non è possibile caricare le immagini degli strati del pacchetto:
     </message>
     <message>
         <source>The print area cannot be changed while printing.</source>
-        <translation>Non è possibile cambiare l'area di stampa durante la stampa.</translation>
+        <translation>Non è possibile cambiare l&apos;area di stampa durante la stampa.</translation>
     </message>
     <message>
         <source>The layer package %1 cannot be opened: it %2.</source>
@@ -831,7 +831,23 @@ Non è possibile caricare le immagini degli strati del pacchetto:
     </message>
     <message>
         <source>The print area changed to %1: press Auto Calibration before printing.</source>
-        <translation>L'area di stampa è cambiata in %1: premere Calibrazione automatica prima di stampare.</translation>
+        <translation>L&apos;area di stampa è cambiata in %1: premere Calibrazione automatica prima di stampare.</translation>
+    </message>
+    <message>
+        <source>Resin volume</source>
+        <translation>Volume di resina</translation>
+    </message>
+    <message>
+        <source>Resin cost</source>
+        <translation>Costo della resina</translation>
+    </message>
+    <message>
+        <source>Elapsed</source>
+        <translation>Trascorso</translation>
+    </message>
+    <message>
+        <source>Finish at</source>
+        <translation>Fine alle</translation>
     </message>
 </context>
 <context>
@@ -867,6 +883,17 @@ Non è possibile caricare le immagini degli strati del pacchetto:
     <message>
         <source>%1 exchanges with the printer failed during this print; printing.log lists them with their frame and command.</source>
         <translation>Durante questa stampa %1 scambi con la stampante non sono riusciti; printing.log li riporta con il loro strato e il loro comando.</translation>
+    </message>
+</context>
+<context>
+    <name>ResinUsage</name>
+    <message>
+        <source>unknown</source>
+        <translation>sconosciuto</translation>
+    </message>
+    <message>
+        <source>no price for this resin</source>
+        <translation>nessun prezzo per questa resina</translation>
     </message>
 </context>
 <context>
