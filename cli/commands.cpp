@@ -3,6 +3,7 @@
 // of them runs (cli/main.cpp).
 #include "cli/cmd_gradient.h"
 #include "cli/cmd_slice.h"
+#include "meshcore/fatalerror.h"
 
 #include <QCoreApplication>
 
@@ -12,6 +13,7 @@
 extern "C" __attribute__((visibility("default"))) int strativa_cli_run_command(int argc,
                                                                                char** argv)
 {
+    MeshCore::installFatalErrorHandler("strativa-cli"); // this module's own C++ library
     const std::unique_ptr<QCoreApplication> app(Cli::createApplication(argc, argv));
     QCoreApplication::setApplicationName(QStringLiteral("strativa-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(STRATIVA_VERSION));

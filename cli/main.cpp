@@ -3,6 +3,7 @@
 // as fast as a plain C program. slice and gradient need Qt; they are in the module
 // strativa-cli-commands.so beside the executable (cli/commands.cpp), loaded when one of them runs.
 #include "cli/cmd_info.h"
+#include "meshcore/fatalerror.h"
 
 #include <cerrno>
 #include <climits>
@@ -57,6 +58,7 @@ static int runModuleCommand(int argc, char** argv)
 
 int main(int argc, char* argv[])
 {
+    MeshCore::installFatalErrorHandler("strativa-cli");
     if (argc < 2) {
         std::fputs(USAGE, stderr);
         return 2;

@@ -1,4 +1,5 @@
 #include "gui/mainwindow.h"
+#include "meshcore/fatalerror.h"
 
 #include <QApplication>
 #include <QDesktopWidget>
@@ -8,6 +9,7 @@
 
 int main(int argc, char* argv[])
 {
+    MeshCore::installFatalErrorHandler("strativa");
     QApplication app(argc, argv);
     Q_INIT_RESOURCE(gui);
     Q_INIT_RESOURCE(db);

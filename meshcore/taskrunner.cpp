@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <sched.h>
 #include <thread>
 #include <vector>
@@ -46,9 +47,14 @@ void ThreadRunner::forEach(int count, const std::function<void(int)>& body)
             body(k);
     };
     std::vector<std::thread> threads;
-    threads.reserve(static_cast<size_t>(helpers));
-    for (int h = 0; h < helpers; ++h)
-        threads.emplace_back(work);
+    try {
+        threads.reserve(static_cast<size_t>(helpers));
+        for (int h = 0; h < helpers; ++h)
+            threads.emplace_back(work);
+    } catch (const std::exception&) {
+        // No thread (or no memory for one) to be had, as under an address-space limit: the
+        // threads already started and this one share the tasks; the results are the same.
+    }
     work();
     for (std::thread& t : threads)
         t.join();
