@@ -4,6 +4,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 #include <string>
 
@@ -43,6 +49,40 @@ bool isRegularFileForReading(const QString& path, QString& reason)
         return true;
     reason = QString::fromLocal8Bit(why.c_str());
     return false;
+}
+
+bool replaceFileChecked(const QString& path, const QByteArray& bytes, QString& error)
+{
+    const QFileInfo target(path);
+    QTemporaryFile draft(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                         QStringLiteral(".XXXXXX"));
+    const auto fail = [&error](const QString& why) {
+        error = why;
+        return false;
+    };
+    if (!draft.open())
+        return fail(draft.errorString());
+    if (draft.write(bytes) != bytes.size() || !draft.flush())
+        return fail(draft.errorString());
+    if (draft.size() != bytes.size())
+        return fail(
+            QStringLiteral("%1 of %2 bytes were written").arg(draft.size()).arg(bytes.size()));
+    if (!draft.seek(0))
+        return fail(draft.errorString());
+    if (draft.readAll() != bytes)
+        return fail(QStringLiteral("what was written does not read back the same"));
+    if (::fsync(draft.handle()) != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    if (target.exists())
+        permissions = QFile::permissions(path);
+    draft.setPermissions(permissions);
+    if (::rename(QFile::encodeName(draft.fileName()).constData(),
+                 QFile::encodeName(path).constData()) != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    draft.setAutoRemove(false); // it is the file at path now
+    return true;
 }
 
 QString folderWithSeparator(const QString& folder)

@@ -4,6 +4,7 @@
 // writer comes, and a device such as /dev/zero never ends, so only plain files are let through;
 // the test itself never blocks (it looks at the file's metadata, it does not open it).
 
+#include <QByteArray>
 #include <QString>
 
 // True when path names a regular file (symbolic links followed) that this process may read, or
@@ -16,6 +17,15 @@ bool isRegularFileForReading(const QString& path, QString& reason);
 // Whether path names a file of the program's built-in resources (":/..." or "qrc:..."), which
 // only Qt's file classes can open.
 bool isResourcePath(const QString& path);
+
+// Puts `bytes` at `path` without ever writing `path` in place: a draft beside it (same folder, so
+// the rename cannot cross file systems) is written, its size and a read-back compared with
+// `bytes`, flushed to the disk, and only then renamed over `path`. Any failure (a full disk, a
+// size limit, a folder that cannot be written) removes the draft and leaves what was at `path`
+// before, or nothing; false with the reason in `error` (the system's words where it gave some;
+// the caller names the file). The new file keeps
+// the permissions of the one it replaces (a new one gets the default permissions).
+bool replaceFileChecked(const QString& path, const QByteArray& bytes, QString& error);
 
 // folder with one "/" at its end (folder values are joined to names by plain concatenation); an
 // empty text stays empty.

@@ -15,9 +15,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPixmap>
-#include <QSaveFile>
-#include <QSettings>
-#include <QTemporaryFile>
 
 #include <climits>
 #include <cmath>
@@ -438,9 +435,10 @@ void Slicer::writeZylFile()
     writePackage(error);
 }
 
-// The package is formatted by QSettings into a temporary file beside it, then written under its
-// own name through QSaveFile (a temporary file renamed into place once complete), so that a run
-// that dies at any moment leaves either no package or a whole one. False with the reason.
+// The package is formatted by the settings store into a private draft, checked, and put under its
+// own name by a rename once written whole and read back (LayerPackage::writePackageFile), so
+// that a run that fails or dies at any moment leaves either no package or a whole one. False
+// with the reason.
 bool Slicer::writePackage(QString& error)
 {
     if (!m_reader)
@@ -448,43 +446,18 @@ bool Slicer::writePackage(QString& error)
     const float zcut = float(thicknessCode(m_zIncrement)) / 10.0f;
     const QString folder = QFileInfo(m_mainFile.fileName()).absolutePath();
     const QString packagePath = LayerPackage::packageFileName(folder, getBaseName());
-    const QString failed =
-        QStringLiteral("void Slicer::writeZylFile() ERROR while writing %1: %2").arg(packagePath);
-    QTemporaryFile draft(folder + QStringLiteral("/.package-XXXXXX.ini"));
-    if (!draft.open()) {
-        error = failed.arg(draft.errorString());
-        return false;
-    }
-    draft.close();
-    QByteArray text;
-    {
-        QSettings package(draft.fileName(), QSettings::IniFormat);
-        package.beginGroup(ZYL_SECTION);
-        package.setValue(QStringLiteral("path"),
-                         toUnixFormat(QFileInfo(packagePath).absolutePath()));
-        package.setValue(QStringLiteral("basename"), getBaseName());
-        package.setValue(QStringLiteral("lastframe"), m_sliceCounter);
-        package.setValue(QStringLiteral("zcut"), floatText(zcut));
-        package.setValue(QStringLiteral("type"), m_type);
-        package.setValue(QStringLiteral("width"), floatText(m_reader->getObjectWidth()));
-        package.setValue(QStringLiteral("length"), floatText(m_reader->getObjectLength()));
-        package.endGroup();
-        package.sync();
-        if (package.status() != QSettings::NoError) {
-            error = failed.arg(QStringLiteral("the settings could not be stored"));
-            return false;
-        }
-    }
-    QFile formatted(draft.fileName());
-    if (!formatted.open(QIODevice::ReadOnly)) {
-        error = failed.arg(formatted.errorString());
-        return false;
-    }
-    text = formatted.readAll();
-    formatted.close();
-    QSaveFile file(packagePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        error = failed.arg(file.errorString());
+    const LayerPackage::Values values = {
+        {QStringLiteral("path"), toUnixFormat(QFileInfo(packagePath).absolutePath())},
+        {QStringLiteral("basename"), getBaseName()},
+        {QStringLiteral("lastframe"), m_sliceCounter},
+        {QStringLiteral("zcut"), floatText(zcut)},
+        {QStringLiteral("type"), m_type},
+        {QStringLiteral("width"), floatText(m_reader->getObjectWidth())},
+        {QStringLiteral("length"), floatText(m_reader->getObjectLength())}};
+    QString why;
+    if (!LayerPackage::writePackageFile(packagePath, values, why)) {
+        error = QStringLiteral("void Slicer::writeZylFile() ERROR while writing %1: %2")
+                    .arg(packagePath, why);
         return false;
     }
     emit sgnNotifyZylCreation(packagePath);
