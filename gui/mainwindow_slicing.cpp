@@ -135,11 +135,12 @@ void MainWindow::setZylFilePath(QString path)
     // Every value is range-checked before the page or a print model uses it.
     auto* settings = new QSettings(path, QSettings::IniFormat, this);
     const PackageContents package = PackageReader::read(*settings, path);
-    if (!PackageReader::check(package, path, unreadable)) {
+    if (!PackageReader::check(package, unreadable)) {
         delete settings;
-        QMessageBox::warning(this, MSGBOX_HEADER,
-                             tr("The layer package cannot be opened: %1.").arg(unreadable),
-                             QMessageBox::Ok);
+        QMessageBox::warning(
+            this, MSGBOX_HEADER,
+            tr("The layer package %1 cannot be opened: it %2.").arg(path, unreadable),
+            QMessageBox::Ok);
         return;
     }
     ui->leLoadZyl->setText(path);

@@ -64,10 +64,10 @@ PackageContents read(QSettings& package, const QString& path)
     return c;
 }
 
-bool check(const PackageContents& c, const QString& path, QString& error)
+bool check(const PackageContents& c, QString& error)
 {
     const auto outside = [&](const QString& key, const QString& value, const QString& range) {
-        error = QStringLiteral("%1: \"%2\" is %3, outside %4").arg(path, key, value, range);
+        error = QStringLiteral("holds \"%1\" = %2, outside %3").arg(key, value, range);
         return false;
     };
     if (c.frameCount < 1 || c.frameCount > int(LayerCount::MAX_LAYERS))

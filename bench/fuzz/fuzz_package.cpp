@@ -32,9 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QSettings package(path, QSettings::IniFormat);
     PackageContents c = PackageReader::read(package, path);
     QString error;
-    if (!PackageReader::check(c, path, error)) {
-        if (!error.startsWith(path))
-            std::abort(); // a refusal names the file
+    if (!PackageReader::check(c, error)) {
+        if (!error.startsWith(QStringLiteral("holds \"")))
+            std::abort(); // a refusal names the key
         return 0;
     }
     if (!c.complete) {
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort(); // a failed repair says why
         QSettings again(path, QSettings::IniFormat);
         c = PackageReader::read(again, path);
-        if (!c.complete || !PackageReader::check(c, path, error))
+        if (!c.complete || !PackageReader::check(c, error))
             std::abort(); // the repaired package reads back whole and in range
     }
     const QString svg = LayerPackage::svgFileName(c.folder, c.baseName);
