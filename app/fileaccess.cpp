@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -49,6 +50,30 @@ bool isRegularFileForReading(const QString& path, QString& reason)
         return true;
     reason = QString::fromLocal8Bit(why.c_str());
     return false;
+}
+
+bool readImageFile(const QString& path, QImage& image, QString& reason, const char* format)
+{
+    image = QImage();
+    if (!isRegularFileForReading(path, reason))
+        return false;
+    QImageReader reader(path, format);
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > MAX_IMAGE_PIXELS) {
+        reason = QStringLiteral("is too large an image (%1 × %2 pixels, at most %3 pixels)")
+                     .arg(size.width())
+                     .arg(size.height())
+                     .arg(MAX_IMAGE_PIXELS);
+        return false;
+    }
+    if (!reader.read(&image)) {
+        reason =
+            QStringLiteral("cannot be decoded as %1: %2")
+                .arg(format ? QString::fromLatin1(format).toUpper() : QStringLiteral("an image"),
+                     reader.errorString());
+        return false;
+    }
+    return true;
 }
 
 bool replaceFileChecked(const QString& path, const QByteArray& bytes, QString& error)

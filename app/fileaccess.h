@@ -5,6 +5,7 @@
 // the test itself never blocks (it looks at the file's metadata, it does not open it).
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 // True when path names a regular file (symbolic links followed) that this process may read, or
@@ -13,6 +14,17 @@
 // named pipe)", "cannot be read: Permission denied" (the system's own words after the colon).
 // An empty file passes: whether empty is acceptable is the reader's business.
 bool isRegularFileForReading(const QString& path, QString& reason);
+
+// The most pixels an image file may declare (16384 × 16384: a layer image is 1920 × 1080): a
+// PNG of a few bytes can declare 2^31 × 2^31 pixels, and the decoder would reserve them first.
+// At most 1 GiB for the 32-bit image.
+constexpr qint64 MAX_IMAGE_PIXELS = qint64(16384) * 16384;
+
+// Reads the image at path (format: "png", or nullptr to let the reader tell) after the file check
+// above and a look at its declared size (at most MAX_IMAGE_PIXELS); false with the reason in a
+// few words that fit after the file name.
+bool readImageFile(const QString& path, QImage& image, QString& reason,
+                   const char* format = nullptr);
 
 // Whether path names a file of the program's built-in resources (":/..." or "qrc:..."), which
 // only Qt's file classes can open.

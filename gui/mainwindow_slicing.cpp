@@ -203,8 +203,9 @@ void MainWindow::setZylFilePath(QString path)
     const QString thumbnail =
         toUnixFormat(m_imageFolder + DIR_SEP + m_imageBaseName + QStringLiteral(".png"));
     QString noThumbnail;
-    if (isRegularFileForReading(thumbnail, noThumbnail))
-        m_thumbnailScene->addPixmap(QPixmap(thumbnail));
+    QImage thumbnailImage;
+    if (readImageFile(thumbnail, thumbnailImage, noThumbnail))
+        m_thumbnailScene->addPixmap(QPixmap::fromImage(thumbnailImage));
     ui->graphicsPreview->setScene(m_thumbnailScene);
     delete oldThumbnail;
 

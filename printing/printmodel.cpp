@@ -175,11 +175,7 @@ void PrintModel::setPixmapFile(const QString& file)
 {
     QString reason;
     QImage image;
-    if (isRegularFileForReading(file, reason)) {
-        QImageReader reader(file, "png");
-        if (!reader.read(&image))
-            reason = QStringLiteral("cannot be decoded as PNG: ") + reader.errorString();
-    }
+    readImageFile(file, image, reason, "png");
     m_imageError = image.isNull() ? file + QStringLiteral(": ") + reason : QString();
     m_pixmapItem->setPixmap(QPixmap::fromImage(image));
 }
