@@ -2,6 +2,7 @@
 
 #include "meshcore/filebytes.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -108,6 +110,33 @@ bool replaceFileChecked(const QString& path, const QByteArray& bytes, QString& e
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
     draft.setAutoRemove(false); // it is the file at path now
     return true;
+}
+
+bool makeFolder(const QString& path, QString& reason)
+{
+    if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0)
+        return true;
+    reason = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+}
+
+bool makeFolderPath(const QString& path, QString& reason)
+{
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (QFileInfo(clean).isDir())
+        return true;
+    const QString parent = QFileInfo(clean).path();
+    if (parent != clean && !makeFolderPath(parent, reason))
+        return false;
+    if (::mkdir(QFile::encodeName(clean).constData(), 0777) == 0)
+        return true;
+    const int failure = errno;
+    if (failure == EEXIST && QFileInfo(clean).isDir())
+        return true; // made meanwhile by someone else
+    reason = clean + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(failure));
+    if (failure == EEXIST)
+        reason += QStringLiteral(" (not a folder)");
+    return false;
 }
 
 QString folderWithSeparator(const QString& folder)

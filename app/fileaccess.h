@@ -39,6 +39,13 @@ bool isResourcePath(const QString& path);
 // the permissions of the one it replaces (a new one gets the default permissions).
 bool replaceFileChecked(const QString& path, const QByteArray& bytes, QString& error);
 
+// Makes the folder at path, which must not exist yet (its parent must); false with the system's
+// words in reason ("Permission denied", "File exists", "No space left on device").
+bool makeFolder(const QString& path, QString& reason);
+// Makes the folder at path and the missing folders above it (an existing folder is fine); false
+// with the first missing folder that could not be made and the system's words in reason.
+bool makeFolderPath(const QString& path, QString& reason);
+
 // folder with one "/" at its end (folder values are joined to names by plain concatenation); an
 // empty text stays empty.
 QString folderWithSeparator(const QString& folder);

@@ -3,6 +3,7 @@
 #include "app/constants.h"
 #include "app/fileaccess.h"
 #include "model/corethreads.h"
+#include "model/modelchecks.h"
 #include "model/offscreenscene.h"
 #include "settings/settingsfile.h"
 #include "settings/settingsglobals.h"
@@ -252,6 +253,8 @@ int runSlice(const QStringList& args)
         progress.clearLine();
         std::fprintf(stderr, "strativa-cli slice: thumbnail skipped: %s\n", qPrintable(reason));
     });
+    if (slicer.isModelInsideOut())
+        err << "strativa-cli slice: " << ModelChecks::insideOutWarning() << "\n" << Qt::flush;
     QString error;
     const bool done = slicer.engage(error);
     progress.clearLine();

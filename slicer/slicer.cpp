@@ -1,7 +1,9 @@
 #include "slicer/slicer.h"
 
 #include "app/constants.h"
+#include "app/fileaccess.h"
 #include "model/corethreads.h"
+#include "model/modelchecks.h"
 #include "slicer/facetschedule.h"
 #include "slicer/layercount.h"
 #include "slicer/layerpackage.h"
@@ -158,11 +160,13 @@ QString Slicer::prepareOutputFilePath(QString& error)
     // The parents may exist already; the run's own folder must be new, so that it is the
     // run's to remove.
     const QFileInfo info(folder);
-    if (!QDir().mkpath(info.absolutePath()) || !QDir().mkdir(folder)) {
+    QString reason;
+    if (!makeFolderPath(info.absolutePath(), reason) || !makeFolder(folder, reason)) {
         error += QStringLiteral("QString Slicer::prepareOutputFilePath(QString &)");
         error += QStringLiteral(" ERROR while creating the SlicedModels subfolder.\n");
         error += QStringLiteral("Check permissions of ");
         error += folder;
+        error += QStringLiteral(": ") + reason;
         error += QStringLiteral("\n");
         return QString();
     }
@@ -171,9 +175,25 @@ QString Slicer::prepareOutputFilePath(QString& error)
     return LayerPackage::svgFileName(folder, getBaseName()); // folder + "/" + base + ".svg"
 }
 
+// The longest name of a package folder's files: the base name and "_preview_100000_.png" (the
+// most layers a run may have, LayerCount::MAX_LAYERS). A longer base name is refused before
+// anything is made, so that no file of the package is left behind half made.
+static constexpr int LONGEST_FILE_SUFFIX = 20;
+
 bool Slicer::svgOpenOutputFile(QString& error)
 {
     error.clear();
+    const int nameBytes = QFile::encodeName(getBaseName()).size();
+    const int longest = int(NAME_MAX) - LONGEST_FILE_SUFFIX;
+    if (nameBytes > longest) {
+        error = QStringLiteral("bool Slicer::svgOpenOutputFile(QString &) ERROR: the model's "
+                               "name is too long for the files of its package (%1 bytes, at "
+                               "most %2).")
+                    .arg(nameBytes)
+                    .arg(longest);
+        turnOffSlicing();
+        return false;
+    }
     const QString path = prepareOutputFilePath(error);
     if (!error.isEmpty()) {
         error += QStringLiteral("bool Slicer::svgOpenOutputFile(QString &)");
@@ -200,8 +220,7 @@ bool Slicer::svgOpenOutputFile(QString& error)
     error += QStringLiteral("bool Slicer::svgOpenOutputFile(QString &)");
     error += QStringLiteral(" ERROR: while opening output file the following error occoured: ");
     error += mainOpen ? m_previewFile.errorString() : m_mainFile.errorString();
-    closeOutputFiles();
-    turnOffSlicing();
+    failRun(); // the folder and whatever was opened in it go
     return false;
 }
 
@@ -287,6 +306,11 @@ bool Slicer::modelIsReadable() const
 {
     return m_reader && m_reader->isValid() && std::isfinite(m_reader->getZMin()) &&
            std::isfinite(m_reader->getZMax());
+}
+
+bool Slicer::isModelInsideOut() const
+{
+    return modelIsReadable() && ModelChecks::isInsideOut(m_reader->getFacets());
 }
 
 bool Slicer::engage(QString& error)
