@@ -15,10 +15,10 @@
 // An empty file passes: whether empty is acceptable is the reader's business.
 bool isRegularFileForReading(const QString& path, QString& reason);
 
-// The most pixels an image file may declare (16384 × 16384: a layer image is 1920 × 1080): a
-// PNG of a few bytes can declare 2^31 × 2^31 pixels, and the decoder would reserve them first.
-// At most 1 GiB for the 32-bit image.
-constexpr qint64 MAX_IMAGE_PIXELS = qint64(16384) * 16384;
+// The most pixels an image file may declare (4096 × 4096, 64 MiB at 32 bits: a layer image is
+// the projector's 1920 × 1080): an image file of a few dozen bytes can declare 11308 × 11308
+// pixels or more, and the decoder reserves and clears them all before it finds the data missing.
+constexpr qint64 MAX_IMAGE_PIXELS = qint64(4096) * 4096;
 
 // Reads the image at path (format: "png", or nullptr to let the reader tell) after the file check
 // above and a look at its declared size (at most MAX_IMAGE_PIXELS); false with the reason in a

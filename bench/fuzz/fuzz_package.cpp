@@ -10,6 +10,7 @@
 #include "slicer/packagereader.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSettings>
 
 #include <cstdlib>
@@ -23,7 +24,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString path = FuzzInput::write(QStringLiteral("job.zyl"), data, size);
+    // A new name for every input: the settings library caches a file it read and tells a changed
+    // one only by its size and its time to the millisecond.
+    static int counter = 0;
+    QFile::remove(FuzzInput::folder() + QStringLiteral("/job%1.zyl").arg(counter));
+    QFile::remove(FuzzInput::folder() + QStringLiteral("/again%1.zyl").arg(counter));
+    ++counter;
+    const QString path = FuzzInput::write(QStringLiteral("job%1.zyl").arg(counter), data, size);
     // Like settings.ini, a package is handed to the settings library only when every value can be
     // read (a damaged "@Variant" value would end the program with std::bad_alloc).
     QString reason;
@@ -41,8 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         QString repairError;
         if (!PackageReader::rewrite(package, path, c, repairError) && repairError.isEmpty())
             std::abort(); // a failed repair says why
-        QSettings again(path, QSettings::IniFormat);
-        c = PackageReader::read(again, path);
+        const QString copy = FuzzInput::folder() + QStringLiteral("/again%1.zyl").arg(counter);
+        if (!QFile::copy(path, copy))
+            return 0;
+        QSettings again(copy, QSettings::IniFormat);
+        c = PackageReader::read(again, copy);
         if (!c.complete || !PackageReader::check(c, error))
             std::abort(); // the repaired package reads back whole and in range
     }

@@ -158,6 +158,10 @@ void TstCmdGradient::unreadableInput_data()
     QTest::newRow("named pipe") << "fifo"
                                 << "is not a regular file (a named pipe)";
     // 68 bytes that declare 20000 × 20000 pixels (1.6 GB reserved to decode into).
+    // Found by fuzzing (bench/fuzz.sh layerimages): 65 bytes of GIF that declare 11308 × 11308
+    // pixels took 2.6 s and 511 MB to be refused by the decoder.
+    QTest::newRow("gif declaring 11308 x 11308") << "gif"
+                                                 << "is too large an image (11308 × 11308 pixels";
     QTest::newRow("huge declared size") << "huge"
                                         << "is too large an image (20000 × 20000 pixels";
 }
@@ -175,6 +179,8 @@ void TstCmdGradient::unreadableInput()
         QVERIFY(f.open(QIODevice::WriteOnly));
         if (kind == QLatin1String("broken"))
             f.write("\x89PNG\r\n\x1a\nnot really");
+        else if (kind == QLatin1String("gif"))
+            f.write("GIF89a,,,,,,,,/" + QByteArray(50, ','));
         else
             f.write(QByteArray("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52"
                                "\x00\x00\x4e\x20\x00\x00\x4e\x20\x08\x02\x00\x00\x00\x6c\x12\xd1"

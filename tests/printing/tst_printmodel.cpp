@@ -426,6 +426,10 @@ void TstPrintModel::unloadableImagesAreReported_data()
         << int(PNG_FILE) << 3 << "truncate 1" << true << "job_1_.png: cannot be decoded as PNG";
     QTest::newRow("png layer not png")
         << int(PNG_FILE) << 3 << "garble 2" << false << "job_2_.png: is not a PNG image";
+    // Found by fuzzing (bench/fuzz.sh layerimages): 65 bytes that declare 11308 × 11308 pixels.
+    QTest::newRow("png first declares 11308 x 11308")
+        << int(PNG_FILE) << 3 << "gif 1" << true
+        << "job_1_.png: is too large an image (11308 × 11308 pixels";
     QTest::newRow("png layer named pipe") << int(PNG_FILE) << 3 << "fifo 2" << false
                                           << "job_2_.png: is not a regular file (a named pipe)";
     QTest::newRow("png layer missing")
@@ -459,6 +463,10 @@ void TstPrintModel::unloadableImagesAreReported()
         QFile f(target);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write("not an image at all\n");
+    } else if (damage.startsWith(QLatin1String("gif"))) {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("GIF89a,,,,,,,,/" + QByteArray(50, ','));
     } else if (damage.startsWith(QLatin1String("fifo"))) {
         QVERIFY(QFile::remove(target));
         QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
