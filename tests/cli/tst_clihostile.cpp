@@ -391,9 +391,13 @@ void TstCliHostile::addressSpaceLimit_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<int>("limitMb");
-    QTest::newRow("info 1 GiB") << "info" << 1024;
-    QTest::newRow("slice 1 GiB") << "slice" << 1024;
-    QTest::newRow("info 200 MiB") << "info" << 200;
+    QTest::addColumn<bool>("mustWork"); // else exit 0 or a message and exit 1
+    // 1 GiB is ample for the model: info aborted when its threads could not start, slice
+    // blamed the triangle count when the threads' allocator arenas had taken the room.
+    QTest::newRow("info 1 GiB") << "info" << 1024 << true;
+    QTest::newRow("slice 1 GiB") << "slice" << 1024 << true;
+    QTest::newRow("info 200 MiB") << "info" << 200 << false;
+    QTest::newRow("slice 300 MiB") << "slice" << 300 << false;
 }
 
 // Under an address-space limit (ulimit -v) thread creation and large allocations fail in a
@@ -403,6 +407,7 @@ void TstCliHostile::addressSpaceLimit()
 {
     QFETCH(QString, command);
     QFETCH(int, limitMb);
+    QFETCH(bool, mustWork);
     const QString model = writeLargeModel(m_tmp.filePath(QStringLiteral("large.stl")), false);
     QVERIFY(!model.isEmpty());
     const QString out = m_tmp.filePath(QStringLiteral("limit-") + QTest::currentDataTag());
@@ -413,8 +418,10 @@ void TstCliHostile::addressSpaceLimit()
     line += QStringLiteral("\"$1\"");
     const Result r = runCli({QStringLiteral("-c"), line, QStringLiteral(STRATIVA_CLI), model, out},
                             QStringLiteral("/bin/sh"));
-    QVERIFY2(r.code == 0 || r.code == 1, qPrintable(QString::number(r.code) + r.err));
+    QVERIFY2(r.code == 0 || (r.code == 1 && !mustWork),
+             qPrintable(QString::number(r.code) + r.err));
     QVERIFY2(!r.err.contains(QLatin1String("terminate called")), qPrintable(r.err));
+    QVERIFY2(!r.err.contains(QLatin1String("more triangles than can be held")), qPrintable(r.err));
     if (r.code == 0)
         QVERIFY2(r.out.contains(command == QLatin1String("info") ? "Triangles: " : ".zyl"),
                  qPrintable(r.out));
