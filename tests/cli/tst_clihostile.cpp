@@ -26,6 +26,12 @@
 using MeshBuilder::Facet;
 using MeshBuilder::Vertex;
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define STRATIVA_ASAN 1
+#endif
+#endif
+
 namespace {
 
 struct Result
@@ -408,6 +414,9 @@ void TstCliHostile::addressSpaceLimit()
     QFETCH(QString, command);
     QFETCH(int, limitMb);
     QFETCH(bool, mustWork);
+#if defined(__SANITIZE_ADDRESS__) || defined(STRATIVA_ASAN)
+    QSKIP("AddressSanitizer reserves terabytes of shadow memory: it cannot start under ulimit -v");
+#endif
     const QString model = writeLargeModel(m_tmp.filePath(QStringLiteral("large.stl")), false);
     QVERIFY(!model.isEmpty());
     const QString out = m_tmp.filePath(QStringLiteral("limit-") + QTest::currentDataTag());
