@@ -9,6 +9,7 @@
 #include "app/constants.h"
 #include "app/keepalive.h"
 #include "app/logger.h"
+#include "app/programfiles.h"
 #include "app/updatechecker.h"
 #include "gui/settingswindow.h"
 #include "gui/stlviewer.h"
@@ -107,7 +108,8 @@ MainWindow::~MainWindow()
 
 void MainWindow::fixPaths()
 {
-    Constants::applyWorkingFolders(QCoreApplication::applicationDirPath(), GEN_PATH);
+    if (Constants::applyWorkingFolders(QCoreApplication::applicationDirPath(), GEN_PATH))
+        ProgramFiles::applyToWorkingFolders();
 }
 
 void MainWindow::initMembers()

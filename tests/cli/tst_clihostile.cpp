@@ -342,8 +342,7 @@ void TstCliHostile::unreadableSettingsIni()
     const QString bin =
         m_tmp.path() + QStringLiteral("/bin-") + QString::fromLatin1(QTest::currentDataTag());
     QVERIFY(QDir().mkpath(bin));
-    const QString cli = TestSupport::copyCli(QStringLiteral(STRATIVA_CLI),
-                                             QStringLiteral(STRATIVA_CLI_COMMANDS), bin);
+    const QString cli = TestSupport::copyCli(QStringLiteral(STRATIVA_CLI), bin);
     QVERIFY(!cli.isEmpty());
     const QString ini = bin + QStringLiteral("/settings.ini");
     if (content.isEmpty()) {
@@ -365,8 +364,7 @@ void TstCliHostile::storedFolderWithoutSeparator()
 {
     const QString bin = m_tmp.path() + QStringLiteral("/sep-bin");
     QVERIFY(QDir().mkpath(bin));
-    const QString cli = TestSupport::copyCli(QStringLiteral(STRATIVA_CLI),
-                                             QStringLiteral(STRATIVA_CLI_COMMANDS), bin);
+    const QString cli = TestSupport::copyCli(QStringLiteral(STRATIVA_CLI), bin);
     QVERIFY(!cli.isEmpty());
     const QString stored = m_tmp.path() + QStringLiteral("/stored");
     {
@@ -408,7 +406,7 @@ void TstCliHostile::addressSpaceLimit_data()
 
 // Under an address-space limit (ulimit -v) thread creation and large allocations fail in a
 // process of many cores: the command either does its work with what it can have (exit 0) or
-// ends with a message (exit 1), never with an abort (exit 134, a core file).
+// ends with a message (exit 1, info 2), never with an abort (exit 134, a core file) or a hang.
 void TstCliHostile::addressSpaceLimit()
 {
     QFETCH(QString, command);
@@ -427,7 +425,9 @@ void TstCliHostile::addressSpaceLimit()
     line += QStringLiteral("\"$1\"");
     const Result r = runCli({QStringLiteral("-c"), line, QStringLiteral(STRATIVA_CLI), model, out},
                             QStringLiteral("/bin/sh"));
-    QVERIFY2(r.code == 0 || (r.code == 1 && !mustWork),
+    // A failure is slice's exit 1, or info's 2 for a model it cannot read (here: hold).
+    const int failure = command == QLatin1String("info") ? 2 : 1;
+    QVERIFY2(r.code == 0 || (r.code == failure && !mustWork),
              qPrintable(QString::number(r.code) + r.err));
     QVERIFY2(!r.err.contains(QLatin1String("terminate called")), qPrintable(r.err));
     QVERIFY2(!r.err.contains(QLatin1String("more triangles than can be held")), qPrintable(r.err));
