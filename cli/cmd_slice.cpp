@@ -4,6 +4,7 @@
 #include "app/fileaccess.h"
 #include "model/corethreads.h"
 #include "model/offscreenscene.h"
+#include "projector/printareafit.h"
 #include "settings/settingsfile.h"
 #include "settings/settingsglobals.h"
 #include "slicer/layerpackage.h"
@@ -263,6 +264,14 @@ int runSlice(const QStringList& args)
     if (packagePath.isEmpty()) {
         err << "The layer package could not be written in " << slicer.getOutputFolder() << "\n";
         return 1;
+    }
+    // A model no print area holds is still sliced (the package may be printed elsewhere).
+    if (const STLReader* model = slicer.reader()) {
+        const QString oversize = PrintAreaFit::oversizeWarning(
+            QFileInfo(options.file).fileName(), model->getObjectLength(), model->getObjectWidth());
+        if (!oversize.isEmpty())
+            err << "strativa-cli slice: warning: " << oversize << "\n";
+        err.flush();
     }
     out << packagePath << "\n";
     return 0;

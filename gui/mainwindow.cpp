@@ -65,6 +65,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
 
     createLanguageMenu();
     initActionsConnections();
+    if (SETTINGS_TOOLTIPS_ON)
+        setupToolTips(); // the settings dialog only signals them when they are saved
     m_constructed = true;
     createShortcuts();
     loadGridPicture();

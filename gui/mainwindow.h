@@ -225,6 +225,7 @@ private:
     void changeModelRotation(int axe);
     void changeModelScale();
     // Sets comboPrintArea to the smallest print area that holds the model (unchanged if none).
+    bool confirmOversizeSlicing(int row); // true: slice (the model fits, or the user agrees)
     void calcMinAreaFitObject(STLReader& model);
     void calcMinAreaFitObject(float width, float length);     // mm
     STLModelInstance* createModelInstance(STLReader* reader); // takes the reader

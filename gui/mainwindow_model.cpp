@@ -10,12 +10,14 @@
 #include "model/stlmodelinstance.h"
 #include "model/stlreader.h"
 #include "printing/modelinfo.h"
+#include "projector/printareafit.h"
 #include "projector/printareas.h"
 #include "settings/resin.h"
 #include "ui_mainwindow.h"
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QListWidgetItem>
 #include <QMessageBox>
 #include <QOpenGLContext>
@@ -116,6 +118,10 @@ bool MainWindow::openModelFile(const QString& path)
     ui->listView->setCurrentItem(item); // selects it: sltItemSelectionChanged
     ui->listView->setFocus();
     statusBar()->showMessage(tr("File %1 loaded!").arg(instance->name), STATUSBAR_MS);
+    const QString oversize = PrintAreaFit::oversizeWarning(
+        QFileInfo(path).fileName(), reader->getObjectLength(), reader->getObjectWidth());
+    if (!oversize.isEmpty())
+        QMessageBox::warning(this, MSGBOX_HEADER, oversize, QMessageBox::Ok);
     return true;
 }
 

@@ -5,7 +5,10 @@
 #include "gui/dialogsliceprogress.h"
 #include "gui/gradientrun.h"
 #include "gui/stlviewer.h"
+#include "model/stlmodelinstance.h"
+#include "model/stlreader.h"
 #include "printing/printmodel.h"
+#include "projector/printareafit.h"
 #include "projector/utils.h"
 #include "settings/settingsfile.h"
 #include "settings/settingsglobals.h"
@@ -74,6 +77,8 @@ void MainWindow::on_btnSlice_clicked()
     const QString path = current->text();
     if (path.isEmpty())
         return;
+    if (!confirmOversizeSlicing(ui->listView->currentRow()))
+        return;
     bool ok = false;
     const float zIncrement = ui->cboZIncrement->currentText().toFloat(&ok);
     if (!ok)
@@ -115,6 +120,22 @@ void MainWindow::on_btnSlice_clicked()
     }
     QMessageBox box(icon, MSGBOX_HEADER, text, QMessageBox::Ok, this);
     box.exec();
+}
+
+// A model larger than every print area is sliced only when the user says so (No by default).
+bool MainWindow::confirmOversizeSlicing(int row)
+{
+    if (row < 0 || row >= models.size() || !models.at(row)->reader)
+        return true;
+    const STLReader& reader = *models.at(row)->reader;
+    const QString oversize =
+        PrintAreaFit::oversizeWarning(QFileInfo(models.at(row)->filePath).fileName(),
+                                      reader.getObjectLength(), reader.getObjectWidth());
+    if (oversize.isEmpty())
+        return true;
+    return QMessageBox::question(this, MSGBOX_ALERT, oversize + "\n\n" + tr("Slice it anyway?"),
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
 }
 
 // ---- layer package
