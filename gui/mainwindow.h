@@ -73,6 +73,11 @@ public:
     // not a valid model, or the page already holds its one model. The command line's model goes
     // through here.
     bool openModelFile(const QString& path);
+    // A later start of the program hands its model here (an empty path: it only asks for the
+    // window). Empty when taken (the window comes to the front, the model opens on the model
+    // page at the event loop's next pass), otherwise the reason it is refused: a print, a
+    // slicing run or a generation of gradients is going on, or the page already holds a model.
+    QString takeModelFromAnotherStart(const QString& path);
 
     SettingsWindow* settingsWindow() const { return m_settingsWindow; }
     Projector* projector() const { return m_projector; }

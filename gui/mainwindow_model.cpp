@@ -10,6 +10,7 @@
 #include "model/stlmodelinstance.h"
 #include "model/stlreader.h"
 #include "printing/modelinfo.h"
+#include "printing/printthread.h"
 #include "projector/printareafit.h"
 #include "projector/printareas.h"
 #include "settings/resin.h"
@@ -24,6 +25,7 @@
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QTimer>
 
 // ---- resin catalogue
 
@@ -123,6 +125,30 @@ bool MainWindow::openModelFile(const QString& path)
     if (!oversize.isEmpty())
         QMessageBox::warning(this, MSGBOX_HEADER, oversize, QMessageBox::Ok);
     return true;
+}
+
+QString MainWindow::takeModelFromAnotherStart(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (printRunning() || m_printThread->isPrinting())
+        return tr("Strativa is printing: %1 can be opened once the print has ended.").arg(name);
+    if (isBusy())
+        return tr("Strativa is slicing or making gradients: open %1 again once it has finished.")
+            .arg(name);
+    if (!path.isEmpty() && !ui->btnLoadStl->isEnabled())
+        return tr("Strativa already holds a model: remove it on the model page, then open %1 "
+                  "again.")
+            .arg(name);
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+    if (!path.isEmpty()) {
+        ui->stackedWidget->setCurrentIndex(0);
+        // After the answer has gone back: opening may show a box of its own.
+        QTimer::singleShot(0, this, [this, path]() { openModelFile(path); });
+    }
+    return QString();
 }
 
 // The instance uploads its vertex buffer in its constructor, which needs the viewer's context;
