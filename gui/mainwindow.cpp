@@ -136,6 +136,8 @@ void MainWindow::prepareModelPage()
     ui->btnZoomOut->setAutoRepeat(true);
     ui->checkBoxSuGiu->setChecked(true);
     ui->previewSlider->setEnabled(false);
+    ui->lblPrintCurrentFrame->setText(QStringLiteral("0")); // no package: "0 / 0"
+    ui->lblPrintTotalFrames->setText(QStringLiteral("0"));
     ui->listView->setSelectionMode(QAbstractItemView::ContiguousSelection);
     ui->listView->setEnabled(true);
     ui->btnLoadStl->setEnabled(true);
@@ -375,7 +377,7 @@ void MainWindow::on_UpdateAvailable()
 void MainWindow::on_stlActionQuit()
 {
     if (isBusy()) {
-        if (askQuitConfirm(QMessageBox::Yes) != QMessageBox::Yes)
+        if (askQuitConfirm(QMessageBox::No) != QMessageBox::Yes)
             return;
     } else if (m_printer) {
         m_printer->closeConnection();

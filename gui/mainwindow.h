@@ -24,6 +24,7 @@ class Printer;
 class Projector;
 class QAction;
 class QCloseEvent;
+class QGraphicsItem;
 class QGraphicsScene;
 class QGraphicsSvgItem;
 class QLayout;
@@ -230,6 +231,7 @@ private:
     void changeModelRotation(int axe);
     void changeModelScale();
     // Sets comboPrintArea to the smallest print area that holds the model (unchanged if none).
+    void fitLayerPreview(QGraphicsItem* item, qreal scale); // mainwindow_slicing.cpp
     bool confirmOversizeSlicing(int row); // true: slice (the model fits, or the user agrees)
     void calcMinAreaFitObject(STLReader& model);
     void calcMinAreaFitObject(float width, float length);     // mm
@@ -249,6 +251,7 @@ private:
     // The frame exposure table as a map (owned by the caller), or nullptr when it is invalid.
     PrintModelTable* readFramesTimeTable() const;
     void flashLayers(); // the layer test's run over every layer, red, on the projector
+    static int layerTestMilliseconds(); // each layer's time in the layer test
     bool storesSpinValues() const;
 
     // ---- printing page: the generation run of the PNG layer series (mainwindow_gradients.cpp)
@@ -355,6 +358,8 @@ private:
     int m_tableColumn = -1;              // cell kept by the frame-time table handler
     bool m_threeLayerRowWritten = false; // "First 3 at 3x curing time" is writing row 0
     bool m_layerTestRunning = false;
+    bool m_layerTestStopped = false;    // Test Layers clicked again while it runs
+    bool m_invalidTableBoxOpen = false; // one box for one invalid table at a time
     bool m_advancedSettingsVisible = false;
     int m_printerWaitCountdown = 7;
     PrintArea* m_currentPrintArea = nullptr; // none until one is chosen

@@ -237,7 +237,10 @@ void MainWindow::setupToolTips()
                                         "starts the printing process."));
     ui->btnAdvancedSettings->setToolTip(tr("Shows more advanced printing settings."));
     ui->btnTestLayers->setToolTip(
-        tr("Lets you watch a harmless preview of the print on the printing bed."));
+        tr("Lets you watch a harmless preview of the print on the printing bed.") +
+        QLatin1Char(' ') +
+        tr("Each layer is shown for %1 s; click the button again to stop.")
+            .arg(QLocale().toString(layerTestMilliseconds() / 1000.0)));
     ui->progBarFrame->setToolTip(tr("Shows the progress of each frame."));
     ui->progBarPrint->setToolTip(tr("Shows the progress of the entire printing process."));
     ui->btnPause->setToolTip(tr("Lets you pause the printing process. You will be able to resume "

@@ -28,6 +28,7 @@
 #include <QSound>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -207,16 +208,38 @@ void MainWindow::setZylFilePath(QString path)
 
     QGraphicsScene* oldThumbnail = m_thumbnailScene;
     m_thumbnailScene = new QGraphicsScene(this);
-    m_thumbnailScene->setSceneRect(QRectF(0, 0, 0, 0));
-    m_thumbnailScene->addPixmap(
-        QPixmap(toUnixFormat(m_imageFolder + DIR_SEP + m_imageBaseName + QStringLiteral(".png"))));
+    const QPixmap thumbnail(
+        toUnixFormat(m_imageFolder + DIR_SEP + m_imageBaseName + QStringLiteral(".png")));
+    // Scaled to the view's inside, its aspect ratio kept, centred; no scroll bars.
+    const QSize inside =
+        ui->graphicsPreview->maximumSize() - QSize(2, 2) * ui->graphicsPreview->frameWidth();
+    const QPixmap fitted = thumbnail.isNull() ? thumbnail
+                                              : thumbnail.scaled(inside, Qt::KeepAspectRatio,
+                                                                 Qt::SmoothTransformation);
+    m_thumbnailScene->addPixmap(fitted);
+    m_thumbnailScene->setSceneRect(QRectF(QPointF(0, 0), QSizeF(fitted.size())));
+    ui->graphicsPreview->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui->graphicsPreview->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ui->graphicsPreview->setScene(m_thumbnailScene);
     delete oldThumbnail;
 
+    // "Apply Gradients" follows the package: ticked only where its gradient images exist (and
+    // then they are what the preview and the print use).
+    const bool gradients = existsPNGFiles();
+    if (ui->chkBoxGradients->isChecked()) {
+        if (gradients && m_imageType == SVG_FILE) {
+            m_imageType = PNG_FILE;
+        } else if (!gradients) {
+            ui->chkBoxGradients->setChecked(false);
+            statusBar()->showMessage(tr("Apply Gradients unticked: this package has no gradient "
+                                        "images (Make Gradients makes them)."),
+                                     STATUSBAR_MS);
+        }
+    }
     showPreviewOfFirstLayer();
 
     m_packageLoaded = true;
-    m_printModel->setPngFilesExists(existsPNGFiles());
+    m_printModel->setPngFilesExists(gradients);
     emit updatePrintModel(true);
 }
 
@@ -255,10 +278,24 @@ void MainWindow::showPreviewOfFirstLayer()
     model->loadImageFile(m_imageFolder + DIR_SEP + m_imageBaseName);
     model->setFrame(1);
     if (QGraphicsItem* item = model->getCurrentFrameImage()) {
-        item->setScale(scale);
+        fitLayerPreview(item, scale);
         scene->addItem(item);
+        scene->setSceneRect(item->sceneBoundingRect());
     }
     ui->graphicsView->setScene(scene);
+}
+
+// The layer at `scale` (pixels per image unit), or smaller where a large layer would not fit the
+// view (a 5 × benchy at 4 px/mm would be cut off).
+void MainWindow::fitLayerPreview(QGraphicsItem* item, qreal scale)
+{
+    const QSizeF size = item->boundingRect().size();
+    const QSize view = ui->graphicsView->viewport()->size().expandedTo(
+        ui->graphicsView->minimumSize() - QSize(2, 2) * ui->graphicsView->frameWidth());
+    if (size.width() > 0 && size.height() > 0 && view.width() > 0 && view.height() > 0)
+        scale = std::min(
+            {scale, qreal(view.width()) / size.width(), qreal(view.height()) / size.height()});
+    item->setScale(scale);
 }
 
 void MainWindow::reWriteFileZyl(QString path, QString& error, bool& valid)
@@ -291,11 +328,12 @@ void MainWindow::unloadPackage()
     ui->btnTestLayers->setEnabled(false);
 }
 
+// A cancelled dialog changes nothing: the open package stays open, its path in the field.
 void MainWindow::on_btnLoadZyl_clicked()
 {
-    ui->leLoadZyl->clear();
-    const QString file = QFileDialog::getOpenFileName(this, tr("Loading .zyl file"),
-                                                      SLICER_WORKING_DIR, tr("Zyl files (*.zyl)"));
+    const QString start = m_packageLoaded ? m_zylFolder : SLICER_WORKING_DIR;
+    const QString file =
+        QFileDialog::getOpenFileName(this, tr("Loading .zyl file"), start, tr("Zyl files (*.zyl)"));
     if (file.isEmpty())
         return;
     auto wait = std::make_unique<QMessageBox>(QMessageBox::Warning, MSGBOX_HEADER,

@@ -14,8 +14,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDir>
-#include <QLabel>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLayout>
 #include <QPainter>
 #include <QStackedWidget>
