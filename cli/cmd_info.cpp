@@ -26,8 +26,9 @@ const char* const INFO_USAGE =
     "A model wound inside out (negative volume) is reported with a warning on stderr; its\n"
     "figures are still shown (\"inside_out\": true in JSON). \"--\" ends the options.\n"
     "\n"
-    "Exit status: 0 on success, 2 for a file that cannot be read (the reason follows the\n"
-    "\"corrupted\" sentence on stderr) or wrong arguments.\n";
+    "Exit status: 0 on success, 2 for a file that cannot be read or wrong arguments. On stderr\n"
+    "a file that is missing or not a regular file is named with the reason (\"not found\");\n"
+    "one that is not a valid model gets the \"corrupted\" sentence, then the file and why.\n";
 
 // The sentence of the model page for a file it cannot read.
 const char* const CORRUPTED =
@@ -160,8 +161,8 @@ int runInfo(const std::vector<std::string>& args)
     MeshCore::StlParser parser(source, facets, runner, figures.bounds);
     std::string reason;
     int type = 2;
-    if (MeshCore::checkRegularFile(file.c_str(), reason) &&
-        MeshCore::readModel(parser, source, reason, &type)) {
+    const bool isFile = MeshCore::checkRegularFile(file.c_str(), reason);
+    if (isFile && MeshCore::readModel(parser, source, reason, &type)) {
         const MeshCore::Measures m = MeshCore::measure(facets.data(), facets.size());
         figures.ascii = type == 0;
         figures.facets = facets.size();
@@ -169,7 +170,9 @@ int runInfo(const std::vector<std::string>& args)
         figures.volume = m.volume;
         figures.insideOut = m.signedVolume < 0.0;
     } else {
-        write(stderr, std::string(CORRUPTED) + "\n" + file + ": " + reason + "\n");
+        // A file that is not there (or not a file) is not a corrupted model: only why.
+        write(stderr, (isFile ? std::string(CORRUPTED) + "\n" : std::string()) + file + ": " +
+                          reason + "\n");
         if (json)
             write(stdout, "{\"name\":" + TextFormat::jsonString(figures.name) +
                               ",\"valid\":false,\"error\":" + TextFormat::jsonString(reason) +

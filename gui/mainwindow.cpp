@@ -188,6 +188,7 @@ void MainWindow::createComponents()
 
 void MainWindow::initActionsConnections()
 {
+    connect(ui->actionOpen, &QAction::triggered, this, &MainWindow::openModelFromMenu);
     connect(ui->actionQuit, &QAction::triggered, this, &MainWindow::on_stlActionQuit);
     connect(ui->actionSettings, &QAction::triggered, this, &MainWindow::showSettingsWindow);
     connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::about);

@@ -232,6 +232,7 @@ private:
     void changeModelScale();
     // Sets comboPrintArea to the smallest print area that holds the model (unchanged if none).
     void fitLayerPreview(QGraphicsItem* item, qreal scale); // mainwindow_slicing.cpp
+    void openModelFromMenu();                               // mainwindow_model.cpp
     bool confirmOversizeSlicing(int row); // true: slice (the model fits, or the user agrees)
     void calcMinAreaFitObject(STLReader& model);
     void calcMinAreaFitObject(float width, float length);     // mm
@@ -251,7 +252,8 @@ private:
     // The frame exposure table as a map (owned by the caller), or nullptr when it is invalid.
     PrintModelTable* readFramesTimeTable() const;
     void flashLayers(); // the layer test's run over every layer, red, on the projector
-    static int layerTestMilliseconds(); // each layer's time in the layer test
+    // Each layer's time in the layer test of `layers` images (0: a short package's), ms.
+    static int layerTestMilliseconds(int layers = 0);
     bool storesSpinValues() const;
 
     // ---- printing page: the generation run of the PNG layer series (mainwindow_gradients.cpp)

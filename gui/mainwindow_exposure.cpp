@@ -17,12 +17,16 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
 // Each layer's time on the projector in the layer test: long enough to see one layer from the
-// next (at the design's 25 ms a short package was over before it could be watched).
+// next (at 25 ms a short package was over before it could be watched). A long package shares
+// LAYER_TEST_TOTAL_MS, down to LAYER_TEST_MIN_MS a layer.
 constexpr int LAYER_TEST_MS = 500;
+constexpr int LAYER_TEST_MIN_MS = 100;
+constexpr int LAYER_TEST_TOTAL_MS = 30000;
 constexpr int TIME_COLUMN = 2;
 } // namespace
 
@@ -247,17 +251,24 @@ void MainWindow::on_btnTestLayers_clicked()
     ui->btnStartPrinting->setEnabled(true);
 }
 
-int MainWindow::layerTestMilliseconds()
+int MainWindow::layerTestMilliseconds(int layers)
 {
-    return LAYER_TEST_MS;
+    if (layers <= 0)
+        return LAYER_TEST_MS;
+    return std::clamp(LAYER_TEST_TOTAL_MS / layers, LAYER_TEST_MIN_MS, LAYER_TEST_MS);
 }
 
 // Every layer in turn: the base first when "Add Base" is ticked, then layers 1 to N, each shown
-// for LAYER_TEST_MS while the events run (a second click on the button stops after the layer).
+// for layerTestMilliseconds while the events run (a second click on the button stops after the
+// layer).
 void MainWindow::flashLayers()
 {
     const QVector<int> frames =
         ExposureTable::layerTestFrames(m_frameCount, ui->checkBoxAddBase->isChecked());
+    const int shownMs = layerTestMilliseconds(frames.size());
+    // The board is not involved: its connection check waits until the test is over.
+    const bool watching = m_timerCheckPrinter->isActive();
+    stopConnectionWatch();
     for (int frame : frames) {
         if (m_layerTestStopped || m_quitting)
             break;
@@ -267,7 +278,9 @@ void MainWindow::flashLayers()
             m_printModel->setFrame(frame);
         m_projector->showImage();
         QEventLoop wait;
-        QTimer::singleShot(LAYER_TEST_MS, &wait, &QEventLoop::quit);
+        QTimer::singleShot(shownMs, &wait, &QEventLoop::quit);
         wait.exec();
     }
+    if (watching && !m_quitting)
+        startConnectionWatch();
 }

@@ -239,8 +239,11 @@ void MainWindow::setupToolTips()
     ui->btnTestLayers->setToolTip(
         tr("Lets you watch a harmless preview of the print on the printing bed.") +
         QLatin1Char(' ') +
-        tr("Each layer is shown for %1 s; click the button again to stop.")
-            .arg(QLocale().toString(layerTestMilliseconds() / 1000.0)));
+        tr("Each layer is shown for %1 s (a long package's layers for less, down to %2 s, so "
+           "that the test takes about %3 s); click the button again to stop.")
+            .arg(QLocale().toString(layerTestMilliseconds() / 1000.0),
+                 QLocale().toString(layerTestMilliseconds(1000000) / 1000.0),
+                 QLocale().toString(30)));
     ui->progBarFrame->setToolTip(tr("Shows the progress of each frame."));
     ui->progBarPrint->setToolTip(tr("Shows the progress of the entire printing process."));
     ui->btnPause->setToolTip(tr("Lets you pause the printing process. You will be able to resume "

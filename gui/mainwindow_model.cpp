@@ -6,6 +6,7 @@
 
 #include "app/constants.h"
 #include "gui/stlviewer.h"
+#include "gui/usererrortext.h"
 #include "model/numberformat.h"
 #include "model/stlmodelinstance.h"
 #include "model/stlreader.h"
@@ -73,10 +74,11 @@ void MainWindow::on_btnLoadStl_clicked()
 {
     if (!QDir().mkpath(STL_PATH_LOCATION)) {
         // Without the folder the dialog has nowhere to start; say why nothing happens.
-        QMessageBox::warning(this, MSGBOX_HEADER,
-                             QStringLiteral("void MainWindow::on_btnLoadStl_clicked()") +
-                                 QStringLiteral(" ERROR while creating the STL-Files subfolder. ") +
-                                 QStringLiteral("Check users' permissions!\n"));
+        QMessageBox::warning(
+            this, MSGBOX_HEADER,
+            UserErrorText::plain(QStringLiteral("ERROR while creating the STL-Files subfolder.\n"
+                                                "Check permissions of ") +
+                                 STL_PATH_LOCATION));
         return;
     }
     const QString path = QFileDialog::getOpenFileName(
@@ -86,6 +88,19 @@ void MainWindow::on_btnLoadStl_clicked()
     openModelFile(path);
 }
 
+// File > Open Model... (Ctrl+O): the + button's dialog, from any page.
+void MainWindow::openModelFromMenu()
+{
+    ui->stackedWidget->setCurrentIndex(0);
+    if (!ui->btnLoadStl->isEnabled()) {
+        statusBar()->showMessage(
+            tr("The model page holds one model at a time: remove it with the - button first."),
+            STATUSBAR_MS);
+        return;
+    }
+    on_btnLoadStl_clicked();
+}
+
 bool MainWindow::openModelFile(const QString& path)
 {
     if (!ui->btnLoadStl->isEnabled())
@@ -93,10 +108,17 @@ bool MainWindow::openModelFile(const QString& path)
 
     auto* reader = new STLReader(path); // read in place, the file is not copied
     if (!reader->isValid()) {
+        // The reason follows on a line of its own, as the command line gives it; a file that
+        // is not there (or no file) is not called corrupted.
+        const QString why = path + QStringLiteral(": ") + reader->errorString();
         delete reader;
+        const bool isFile = QFileInfo(path).isFile();
         QMessageBox::critical(
             this, MSGBOX_HEADER,
-            tr("The .stl file you provided is corrupted and therefore cannot be printed!"),
+            isFile
+                ? tr("The .stl file you provided is corrupted and therefore cannot be printed!") +
+                      QLatin1Char('\n') + why
+                : why,
             QMessageBox::Ok);
         return false;
     }

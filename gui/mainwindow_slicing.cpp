@@ -5,6 +5,7 @@
 #include "gui/dialogsliceprogress.h"
 #include "gui/gradientrun.h"
 #include "gui/stlviewer.h"
+#include "gui/usererrortext.h"
 #include "model/stlmodelinstance.h"
 #include "model/stlreader.h"
 #include "printing/printmodel.h"
@@ -109,7 +110,8 @@ void MainWindow::on_btnSlice_clicked()
         // The slicer removes the folder of a failed run; a package opened from it is gone too.
         if (m_packageLoaded && !QFileInfo::exists(ui->leLoadZyl->text()))
             unloadPackage();
-        text = tr("Slicing error: %1").arg(error);
+        qWarning("Slicing error: %s", qPrintable(error)); // with the program's own names
+        text = tr("Slicing error: %1").arg(UserErrorText::plain(error));
         icon = QMessageBox::Critical;
         playSound(QStringLiteral(":/sounds/error.wav"));
     } else {
@@ -178,10 +180,12 @@ void MainWindow::setZylFilePath(QString path)
     if (!package.complete) {
         reWriteFileZyl(path, error, valid);
         if (!valid) {
+            if (!error.isEmpty())
+                qWarning("%s", qPrintable(error)); // with the program's own names
             const QString text =
                 error.isEmpty() ? QStringLiteral("File zyl invalido: non si puo' procedere con la "
                                                  "stampa. Ricaricalo.")
-                                : error;
+                                : UserErrorText::plain(error);
             QMessageBox box(QMessageBox::Warning, tr("Error while acquiring .zyl file!"), text,
                             QMessageBox::Ok, this);
             box.exec();

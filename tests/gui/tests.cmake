@@ -52,3 +52,4 @@ add_test(NAME tst_languages_c
 set_tests_properties(tst_languages_c PROPERTIES LABELS display TIMEOUT 120 ENVIRONMENT "LC_ALL=C")
 strativa_add_test(tst_secondstart SOURCES gui/tst_secondstart.cpp gui/windowfixture.h DISPLAY
     TIMEOUT 60)
+strativa_add_test(tst_usererrortext SOURCES gui/tst_usererrortext.cpp)
