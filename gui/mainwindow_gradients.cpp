@@ -44,7 +44,10 @@ void MainWindow::on_btnMakeGradients_clicked()
     if (isBusy())
         return;
     if (!Projector::isExtended()) {
-        QMessageBox::warning(this, MSGBOX_HEADER, tr("No projector detected!"), QMessageBox::Ok);
+        QMessageBox::warning(this, MSGBOX_HEADER,
+                             tr("No projector detected!") + QLatin1Char(' ') +
+                                 tr("Connect the projector as the second screen, at 1920 × 1080."),
+                             QMessageBox::Ok);
         return;
     }
     if (!m_projector->hasRightResolution()) {

@@ -35,20 +35,22 @@ QString oversizeWarning(const QString& name, float length, float width)
     const PrintArea* largest = largestArea();
     if (!largest || fitsSomeArea(length, width))
         return QString();
-    const auto tr = [](const char* text) {
+    const auto translated = [](const char* text) {
         return QCoreApplication::translate("PrintAreaFit", text);
     };
     QStringList sizes;
     if (length >= largest->length)
-        sizes << tr(QT_TRANSLATE_NOOP("PrintAreaFit", "its length %1 mm exceeds the %2 mm"))
+        sizes << translated(QT_TRANSLATE_NOOP("PrintAreaFit", "its length %1 mm exceeds the %2 mm"))
                      .arg(numberFormat(length, 1), numberFormat(largest->length, 1));
     if (width >= largest->width)
-        sizes << tr(QT_TRANSLATE_NOOP("PrintAreaFit", "its width %1 mm exceeds the %2 mm"))
+        sizes << translated(QT_TRANSLATE_NOOP("PrintAreaFit", "its width %1 mm exceeds the %2 mm"))
                      .arg(numberFormat(width, 1), numberFormat(largest->width, 1));
-    return tr(QT_TRANSLATE_NOOP("PrintAreaFit",
-                                "%1 is larger than every print area: %2 of the largest area "
-                                "(%3), so it will not be printed whole."))
-        .arg(name, sizes.join(tr(QT_TRANSLATE_NOOP("PrintAreaFit", " and "))), largest->name);
+    return translated(
+               QT_TRANSLATE_NOOP("PrintAreaFit",
+                                 "%1 is larger than every print area: %2 of the largest area "
+                                 "(%3), so it will not be printed whole."))
+        .arg(name, sizes.join(translated(QT_TRANSLATE_NOOP("PrintAreaFit", " and "))),
+             largest->name);
 }
 
 } // namespace PrintAreaFit

@@ -165,7 +165,8 @@ void TstGradientWindow::refusals()
     QVERIFY2(sim.start(dir.filePath(QStringLiteral("trellion")), &why), qPrintable(why));
     QString expected;
     if (QGuiApplication::screens().size() != 2)
-        expected = QStringLiteral("No projector detected!");
+        expected = QStringLiteral("No projector detected! Connect the projector as the second "
+                                  "screen, at 1920 × 1080.");
     else if (!projectorScreenRight())
         expected = QStringLiteral("Seems Projector resolution isn't 1920x1080. Please fix it.");
     else

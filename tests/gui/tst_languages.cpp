@@ -88,7 +88,7 @@ private slots:
 private:
     // A new window on a settings.ini that holds `language` (none: a new settings.ini) and a
     // process that starts on the system locale again.
-    void openWindow(const QString& language);
+    void openWindow(const QString& language, bool toolTips = false);
     QMenu* languageMenu() const;
     QAction* languageAction(const QString& code) const;
     QString storedLanguageValue() const;
@@ -119,7 +119,7 @@ void TstLanguages::cleanupTestCase()
     window.reset();
 }
 
-void TstLanguages::openWindow(const QString& language)
+void TstLanguages::openWindow(const QString& language, bool toolTips)
 {
     window.reset();
     windowLanguage = language;
@@ -127,6 +127,9 @@ void TstLanguages::openWindow(const QString& language)
     if (!language.isNull()) {
         QSettings ini(SETTINGS_PATH, QSettings::IniFormat);
         ini.setValue(SETTINGS_PROGRAM_SECTION + "/" + SETTINGS_PARAMETER_LANGUAGE, language);
+        if (toolTips)
+            ini.setValue(SETTINGS_PRINTER_SECTION + "/" + SETTINGS_PARAMETER_TOOLTIPS_ENABLED,
+                         true);
     }
     QLocale::setDefault(QLocale::system()); // as a new process starts
     window = std::make_unique<MainWindow>();
@@ -402,7 +405,7 @@ void TstLanguages::settingsDialogRetranslatesWhenOpen()
 // None at start; installed in the current language when the dialog says so, removed again.
 void TstLanguages::mainWindowToolTips()
 {
-    openWindow(QStringLiteral("de"));
+    openWindow(QStringLiteral("de"), true);
     const QList<QWidget*> all = window->findChildren<QWidget*>();
     const auto withToolTips = [&all]() {
         int n = 0;
@@ -410,9 +413,14 @@ void TstLanguages::mainWindowToolTips()
             n += w->toolTip().isEmpty() ? 0 : 1;
         return n;
     };
-    // A new settings.ini has them on: they are there from the start, not only once saved.
+    // Stored as on (a new settings.ini has them on): there from the start, not only once saved.
     QVERIFY(SETTINGS_TOOLTIPS_ON);
-    QCOMPARE(withToolTips(), 46);
+    int inSettings = 0; // the settings dialog's own, a child of the window
+    for (const QWidget* w : window->settingsWindow()->findChildren<QWidget*>())
+        inSettings += w->toolTip().isEmpty() ? 0 : 1;
+    QVERIFY(inSettings > 0);
+    QCOMPARE(withToolTips() - inSettings, 46);
+    window->settingsWindow()->unsetToolTips();
     emit window->settingsWindow()->sgnHideToolTips();
     QCOMPARE(withToolTips(), 0);
     emit window->settingsWindow()->sgnShowToolTips();

@@ -262,7 +262,7 @@ void TstMainWindow::form_data()
     row("sliderRotZ", "minimum", 0);
     row("sliderRotZ", "maximum", 360);
     row("sliderRotZ", "orientation", int(Qt::Horizontal));
-    row("lblUnitMass", "text", "gr");
+    row("lblUnitMass", "text", "g"); // the unit's symbol, as cm³ and cm² beside it
     row("lblUnitVolume", "text", QString::fromUtf8("cm³"));
     row("lblUnitArea", "text", QString::fromUtf8("cm²"));
     row("lblUnitResinCost", "text", QString::fromUtf8("€"));

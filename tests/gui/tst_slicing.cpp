@@ -293,7 +293,7 @@ void TstSlicing::sliceOpensThePackageBeforeTheSuccessBox()
     const QString package = folder + QStringLiteral("/cube20.zyl");
     QCOMPARE(atBox,
              (QStringList{package, QStringLiteral("cube20.stl"),
-                          QStringLiteral("2.01 cm"), // (133 + 1) × 150 ÷ 10000
+                          QStringLiteral("20.10 mm"), // (133 + 1) × 150 ÷ 1000
                           QStringLiteral("150 µm"), QStringLiteral("1"), QStringLiteral("133")}));
     QCOMPARE(sliderMin, 1);
     QCOMPARE(sliderMax, 133);
@@ -446,7 +446,7 @@ void TstSlicing::pngPackagePreview()
     QVERIFY(item);
     QCOMPARE(item->scale(), 0.2);
     QCOMPARE(item->pixmap().size(), QSize(1920, 1080));
-    QCOMPARE(label("lblPrintObjectHeight"), QStringLiteral("0.02 cm")); // 3 × 75 µm
+    QCOMPARE(label("lblPrintObjectHeight"), QStringLiteral("0.22 mm")); // 3 × 75 µm
 }
 
 // "..." then Cancel: the open package stays as it was, its path in the field, Test Layers usable.
