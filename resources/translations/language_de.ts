@@ -810,6 +810,26 @@ Die Schichtbilder des Pakets können nicht geladen werden:
         <translation>Zyl-Dateien (*.zyl)</translation>
     </message>
     <message>
+        <source>Calibration reset: press Auto Calibration before printing.</source>
+        <translation>Kalibrierung zurückgesetzt: vor dem Drucken Autokalibrierung drücken.</translation>
+    </message>
+    <message>
+        <source>The print area cannot be changed while printing.</source>
+        <translation>Während des Drucks kann der Druckbereich nicht gewechselt werden.</translation>
+    </message>
+    <message>
+        <source>The layer package %1 cannot be opened: it %2.</source>
+        <translation>Das Schichtpaket %1 kann nicht geöffnet werden: %2.</translation>
+    </message>
+    <message>
+        <source>AREA CHANGED: AUTO CALIBRATION NEEDED</source>
+        <translation>BEREICH GEÄNDERT: AUTOKALIBRIERUNG NÖTIG</translation>
+    </message>
+    <message>
+        <source>The print area changed to %1: press Auto Calibration before printing.</source>
+        <translation>Der Druckbereich wurde auf %1 geändert: vor dem Drucken Autokalibrierung drücken.</translation>
+    </message>
+    <message>
         <source>g</source>
         <translation>g</translation>
     </message>
@@ -856,10 +876,6 @@ Die Schichtbilder des Pakets können nicht geladen werden:
     <message>
         <source>Slice it anyway?</source>
         <translation>Trotzdem slicen?</translation>
-    </message>
-    <message>
-        <source>The layer package %1 cannot be opened: it %2.</source>
-        <translation>Das Schichtpaket %1 kann nicht geöffnet werden: %2.</translation>
     </message>
     <message>
         <source>Apply Gradients unticked: this package has no gradient images (Make Gradients makes them).</source>

@@ -810,6 +810,26 @@ Non è possibile caricare le immagini degli strati del pacchetto:
         <translation>File zyl (*.zyl)</translation>
     </message>
     <message>
+        <source>Calibration reset: press Auto Calibration before printing.</source>
+        <translation>Calibrazione azzerata: premere Calibrazione automatica prima di stampare.</translation>
+    </message>
+    <message>
+        <source>The print area cannot be changed while printing.</source>
+        <translation>Non è possibile cambiare l&apos;area di stampa durante la stampa.</translation>
+    </message>
+    <message>
+        <source>The layer package %1 cannot be opened: it %2.</source>
+        <translation>Non è possibile aprire il pacchetto di strati %1: %2.</translation>
+    </message>
+    <message>
+        <source>AREA CHANGED: AUTO CALIBRATION NEEDED</source>
+        <translation>AREA CAMBIATA: SERVE LA CALIBRAZIONE AUTOMATICA</translation>
+    </message>
+    <message>
+        <source>The print area changed to %1: press Auto Calibration before printing.</source>
+        <translation>L&apos;area di stampa è cambiata in %1: premere Calibrazione automatica prima di stampare.</translation>
+    </message>
+    <message>
         <source>g</source>
         <translation>g</translation>
     </message>
@@ -856,10 +876,6 @@ Non è possibile caricare le immagini degli strati del pacchetto:
     <message>
         <source>Slice it anyway?</source>
         <translation>Sezionarlo comunque?</translation>
-    </message>
-    <message>
-        <source>The layer package %1 cannot be opened: it %2.</source>
-        <translation>Il pacchetto di strati %1 non può essere aperto: %2.</translation>
     </message>
     <message>
         <source>Apply Gradients unticked: this package has no gradient images (Make Gradients makes them).</source>

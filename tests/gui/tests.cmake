@@ -53,3 +53,10 @@ set_tests_properties(tst_languages_c PROPERTIES LABELS display TIMEOUT 120 ENVIR
 strativa_add_test(tst_secondstart SOURCES gui/tst_secondstart.cpp gui/windowfixture.h DISPLAY
     TIMEOUT 60)
 strativa_add_test(tst_usererrortext SOURCES gui/tst_usererrortext.cpp)
+strativa_add_test(tst_calibration SOURCES gui/tst_calibration.cpp gui/windowdriver.h
+    gui/windowfixture.h gui/packagefixture.h gui/textsfit.h DISPLAY TIMEOUT 180
+    LIBS trellion_boardsim_lib)
+target_compile_definitions(tst_calibration PRIVATE
+    STRATIVA_LOCALIZATION_DIR="${STRATIVA_LOCALIZATION_DIR}"
+    STRATIVA_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
+add_dependencies(tst_calibration strativa_translations)
