@@ -189,10 +189,9 @@ void TstCliHostile::hostileInput_data()
         {"inf", "has coordinates that are not finite numbers", true},
     };
     for (const Row& r : unreadable) {
-        QTest::addRow("info %s", r.kind)
-            << "info" << r.kind << 2
-            << QString::fromLatin1(r.model ? corrupted : "") + QStringLiteral("%FILE%: ") +
-                   r.reason;
+        QTest::addRow("info %s", r.kind) << "info" << r.kind << 2
+                                         << QString::fromLatin1(r.model ? corrupted : "") +
+                                                QStringLiteral("%FILE%: ") + r.reason;
         QTest::addRow("slice %s", r.kind)
             << "slice" << r.kind << 1
             << QStringLiteral("ERROR: the model file cannot be read. %FILE%: ") + r.reason;
