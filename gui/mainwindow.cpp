@@ -138,8 +138,6 @@ void MainWindow::prepareModelPage()
     ui->btnZoomOut->setAutoRepeat(true);
     ui->checkBoxSuGiu->setChecked(true);
     ui->previewSlider->setEnabled(false);
-    ui->lblPrintCurrentFrame->setText(QStringLiteral("0")); // no package: "0 / 0"
-    ui->lblPrintTotalFrames->setText(QStringLiteral("0"));
     ui->listView->setSelectionMode(QAbstractItemView::ContiguousSelection);
     ui->listView->setEnabled(true);
     ui->btnLoadStl->setEnabled(true);

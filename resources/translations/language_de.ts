@@ -278,10 +278,6 @@
         <translation>Schichtdicke</translation>
     </message>
     <message>
-        <source>10000</source>
-        <translation>10000</translation>
-    </message>
-    <message>
         <source>/</source>
         <translation>/</translation>
     </message>
