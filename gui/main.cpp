@@ -1,6 +1,7 @@
 #include "app/constants.h"
 #include "app/singleinstance.h"
 #include "gui/mainwindow.h"
+#include "model/corethreads.h"
 
 #include <QApplication>
 #include <QDesktopWidget>
@@ -16,6 +17,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     Q_INIT_RESOURCE(gui);
     Q_INIT_RESOURCE(db);
+    CoreThreads::setThreadCount(0); // both pools sized by the CPUs this process may use
 
     QSurfaceFormat format;
     format.setDepthBufferSize(32);

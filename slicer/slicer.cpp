@@ -370,6 +370,9 @@ bool Slicer::sliceLayers(SliceProgress& progress, QString& error)
                            sinkFor(m_previewFile));
 
     progress.begin(expected);
+    // The first blocks go to the pool's threads before the events are first processed, so that
+    // what runs in them (the command line draws the thumbnail there) runs while layers are cut.
+    pipeline.start();
     const int total = int(heights.size());
     while (m_sliceCounter < total) {
         QCoreApplication::processEvents();

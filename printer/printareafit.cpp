@@ -1,7 +1,7 @@
-#include "projector/printareafit.h"
+#include "printer/printareafit.h"
 
 #include "model/numberformat.h"
-#include "projector/printareas.h"
+#include "printer/printareas.h"
 
 #include <QCoreApplication>
 #include <QStringList>
