@@ -5,5 +5,6 @@ list(APPEND STRATIVA_ENGINE_SOURCES
     app/singleinstance.h app/singleinstance.cpp
     app/programfiles.h app/programfiles.cpp
     app/packagemarkers.h app/packagemarkers.cpp
+    app/updatereply.h app/updatereply.cpp
     app/updatechecker.h app/updatechecker.cpp
 )

@@ -4,6 +4,7 @@
 #include "app/fileaccess.h"
 #include "app/programfiles.h"
 #include "model/corethreads.h"
+#include "model/modelchecks.h"
 #include "printer/printareafit.h"
 #include "scene/offscreenscene.h"
 #include "scene/stlmodelinstance.h"
@@ -285,6 +286,8 @@ int runSlice(const QStringList& args)
     QObject::connect(&slicer, &Slicer::sgnAskForScreenShot, &slicer, [&slicer, &drawThumbnail]() {
         QTimer::singleShot(0, &slicer, drawThumbnail);
     });
+    if (slicer.isModelInsideOut())
+        err << "strativa-cli slice: " << ModelChecks::insideOutWarning() << "\n" << Qt::flush;
     QString error;
     const bool done = slicer.engage(error);
     if (done)

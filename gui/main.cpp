@@ -1,6 +1,7 @@
 #include "app/constants.h"
 #include "app/singleinstance.h"
 #include "gui/mainwindow.h"
+#include "meshcore/fatalerror.h"
 #include "model/corethreads.h"
 
 #include <QApplication>
@@ -11,9 +12,18 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <sys/resource.h>
 
 int main(int argc, char* argv[])
 {
+    MeshCore::installFatalErrorHandler("strativa");
+    // Under an address-space limit (ulimit -v) Mesa's software rasteriser crashes when it cannot
+    // start the threads it starts for every context (one per core); without them it draws on
+    // the context's own thread.
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        qEnvironmentVariableIsEmpty("LP_NUM_THREADS"))
+        qputenv("LP_NUM_THREADS", "0");
     QApplication app(argc, argv);
     Q_INIT_RESOURCE(gui);
     Q_INIT_RESOURCE(db);
