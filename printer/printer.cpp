@@ -3,6 +3,7 @@
 #include "app/constants.h"
 #include "printer/commands.h"
 #include "printer/printerports.h"
+#include "printer/printtimings.h"
 #include "printer/serialportmasterthread.h"
 
 #include <QCoreApplication>
@@ -54,7 +55,8 @@ void Printer::sendWithoutWaiting(const QByteArray& cmd)
     if (cmd.isEmpty())
         return;
     beginExchange();
-    serialThread->transaction(portName, defaultTimeout, cmd, QString(), true);
+    serialThread->transaction(portName, PrintTimings::current().answerTimeoutMs, cmd, QString(),
+                              true);
 }
 
 // "0x4d" for one byte; "(nothing)" for an empty answer.
@@ -74,7 +76,7 @@ static QString notReadyText(int status)
 bool Printer::sendData(const QByteArray& cmd, bool waitAnswer, const QByteArray& expected,
                        const QString& mode, bool customTimeout, int timeout, QString* failure)
 {
-    const int waitTimeout = customTimeout ? timeout : defaultTimeout;
+    const int waitTimeout = customTimeout ? timeout : PrintTimings::current().answerTimeoutMs;
     if (!waitAnswer) {
         beginExchange();
         serialThread->transaction(portName, waitTimeout, cmd, mode, !customTimeout);
@@ -333,7 +335,7 @@ bool Printer::emergeFromResin(QString* failure)
     }
     m_isMoving = true;
     const bool ended = sendData(movementCommand(1, 1500, false), true, ANS_RECV_EOS, QString(),
-                                true, MOVEMENT_TIMEOUT_MS, failure);
+                                true, PrintTimings::current().movementTimeoutMs, failure);
     m_isMoving = false;
     return ended;
 }
@@ -344,7 +346,7 @@ bool Printer::subMergeIntoResin()
         return false;
     m_isMoving = true;
     const bool ended = sendData(movementCommand(-1, 1500, true), true, ANS_RECV_EOS, QString(),
-                                true, MOVEMENT_TIMEOUT_MS);
+                                true, PrintTimings::current().movementTimeoutMs);
     m_isMoving = false;
     return ended;
 }
@@ -353,8 +355,9 @@ bool Printer::movePrinting(int direction, int step, bool upDown, QString* failur
 {
     m_isMoving = true;
     // An unknown step gives an empty command, which ends in a time-out.
-    const bool ended = sendData(movementCommand(direction, step, upDown), true, ANS_RECV_EOS,
-                                QString(), true, MOVEMENT_TIMEOUT_MS, failure);
+    const bool ended =
+        sendData(movementCommand(direction, step, upDown), true, ANS_RECV_EOS, QString(), true,
+                 PrintTimings::current().movementTimeoutMs, failure);
     // The step's exchange is over (its end reported, or its time-out passed): no movement is
     // pending any more, so the connection watch may test the board again after a print.
     m_isMoving = false;

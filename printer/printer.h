@@ -7,6 +7,8 @@
 // sendData, printingMovement, changeProgBarLed and emergeFromResin; the flags of the current
 // exchange are therefore kept under a mutex, and the other shared values are atomic.
 
+#include "printer/printtimings.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QMutex>
@@ -36,8 +38,10 @@ class Printer : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int DEFAULT_TIMEOUT_MS = 450;
-    static constexpr int MOVEMENT_TIMEOUT_MS = 5000; // a printing movement until ANS_RECV_EOS
+    // The defaults of PrintTimings, which the exchanges use.
+    static constexpr int DEFAULT_TIMEOUT_MS = PrintTimings{}.answerTimeoutMs;
+    // A printing movement until ANS_RECV_EOS.
+    static constexpr int MOVEMENT_TIMEOUT_MS = PrintTimings{}.movementTimeoutMs;
     static constexpr int END_STOP_TIMEOUT_MS = 50000;
     static constexpr int POLL_MS = 150; // sendData's wait between looks at the outcome
 
@@ -73,7 +77,7 @@ public:
     bool closeConnection();
     void goUpUntilEnd();
     // One 150 µm step up (down, with the up/down movement); waits for the board's end of step,
-    // up to MOVEMENT_TIMEOUT_MS. False when not ready or when the step was not reported ended.
+    // up to the movement time-out. False when not ready or when the step was not reported ended.
     bool emergeFromResin(QString* failure = nullptr);
     bool subMergeIntoResin();
     bool movePrinting(int direction, int step, bool upDown, QString* failure = nullptr);
@@ -139,7 +143,6 @@ private:
     quint64 endingExchange = 0;      // the number announced by the latest exchangeEnded
     QHash<quint64, Awaited> awaited; // the exchanges waiting sendData calls wait for, by number
 
-    int defaultTimeout = DEFAULT_TIMEOUT_MS;
     std::atomic<bool> connected{false};
     std::atomic<int> status{ONLINE};
 };

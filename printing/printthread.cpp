@@ -78,10 +78,10 @@ bool PrintThread::prepare()
     // answer then ends its own lift, never the next exchange.
     for (int i = 0; i < START_LIFTS && running; ++i) {
         const bool ok = printer->sendData(CMD_MTR_150U, true, ANS_RECV_EOS, QString(), true,
-                                          Printer::MOVEMENT_TIMEOUT_MS, &failure);
+                                          PrintTimings::current().movementTimeoutMs, &failure);
         if (running)
             noteExchange(ok, tr("lift"), CMD_MTR_150U, failure);
-        sleepFor(LIFT_SLEEP_MS);
+        sleepFor(PrintTimings::current().liftGapMs);
     }
     return running;
 }
@@ -179,7 +179,7 @@ void PrintThread::liftOut()
         const bool ok = printer->emergeFromResin(&failure);
         if (running)
             noteExchange(ok, tr("lift out"), Printer::movementCommand(1, 1500, false), failure);
-        sleepFor(LIFT_SLEEP_MS);
+        sleepFor(PrintTimings::current().liftGapMs);
     }
 }
 
@@ -216,7 +216,7 @@ bool PrintThread::waitWhilePaused()
     // Resume and abort wake the wait at once; the time-out only bounds each round.
     QMutexLocker lock(&sleepLock);
     while (paused && running)
-        wakeUp.wait(&sleepLock, PAUSE_CHECK_MS);
+        wakeUp.wait(&sleepLock, PrintTimings::current().pauseCheckMs);
     return running;
 }
 
@@ -370,7 +370,7 @@ void PrintThread::moveResin(bool out)
             printer->emergeFromResin();
         else
             printer->subMergeIntoResin();
-        const QDeadlineTimer pause(LIFT_SLEEP_MS, Qt::PreciseTimer);
+        const QDeadlineTimer pause(PrintTimings::current().liftGapMs, Qt::PreciseTimer);
         while (!pause.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents,
                                             int(std::max<qint64>(1, pause.remainingTime())));

@@ -13,6 +13,8 @@
 // sleeps of the worker wait on a condition with a time-out, so an abort ends them within
 // milliseconds.
 
+#include "printer/printtimings.h"
+
 #include <QMutex>
 #include <QThread>
 #include <QWaitCondition>
@@ -28,9 +30,10 @@ class PrintThread : public QThread
 {
     Q_OBJECT
 public:
-    static constexpr int START_LIFTS = 13;    // 13 x 150 µm before the first layer
-    static constexpr int LIFT_SLEEP_MS = 150; // between two 150 µm steps
-    static constexpr int PAUSE_CHECK_MS = 1000;
+    static constexpr int START_LIFTS = 13; // 13 x 150 µm before the first layer
+    // The defaults of PrintTimings::liftGapMs and pauseCheckMs, which the loop uses.
+    static constexpr int LIFT_SLEEP_MS = PrintTimings{}.liftGapMs; // between two 150 µm steps
+    static constexpr int PAUSE_CHECK_MS = PrintTimings{}.pauseCheckMs;
 
     explicit PrintThread(QObject* parent = nullptr);
     // Ends a print still running (without the abort's board sequence) and waits for the worker.

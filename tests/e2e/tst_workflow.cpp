@@ -20,6 +20,7 @@
 #include "settings/settingsglobals.h"
 #include "tests/gui/windowdriver.h"
 #include "tests/gui/windowfixture.h"
+#include "tests/support/printspeed.h"
 #include "tests/support/testsupport.h"
 #include "tools/boardsim/boardsimulator.h"
 
@@ -152,6 +153,7 @@ void TstWorkflow::initTestCase()
     // machine's own serial ports) and short waits around each layer movement.
     QString why;
     QVERIFY2(sim.start(dir.filePath(QStringLiteral("trellion-sim")), &why), qPrintable(why));
+    PrintSpeed::fast().apply(sim); // the slow boards: tst_printthread_*_300ms, _1000ms
     QVERIFY(WindowFixture::writeSettings(
         {sim.linkPath()}, "[ProgramSettings]\npre_movement_time=50\npost_movement_time=50\n"));
 

@@ -13,6 +13,7 @@
 #include "tests/gui/packagefixture.h"
 #include "tests/gui/windowdriver.h"
 #include "tests/gui/windowfixture.h"
+#include "tests/support/printspeed.h"
 #include "tests/support/testsupport.h"
 #include "tools/boardsim/boardsimulator.h"
 
@@ -35,6 +36,8 @@ constexpr int LAYERS = 3;
 constexpr float THICKNESS_UM = 150.0f;
 constexpr int EXPOSURE_MS = 100;         // the page's curing time
 constexpr int EDITED_EXPOSURE_MS = 1000; // frames 2 and 3 after the pause
+// How late a byte may reach the board when the machine starves the test of CPU.
+constexpr int LATE_MS = 150;
 // Lift out and back: (object height 450 µm + 2000 µm) / 150 µm + 1 steps.
 constexpr int LIFT_STEPS = (LAYERS * 150 + 2000) / 150 + 1;
 
@@ -120,6 +123,7 @@ void TstPrintRun::startRefusals()
 
     QString why;
     QVERIFY2(sim.start(dir.filePath(QStringLiteral("trellion")), &why), qPrintable(why));
+    PrintSpeed::fast().apply(sim); // the slow boards: tst_printthread_*_300ms, _1000ms
     QVERIFY(WindowFixture::writeSettings(
         {sim.linkPath()}, "[ProgramSettings]\npre_movement_time=50\npost_movement_time=50\n"));
     boxes.clear();
@@ -177,7 +181,8 @@ void TstPrintRun::startPaused()
     QTRY_VERIFY_WITH_TIMEOUT(countOf(sim.receivedBytes(), CMD_MTR_150U) >= PrintThread::START_LIFTS,
                              10000);
     QTRY_VERIFY(!sim.carriageMoving());
-    QTest::qWait(PrintThread::LIFT_SLEEP_MS + 300); // the last lift's sleep, then the pause check
+    QTest::qWait(PrintTimings::current().liftGapMs +
+                 300); // the last lift's sleep, then the pause check
     QCOMPARE(text("lblNrFrames"), QStringLiteral("frame 0 of 0"));
 }
 
@@ -241,8 +246,10 @@ void TstPrintRun::wholePrint()
     QCOMPARE(level4.size(), LAYERS);
     QVERIFY2(level4[0] - level2[0] < EDITED_EXPOSURE_MS / 2 - 10,
              qPrintable(QString::number(level4[0] - level2[0])));
+    // The board's receive times carry the machine's scheduling delays (a level-2 byte 25 ms late
+    // under a load of 37): the edited frames are told from frame 1's 50 ms with room for them.
     for (int frame = 1; frame < LAYERS; ++frame)
-        QVERIFY2(level4[frame] - level2[frame] >= EDITED_EXPOSURE_MS / 2 - 10,
+        QVERIFY2(level4[frame] - level2[frame] >= EDITED_EXPOSURE_MS / 2 - LATE_MS,
                  qPrintable(QString::number(level4[frame] - level2[frame])));
     QVERIFY(sim.receivedBytes().contains(CMD_PRINT_FINISHED));
 

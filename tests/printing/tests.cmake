@@ -1,6 +1,20 @@
 strativa_add_test(tst_printmodel SOURCES printing/tst_printmodel.cpp)
-strativa_add_test(tst_printthread_sequence SOURCES printing/tst_printthread_sequence.cpp support/printrig.h support/printrig.cpp DISPLAY LIBS trellion_boardsim_lib)
-strativa_add_test(tst_printthread_control SOURCES printing/tst_printthread_control.cpp support/printrig.h support/printrig.cpp DISPLAY LIBS trellion_boardsim_lib)
+# The print loop on the fast board, and once more for each realistic board (300 ms, 1 s per
+# movement), so that ctest runs the slow boards beside the rest.
+foreach(board "" 300 1000)
+    foreach(topic sequence control)
+        set(name tst_printthread_${topic})
+        if(board)
+            set(name ${name}_${board}ms)
+        endif()
+        strativa_add_test(${name} SOURCES printing/tst_printthread_${topic}.cpp
+            support/printrig.h support/printrig.cpp support/printspeed.h DISPLAY
+            LIBS trellion_boardsim_lib)
+        if(board)
+            target_compile_definitions(${name} PRIVATE STRATIVA_BOARD_MS=${board})
+        endif()
+    endforeach()
+endforeach()
 strativa_add_test(tst_exposuretable SOURCES printing/tst_exposuretable.cpp)
 strativa_add_test(tst_printtruth SOURCES printing/tst_printtruth.cpp support/printrig.h support/printrig.cpp DISPLAY LIBS trellion_boardsim_lib)
 strativa_add_test(tst_printruncontrol SOURCES printing/tst_printruncontrol.cpp)

@@ -1,7 +1,11 @@
 // Pause, resume, abort and the lift out of the resin while a print runs against the plain board
-// simulator (it answers no LED byte).
+// simulator (it answers no LED byte), on the fast board and on realistic ones.
+//
+// The program is built three times: without STRATIVA_BOARD_MS it runs the fast rows, with 300 or
+// 1000 only the rows of that board (see tst_printthread_sequence).
 #include "printer/commands.h"
 #include "tests/support/printrig.h"
+#include "tests/support/printspeed.h"
 #include "tests/support/testsupport.h"
 
 #include <QSignalSpy>
@@ -11,7 +15,23 @@
 #include <algorithm>
 #include <memory>
 
+#ifndef STRATIVA_BOARD_MS
+#define STRATIVA_BOARD_MS 0 // the fast board
+#endif
+
 namespace {
+
+// A row for this build's board only (0: the fast board).
+void boardRow(const char* name, int moveMs)
+{
+    if (moveMs == STRATIVA_BOARD_MS)
+        QTest::newRow(name) << moveMs;
+}
+
+PrintSpeed speedOf(int moveMs)
+{
+    return moveMs ? PrintSpeed::realistic(moveMs) : PrintSpeed::fast();
+}
 
 QString hex(const QByteArray& bytes)
 {
@@ -57,7 +77,7 @@ void TstPrintThreadControl::initTestCase()
 
 void TstPrintThreadControl::init()
 {
-    rig->sim.setMoveMs(50);
+    speedOf(STRATIVA_BOARD_MS).apply(rig->sim);
     rig->sim.clearFaults();
 }
 
@@ -77,24 +97,32 @@ void TstPrintThreadControl::afterQuarter(int frame, int quarter, int delayMs,
 void TstPrintThreadControl::pause_data()
 {
     QTest::addColumn<QString>("when");
-    QTest::addColumn<int>("moveMs");
+    QTest::addColumn<int>("moveMs"); // 0: the fast board
+    const auto row = [](const char* when, int moveMs) {
+        if (moveMs == STRATIVA_BOARD_MS)
+            QTest::newRow(when) << QString::fromLatin1(when) << moveMs;
+    };
     // Paused half-way through frame 2's third quarter, resumed 400 ms later.
-    QTest::newRow("third quarter") << "third quarter" << 300;
+    row("third quarter", 0);
     // Paused while frame 2's layer step moves the carriage, resumed once the loop waits at
     // frame 3's start.
-    QTest::newRow("layer step") << "layer step" << 300;
+    row("layer step", 300);
     // Paused and resumed while frame 2's layer step still moves the carriage (the layer steps
-    // take 1 s here).
-    QTest::newRow("resumed during the movement") << "resumed during the movement" << 300;
+    // of frames 1 and 2 take 1 s here).
+    row("resumed during the movement", 0);
 }
 
 // Against the plain simulator: the pause byte always reaches the board, the image goes dark at
 // once, and a resume shows the paused frame again only when its exposure was interrupted.
 void TstPrintThreadControl::pause()
 {
+    if (!QTest::currentDataTag())
+        QSKIP("no row for this board");
     QFETCH(QString, when);
     QFETCH(int, moveMs);
-    rig->sim.setMoveMs(moveMs);
+    const PrintSpeed speed = speedOf(moveMs);
+    speed.apply(rig->sim);
+    moveMs = speed.boardMoveMs;
     PrintRig::Job job; // 3 frames of 150 µm, 400 ms exposure, waits 50 ms, no base
     rig->configure(job);
     const int quarter = job.exposureMs / 4;
@@ -218,6 +246,8 @@ void TstPrintThreadControl::pause()
 void TstPrintThreadControl::abort_data()
 {
     QTest::addColumn<QString>("when");
+    if (STRATIVA_BOARD_MS != 0)
+        return; // the fast board's
     QTest::newRow("mid-frame") << "mid-frame";
     QTest::newRow("while paused") << "paused";
     QTest::newRow("during the lifts") << "lifts";
@@ -225,6 +255,8 @@ void TstPrintThreadControl::abort_data()
 
 void TstPrintThreadControl::abort()
 {
+    if (!QTest::currentDataTag())
+        QSKIP("no row for this board");
     QFETCH(QString, when);
     PrintRig::Job job;
     job.addBase = true;
@@ -243,7 +275,16 @@ void TstPrintThreadControl::abort()
             QTimer::singleShot(300, this, abortNow);
         });
     } else {
-        QTimer::singleShot(700, this, abortNow);
+        // During the start lifts: once the board has received the fourth.
+        auto* connection = new QMetaObject::Connection;
+        auto lifts = std::make_shared<int>(0);
+        *connection = connect(rig.get(), &PrintRig::received, this, [=, &abortNow](quint8 b) {
+            if (b != quint8(CMD_MTR_150U.at(0)) || ++*lifts != 4)
+                return;
+            disconnect(*connection);
+            delete connection;
+            abortNow();
+        });
     }
     QSignalSpy finished(&rig->thread, &PrintThread::sgnPrintFinished);
     QSignalSpy aborted(&rig->thread, &PrintThread::sgnPrintAborted);
@@ -294,17 +335,22 @@ void TstPrintThreadControl::abort()
 
 void TstPrintThreadControl::moveOutAndIntoResin_data()
 {
-    QTest::addColumn<int>("moveMs");
-    QTest::newRow("300 ms per step") << 300;
-    QTest::newRow("1 s per step") << 1000;
+    QTest::addColumn<int>("moveMs"); // 0: the fast board
+    boardRow("fast board", 0);
+    boardRow("300 ms per step", 300);
+    boardRow("1 s per step", 1000);
 }
 
 // Every step reaches the board, Extract returns once the carriage is out and Reposition once it
 // is back where it was; the window keeps getting its events meanwhile.
 void TstPrintThreadControl::moveOutAndIntoResin()
 {
+    if (!QTest::currentDataTag())
+        QSKIP("no row for this board");
     QFETCH(int, moveMs);
-    rig->sim.setMoveMs(moveMs);
+    const PrintSpeed speed = speedOf(moveMs);
+    speed.apply(rig->sim);
+    moveMs = speed.boardMoveMs;
     PrintRig::Job job;
     job.frames = 1; // 150 µm high: (150 + 2000) / 150 + 1 = 15 steps
     rig->configure(job);
@@ -343,6 +389,8 @@ void TstPrintThreadControl::moveOutAndIntoResin()
 
 void TstPrintThreadControl::remainingTimeSlots()
 {
+    if (STRATIVA_BOARD_MS != 0)
+        QSKIP("the fast board's");
     PrintRig::Job job;
     rig->configure(job);
     QSignalSpy views(&rig->thread, &PrintThread::updatePrintingView);

@@ -7,6 +7,7 @@
 #include "app/logger.h"
 #include "printer/printer.h"
 #include "tests/support/printrig.h"
+#include "tests/support/printspeed.h"
 #include "tests/support/testsupport.h"
 
 #include <QFile>
@@ -37,6 +38,7 @@ void TstPrintTruth::initTestCase()
     rig = std::make_unique<PrintRig>();
     QString error;
     QVERIFY2(rig->start(&error), qPrintable(error));
+    PrintSpeed::fast().apply(rig->sim);
 }
 
 QString TstPrintTruth::printWithLog(int* finished)
