@@ -78,11 +78,17 @@ bool Printer::sendData(const QByteArray& cmd, bool waitAnswer, const QByteArray&
 {
     const int waitTimeout = customTimeout ? timeout : PrintTimings::current().answerTimeoutMs;
     if (!waitAnswer) {
+        if (heightChange(cmd) != 0)
+            addHeight(cmd); // a jog: never answered
         beginExchange();
         serialThread->transaction(portName, waitTimeout, cmd, mode, !customTimeout);
         return true;
     }
-    const Awaited outcome = waitForOutcome(beginAwaitedExchange(cmd, waitTimeout, mode));
+    // A movement ends only on its own end of step: anything else that arrives meanwhile (a late
+    // answer to an earlier command, noise) is set aside by the serial thread.
+    const QByteArray awaitedOnly = expected == ANS_RECV_EOS ? expected : QByteArray();
+    const Awaited outcome =
+        waitForOutcome(beginAwaitedExchange(cmd, waitTimeout, mode, awaitedOnly));
     const QByteArray& answer = outcome.answer;
     QMutexLocker lock(&exchangeMutex);
     responded = timedOut = errorOccurred = false;
@@ -94,17 +100,22 @@ bool Printer::sendData(const QByteArray& cmd, bool waitAnswer, const QByteArray&
         return false;
     }
     lastResponse.clear();
+    lock.unlock();
+    if (expected == ANS_RECV_EOS)
+        addHeight(cmd); // a movement step the board reported ended
     return true;
 }
 
-quint64 Printer::beginAwaitedExchange(const QByteArray& cmd, int waitTimeout, const QString& mode)
+quint64 Printer::beginAwaitedExchange(const QByteArray& cmd, int waitTimeout, const QString& mode,
+                                      const QByteArray& awaitedOnly)
 {
     QMutexLocker lock(&exchangeMutex);
     responded = timedOut = errorOccurred = false;
     lastResponse.clear();
     // Handed over under the lock, so the outcome slots (GUI thread) cannot look at the outcome
     // before its number is recorded, however fast the exchange is.
-    const quint64 number = serialThread->transaction(portName, waitTimeout, cmd, mode);
+    const quint64 number =
+        serialThread->transaction(portName, waitTimeout, cmd, mode, false, awaitedOnly);
     awaited.insert(number, Awaited());
     return number;
 }
@@ -168,6 +179,9 @@ void Printer::serialPortResponse(QByteArray s)
         if (lastResponse == ANS_ALL_END_STOP && next == CONNECTED) {
             next = READY_TO_CALIBRATE;
             lastResponse.clear();
+            m_height = 0;
+            m_heightKnown = true;
+            QMetaObject::invokeMethod(this, &Printer::heightChanged, Qt::QueuedConnection);
         } else if (lastResponse == ANS_OK && next == READY_TO_CALIBRATE) {
             next = READY_TO_PRINT;
             lastResponse.clear();
@@ -304,6 +318,33 @@ void Printer::goUpUntilEnd()
     sendData(CMD_ALL_END_STOP, false, QByteArray(), QString(), true, END_STOP_TIMEOUT_MS);
 }
 
+int Printer::heightChange(const QByteArray& cmd)
+{
+    struct Row
+    {
+        const QByteArray* command;
+        int tenths;
+    };
+    static const Row rows[] = {{&CMD_MTR_150U, 1500},         {&CMD_MTR_150S, -1500},
+                               {&CMD_MTR_150D, -1500},        {&CMD_MTR_075U, 750},
+                               {&CMD_MTR_075S, -750},         {&CMD_MTR_075D, -750},
+                               {&CMD_MTR_037U, 375},          {&CMD_MTR_037S, -375},
+                               {&CMD_MTR_037D, -375},         {&CMD_MTR_ALL_UP_S, 1000},
+                               {&CMD_MTR_ALL_UP_M, 10000},    {&CMD_MTR_ALL_UP_L, 100000},
+                               {&CMD_MTR_ALL_DOWN_S, -1000},  {&CMD_MTR_ALL_DOWN_M, -10000},
+                               {&CMD_MTR_ALL_DOWN_L, -100000}};
+    for (const Row& r : rows)
+        if (*r.command == cmd)
+            return r.tenths;
+    return 0;
+}
+
+void Printer::addHeight(const QByteArray& cmd)
+{
+    m_height += heightChange(cmd);
+    emit heightChanged();
+}
+
 QByteArray Printer::movementCommand(int direction, int step, bool upDown)
 {
     struct Row
@@ -340,13 +381,16 @@ bool Printer::emergeFromResin(QString* failure)
     return ended;
 }
 
-bool Printer::subMergeIntoResin()
+bool Printer::subMergeIntoResin(QString* failure)
 {
-    if (!isReady())
+    if (!isReady()) {
+        if (failure)
+            *failure = notReadyText(getStatus());
         return false;
+    }
     m_isMoving = true;
     const bool ended = sendData(movementCommand(-1, 1500, true), true, ANS_RECV_EOS, QString(),
-                                true, PrintTimings::current().movementTimeoutMs);
+                                true, PrintTimings::current().movementTimeoutMs, failure);
     m_isMoving = false;
     return ended;
 }
@@ -392,7 +436,6 @@ bool Printer::abortPrint()
     if (!isReady())
         return false;
     sendWithoutWaiting(CMD_MTR_RLSE);
-    QThread::msleep(1000);
     return true;
 }
 

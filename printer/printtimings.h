@@ -11,6 +11,7 @@ struct PrintTimings
     int movementTimeoutMs = 5000; // a carriage step until its ANS_RECV_EOS
     int liftGapMs = 150;          // after each 150 µm step of the start lifts, lift-out, Extract
     int pauseCheckMs = 1000;      // one round of the paused loop's wait (resume wakes it at once)
+    int releaseWaitMs = 1000;     // an abort: from the motor release to the print's end byte
 
     // Any thread.
     static PrintTimings current();

@@ -514,10 +514,11 @@ void TstWorkflow::print()
     QTest::qWait(1500); // the loop reaches its pause check
     const qint32 z = sim.zPosition();
     QVERIFY(click("btnCheck"));
-    QCOMPARE(button("btnCheck")->text(), QStringLiteral("Reposition"));
+    QTRY_COMPARE(button("btnCheck")->text(), QStringLiteral("Reposition"));
     QVERIFY(!button("btnPause")->isEnabled());
     QTRY_COMPARE(sim.zPosition(), z + LIFT_STEPS * STEP);
     QVERIFY(click("btnCheck"));
+    QTRY_VERIFY(button("btnPause")->isEnabled());
     QCOMPARE(button("btnCheck")->text(), QStringLiteral("Extract"));
     QTRY_COMPARE(sim.zPosition(), z);
     QVERIFY(click("btnPause"));

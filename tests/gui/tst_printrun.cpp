@@ -208,18 +208,28 @@ void TstPrintRun::wholePrint()
     QVERIFY(!widget<QCheckBox>(window.get(), "checkBoxSuGiu")->isEnabled());
     QVERIFY(widget<QTableWidget>(window.get(), "framesTimeTable")->isEnabled());
 
-    // Extract: the object out of the resin in 150 µm steps, then back exactly where it was.
+    // Extract: the object out of the resin in 150 µm steps, then back exactly where it was. The
+    // window goes on (the steps run in the loop's thread): every print button but Abort is off
+    // meanwhile, and Reposition is offered once the object is out.
     const qint32 z = sim.zPosition();
     sim.clearLogs();
     button("btnCheck")->click();
-    QCOMPARE(button("btnCheck")->text(), QStringLiteral("Reposition"));
     QVERIFY(!button("btnPause")->isEnabled());
+    QVERIFY(!button("btnCheck")->isEnabled());
+    QVERIFY(button("btnAbort")->isEnabled());
+    QTRY_VERIFY(text("lblPrintState").startsWith(QStringLiteral("lifting out (")));
+    QTRY_COMPARE(button("btnCheck")->text(), QStringLiteral("Reposition"));
+    QVERIFY(button("btnCheck")->isEnabled());
+    QVERIFY(!button("btnPause")->isEnabled());
+    QVERIFY(text("lblPrintState").startsWith(QStringLiteral("lifted out, Z ")));
     QCOMPARE(countOf(sim.receivedBytes(), CMD_MTR_150U), LIFT_STEPS);
     QCOMPARE(sim.zPosition(), z + LIFT_STEPS * 1500);
     button("btnCheck")->click();
+    QVERIFY(!button("btnCheck")->isEnabled());
+    QTRY_VERIFY(button("btnPause")->isEnabled());
     QCOMPARE(button("btnCheck")->text(), QStringLiteral("Extract"));
-    QVERIFY(button("btnPause")->isEnabled());
     QCOMPARE(sim.zPosition(), z);
+    QVERIFY(text("lblPrintState").startsWith(QStringLiteral("paused, Z ")));
 
     // The table, edited in the pause, is taken over on resume.
     auto* table = widget<QTableWidget>(window.get(), "framesTimeTable");

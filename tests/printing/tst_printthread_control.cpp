@@ -4,10 +4,12 @@
 // The program is built three times: without STRATIVA_BOARD_MS it runs the fast rows, with 300 or
 // 1000 only the rows of that board (see tst_printthread_sequence).
 #include "printer/commands.h"
+#include "printer/printer.h"
 #include "tests/support/printrig.h"
 #include "tests/support/printspeed.h"
 #include "tests/support/testsupport.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -341,50 +343,85 @@ void TstPrintThreadControl::moveOutAndIntoResin_data()
     boardRow("1 s per step", 1000);
 }
 
-// Every step reaches the board, Extract returns once the carriage is out and Reposition once it
-// is back where it was; the window keeps getting its events meanwhile.
+// Extract and Reposition while paused: every step reaches the board, each awaited, the object
+// back exactly where it was, and the GUI thread never held (they run in the loop's thread).
 void TstPrintThreadControl::moveOutAndIntoResin()
 {
     if (!QTest::currentDataTag())
         QSKIP("no row for this board");
     QFETCH(int, moveMs);
     const PrintSpeed speed = speedOf(moveMs);
-    speed.apply(rig->sim);
+    PrintSpeed::fast().apply(rig->sim); // the start lifts; the board of the row from the pause
     moveMs = speed.boardMoveMs;
     PrintRig::Job job;
     job.frames = 1; // 150 µm high: (150 + 2000) / 150 + 1 = 15 steps
     rig->configure(job);
     const int steps = 15;
+    QCOMPARE(PrintThread::liftOutSteps(150), steps);
+    QSignalSpy progress(&rig->thread, &PrintThread::sgnLiftProgress);
+    QSignalSpy ended(&rig->thread, &PrintThread::sgnLiftEnded);
+    const int hStart = rig->printer->height();
+    rig->startPrint();
+    rig->thread.pausePrinting(); // takes effect before the first frame
+    // The 13 start lifts acknowledged.
+    QTRY_COMPARE_WITH_TIMEOUT(rig->printer->height() - hStart, 13 * 1500, 30000);
+    QTRY_VERIFY(!rig->sim.carriageMoving());
+    speed.apply(rig->sim);
+    QVERIFY(!rig->thread.requestLift(false)); // nothing to reposition yet
     rig->sim.clearLogs();
     const qint32 z0 = rig->sim.zPosition();
-    int ticks = 0;
+    const int h0 = rig->printer->height(); // the acknowledged steps, as the window shows them
+
+    // The longest the GUI thread went without its 10 ms timer firing.
+    QElapsedTimer gap;
+    gap.start();
+    qint64 longest = 0;
     QTimer tick;
-    connect(&tick, &QTimer::timeout, this, [&] { ++ticks; });
-    tick.start(100);
-    QElapsedTimer clock;
-    clock.start();
-    rig->thread.moveOutFromResin();
-    const qint64 outMs = clock.elapsed();
-    QCOMPARE(rig->sim.zPosition() - z0, steps * 1500); // out when the call returns
+    connect(&tick, &QTimer::timeout, this, [&] { longest = std::max(longest, gap.restart()); });
+    tick.start(10);
+    QVERIFY(rig->thread.requestLift(true));
+    QCOMPARE(rig->thread.runState(), PrintControls::RunState::LiftingOut);
+    QVERIFY(!rig->thread.requestLift(true));
+    QVERIFY(!rig->thread.resumePrinting()); // not while the object is out
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, steps * (moveMs + 1000) + 5000);
+    QCOMPARE(ended.at(0), QVariantList({true, true}));
+    QCOMPARE(rig->thread.runState(), PrintControls::RunState::LiftedOut);
+    QCOMPARE(rig->sim.zPosition() - z0, steps * 1500); // out when it says so
+    QCOMPARE(rig->printer->height() - h0, steps * 1500);
     QVERIFY(!rig->sim.carriageMoving());
-    const int ticksOut = ticks;
-    clock.restart();
-    rig->thread.moveIntoResin();
-    const qint64 inMs = clock.elapsed();
+    QCOMPARE(progress.count(), steps);
+    for (int i = 0; i < steps; ++i)
+        QCOMPARE(progress.at(i), QVariantList({true, i + 1, steps}));
+    QVERIFY(rig->thread.requestLift(false));
+    QCOMPARE(rig->thread.runState(), PrintControls::RunState::Lowering);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 2, steps * (moveMs + 1000) + 5000);
+    tick.stop();
+    QCOMPARE(ended.at(1), QVariantList({false, true}));
     QCOMPARE(rig->sim.zPosition(), z0);
-    QVERIFY(!rig->sim.carriageMoving());
+    QCOMPARE(rig->printer->height(), h0);
     QCOMPARE(hex(rig->sim.receivedBytes()),
              hex(CMD_MTR_150U.repeated(steps) + CMD_MTR_150D.repeated(steps)));
     QCOMPARE(rig->sim.motionLog().size(), 2 * steps);
-    // Each step waited for its end: the call lasts at least the board's movements.
-    QVERIFY2(outMs >= steps * moveMs && inMs >= steps * moveMs,
-             qPrintable(QString("%1 / %2 ms").arg(outMs).arg(inMs)));
-    // The GUI thread kept processing events (at least one 100 ms tick a second).
-    QVERIFY2(ticksOut >= outMs / 1000 && ticks - ticksOut >= inMs / 1000,
-             qPrintable(QString("%1 and %2 ticks").arg(ticksOut).arg(ticks - ticksOut)));
-    qInfo("Extract blocked the GUI thread %lld ms, Reposition %lld ms (%d steps of %d ms)", outMs,
-          inMs, steps, moveMs);
-    QCoreApplication::processEvents();
+    // Each step waited for its end: the board's movements one after the other.
+    const auto motions = rig->sim.motionLog();
+    for (int i = 1; i < motions.size(); ++i)
+        QVERIFY(motions.at(i).startMs >= motions.at(i - 1).endMs);
+    qInfo("Extract and Reposition (%d steps of %d ms each way): the GUI thread's 10 ms timer "
+          "waited at most %lld ms",
+          steps, moveMs, longest);
+    QVERIFY2(longest < 1000, qPrintable(QString::number(longest)));
+
+    // Resumed, the print goes on to its end (on the fast board; the slow ones end by an abort).
+    QSignalSpy finished(&rig->thread, &PrintThread::sgnPrintFinished);
+    QVERIFY(rig->thread.resumePrinting());
+    if (speed.boardMoveMs == PrintSpeed::fast().boardMoveMs) {
+        QVERIFY(rig->waitForEnd(120000));
+        QCOMPARE(finished.count(), 1);
+    } else {
+        rig->thread.abortPrinting();
+        QVERIFY(rig->waitForEnd(10000));
+    }
+    QCOMPARE(rig->thread.failedMovements(), 0);
 }
 
 void TstPrintThreadControl::remainingTimeSlots()
