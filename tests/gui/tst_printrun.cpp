@@ -10,6 +10,7 @@
 #include "printer/commands.h"
 #include "printer/printer.h"
 #include "printing/printthread.h"
+#include "projector/projector.h"
 #include "tests/gui/packagefixture.h"
 #include "tests/gui/windowdriver.h"
 #include "tests/gui/windowfixture.h"
@@ -19,6 +20,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGraphicsItem>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,6 +44,11 @@ constexpr int LATE_MS = 150;
 // Lift out and back: (object height 450 µm + 2000 µm) / 150 µm + 1 steps.
 constexpr int LIFT_STEPS = (LAYERS * 150 + 2000) / 150 + 1;
 
+QString hex(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes.toHex(' '));
+}
+
 int countOf(const QByteArray& bytes, const QByteArray& command)
 {
     return bytes.count(command.at(0));
@@ -56,6 +64,7 @@ private slots:
     void startRefusals();
     void wholePrint();
     void abortWhilePaused();
+    void abortDuringExtract();
     void closeDuringPrint(); // last: the quit ends the application's event loop
 
 private:
@@ -65,6 +74,9 @@ private:
     // first frame (the 13 start lifts done).
     void startPaused();
     void clickStartExpecting(const QString& refusal);
+    // Nothing that acts on the board or the projector is offered, and the jog keys, Reset
+    // Calibration, the grid and the print area send nothing even when reached directly.
+    void checkBoardLocked();
     QString lastLogBlock() const;
 
     QTemporaryDir dir;
@@ -176,6 +188,7 @@ void TstPrintRun::startPaused()
     button("btnStartPrinting")->click();
     QTRY_VERIFY(window->printThread()->isPrinting());
     QVERIFY(!checkTimer->isActive()); // no connection watch during a print
+    checkBoardLocked();
     button("btnPause")->click();
     QCOMPARE(button("btnPause")->text(), QStringLiteral("Resume"));
     QTRY_VERIFY_WITH_TIMEOUT(countOf(sim.receivedBytes(), CMD_MTR_150U) >= PrintThread::START_LIFTS,
@@ -184,6 +197,34 @@ void TstPrintRun::startPaused()
     QTest::qWait(PrintTimings::current().liftGapMs +
                  300); // the last lift's sleep, then the pause check
     QCOMPARE(text("lblNrFrames"), QStringLiteral("frame 0 of 0"));
+}
+
+void TstPrintRun::checkBoardLocked()
+{
+    for (const char* name : {"btnScanPrinter", "btnConnectPrinter", "btnUp", "btnDown",
+                             "btnCalibration", "btnShowGrid", "btnHideGrid", "btnReverseZoom",
+                             "btnAutoScaleCalibration", "btnSlice", "btnLoadZyl"})
+        QVERIFY2(!button(name)->isEnabled(), name);
+    QVERIFY(!widget<QComboBox>(window.get(), "comboPrintArea")->isEnabled());
+    QVERIFY(!button("btnStartPrinting")->isEnabled());
+    QVERIFY(!button("btnTestLayers")->isEnabled());
+    const QByteArray before = sim.receivedBytes();
+    for (int key : {int(Qt::Key_Up), int(Qt::Key_Down)}) {
+        QTest::keyClick(window.get(), Qt::Key(key));
+        QTest::keyClick(window.get(), Qt::Key(key), Qt::ControlModifier);
+        QTest::keyClick(widget<QTableWidget>(window.get(), "framesTimeTable"), Qt::Key(key));
+    }
+    for (const char* slot :
+         {"on_btnReverseZoom_clicked", "on_btnShowGrid_clicked", "on_btnUp_clicked",
+          "accuratePrinterDown", "on_btnAutoScaleCalibration_clicked"})
+        QVERIFY(QMetaObject::invokeMethod(window.get(), slot));
+    QTest::qWait(100);
+    const QByteArray after = sim.receivedBytes().mid(before.size());
+    for (const QByteArray& c : {CMD_MTR_ALL_UP_M, CMD_MTR_ALL_DOWN_M, CMD_MTR_ALL_UP_S,
+                                CMD_MTR_ALL_DOWN_S, CMD_ALL_END_STOP, CMD_PRINT_AREA_01,
+                                CMD_PRINT_AREA_02, CMD_PRINT_AREA_03, CMD_PRINT_AREA_04})
+        QVERIFY2(!after.contains(c), qPrintable(QString::fromLatin1(after.toHex(' '))));
+    QCOMPARE(text("lblPrinterStatus"), QStringLiteral("READY TO PRINT"));
 }
 
 QString TstPrintRun::lastLogBlock() const
@@ -319,6 +360,34 @@ void TstPrintRun::abortWhilePaused()
     QTRY_VERIFY(lastLogBlock().contains("Print has been ABORTED!"));
 }
 
+// Abort (Yes) while Extract lifts the object: the lift stops at its next step, no step reaches
+// the board after the abort's release and end bytes, and the page is reset truthfully.
+void TstPrintRun::abortDuringExtract()
+{
+    startPaused();
+    button("btnCheck")->click();
+    QTRY_VERIFY(text("lblPrintState").startsWith(QStringLiteral("lifting out (3 of ")));
+    boxes.clear();
+    boxes.answer({QMessageBox::Yes});
+    button("btnAbort")->click();
+    QCOMPARE(boxes.texts(), QStringList({"Are you sure?"}));
+    QVERIFY(!window->printThread()->isPrinting());
+    QVERIFY(sim.waitForIdle(5000));
+    QTest::qWait(300);
+    const QByteArray bytes = sim.receivedBytes();
+    const int release = bytes.lastIndexOf(CMD_MTR_RLSE);
+    QVERIFY(release > 0);
+    QCOMPARE(hex(bytes.mid(release)), hex(CMD_MTR_RLSE + CMD_PRINT_FINISHED));
+    QCOMPARE(button("btnCheck")->text(), QStringLiteral("Extract"));
+    QVERIFY(!button("btnCheck")->isEnabled());
+    QVERIFY(!button("btnPause")->isEnabled());
+    QVERIFY(button("btnStartPrinting")->isEnabled());
+    QVERIFY(button("btnShowGrid")->isEnabled() || button("btnCalibration")->isEnabled());
+    QVERIFY(text("lblPrintState").startsWith(QStringLiteral("idle, Z ")));
+    QTRY_VERIFY(lastLogBlock().contains("Print has been ABORTED!"));
+    QVERIFY(lastLogBlock().contains("Extract started at Z "));
+}
+
 void TstPrintRun::closeDuringPrint()
 {
     sim.clearLogs();
@@ -334,7 +403,12 @@ void TstPrintRun::closeDuringPrint()
     QTRY_VERIFY_WITH_TIMEOUT(text("lblNrFrames").startsWith(QStringLiteral("frame 2 of 3")) ||
                                  text("lblNrFrames").startsWith(QStringLiteral("frame 3 of 3")),
                              15000);
-    // Yes: the print is aborted before the printer goes, and the log says so.
+    // Paused and lifting out: Yes aborts the print before the printer goes (the lift stops at its
+    // next step, nothing is deleted while it is waited on), and the log says so.
+    button("btnPause")->click();
+    button("btnCheck")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(text("lblPrintState").startsWith(QStringLiteral("lifting out (2 of ")),
+                             15000);
     boxes.clear();
     boxes.answer({QMessageBox::Yes, QMessageBox::Ok});
     QVERIFY(window->close());
@@ -346,6 +420,7 @@ void TstPrintRun::closeDuringPrint()
     const QByteArray sent = sim.receivedBytes();
     QVERIFY(sent.indexOf(CMD_MTR_RLSE) >= 0);
     QVERIFY(sent.indexOf(CMD_PRJ_HIDE) > sent.indexOf(CMD_MTR_RLSE));
+    QCOMPARE(sent.mid(sent.lastIndexOf(CMD_MTR_RLSE)).count(CMD_MTR_150U.at(0)), 0);
     QVERIFY(lastLogBlock().contains("Print has been ABORTED!"));
 }
 
