@@ -365,6 +365,7 @@ void TstPrintRun::abortWhilePaused()
 void TstPrintRun::abortDuringExtract()
 {
     startPaused();
+    sim.setMoveMs(300); // a lift to be seen going (and a 300 ms board's abort)
     button("btnCheck")->click();
     QTRY_VERIFY(text("lblPrintState").startsWith(QStringLiteral("lifting out (3 of ")));
     boxes.clear();
@@ -386,6 +387,7 @@ void TstPrintRun::abortDuringExtract()
     QVERIFY(text("lblPrintState").startsWith(QStringLiteral("idle, Z ")));
     QTRY_VERIFY(lastLogBlock().contains("Print has been ABORTED!"));
     QVERIFY(lastLogBlock().contains("Extract started at Z "));
+    PrintSpeed::fast().apply(sim);
 }
 
 void TstPrintRun::closeDuringPrint()
@@ -405,7 +407,9 @@ void TstPrintRun::closeDuringPrint()
                              15000);
     // Paused and lifting out: Yes aborts the print before the printer goes (the lift stops at its
     // next step, nothing is deleted while it is waited on), and the log says so.
+    sim.setMoveMs(300);
     button("btnPause")->click();
+    QCOMPARE(button("btnPause")->text(), QStringLiteral("Resume"));
     button("btnCheck")->click();
     QTRY_VERIFY_WITH_TIMEOUT(text("lblPrintState").startsWith(QStringLiteral("lifting out (2 of ")),
                              15000);
