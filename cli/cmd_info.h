@@ -1,35 +1,15 @@
 #pragma once
-// strativa-cli info, without Qt: the reading core (meshcore/) and the standard library only, so
-// that the command starts as fast as a plain C program.
+// strativa-cli info: the reading core on the engine's thread pool and the model page's read-out
+// formats. It needs no application object, so it runs before (and without) one.
 
-#include <string>
-#include <vector>
-
-namespace MeshCore {
-class FacetBuffer;
-}
+#include <QByteArray>
+#include <QList>
 
 namespace Cli {
 
-// strativa-cli info [--json] FILE: the arguments after the command name (the file name's bytes
-// as given). Prints what the model page's information box shows, or one JSON object. Returns the
-// process exit code: 0, 2 for a corrupted file or wrong arguments.
-int runInfo(const std::vector<std::string>& args);
-
-// The figures `info` prints, of one valid model.
-struct InfoFigures
-{
-    std::string name;
-    bool ascii = false;
-    int facets = 0;
-    float bounds[6] = {}; // x min, x max, y min, y max, z min, z max (mm)
-    float area = 0.0f;    // cm²
-    float volume = 0.0f;  // cm³
-    bool insideOut = false;
-};
-
-// The two outputs (exposed for tests of the formatting).
-std::string infoText(const InfoFigures& f);
-std::string infoJson(const InfoFigures& f);
+// strativa-cli info [--json] FILE: the arguments after the command name, as the bytes the shell
+// gave (a file name need not be UTF-8). Prints what the model page's information box shows, or
+// one JSON object. Returns the process exit code: 0, 2 for a corrupted file or wrong arguments.
+int runInfo(const QList<QByteArray>& args);
 
 } // namespace Cli

@@ -11,7 +11,7 @@ namespace Cli {
 // was interrupted (its error text on stderr), 2 wrong arguments.
 int runSlice(const QStringList& args);
 
-// The application object of the Qt commands (cli/commands.cpp): the GUI one for slice (its
+// The application object of the commands that need one (cli/main.cpp): the GUI one for slice (its
 // thumbnail is drawn with OpenGL), the core one for gradient, which starts faster.
 QCoreApplication* createApplication(int& argc, char** argv);
 } // namespace Cli

@@ -1,17 +1,19 @@
-// strativa-cli: the Strativa engine from a terminal. The executable loads no Qt library: --help,
-// --version and info run on the reading core (meshcore/) alone, so that a short command starts
-// as fast as a plain C program. slice and gradient need Qt; they are in the module
-// strativa-cli-commands.so beside the executable (cli/commands.cpp), loaded when one of them runs.
+// strativa-cli: the Strativa engine from a terminal, one executable. The application object is
+// made only by the commands that need one: --help, --version and info run without it (no
+// platform plugin, no event dispatcher, no locale set from the environment), so that a short
+// command starts quickly; slice and gradient make it (cmd_slice.h: createApplication).
+#include "cli/cmd_gradient.h"
 #include "cli/cmd_info.h"
+#include "cli/cmd_slice.h"
+#include "model/corethreads.h"
 
-#include <cerrno>
-#include <climits>
+#include <QCoreApplication>
+#include <QStringList>
+#include <QThreadPool>
+
 #include <cstdio>
 #include <cstring>
-#include <dlfcn.h>
-#include <string>
-#include <unistd.h>
-#include <vector>
+#include <memory>
 
 static const char* const USAGE =
     "Usage: strativa-cli COMMAND [OPTIONS] FILE\n"
@@ -27,32 +29,28 @@ static const char* const USAGE =
     "  --help                 show this help (also: strativa-cli COMMAND --help)\n"
     "  --version              show the version\n";
 
-// The folder of the running executable, symbolic links resolved (so also the program folder of
-// an installation reached through its link in PREFIX/bin); empty when the system does not say.
-static std::string executableFolder()
+// The exit code of a command that may have used the engine's thread pool, once the pool's threads
+// have ended: a helper thread still starting while exit() destroys Qt's statics would crash the
+// program after its work is done (the pool starts helpers as a reading or a slicing hands them
+// work and may still be starting them when that work is done).
+static int afterPoolThreads(int code)
 {
-    char path[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0)
-        return std::string();
-    const std::string exe(path, size_t(n));
-    return exe.substr(0, exe.rfind('/'));
+    CoreThreads::pool().waitForDone();
+    return code;
 }
 
-// Runs a command of the Qt module, found beside the executable, with the whole command line.
-static int runModuleCommand(int argc, char** argv)
+// slice or gradient, with the whole command line (argv[1] is the command's name), under the
+// application object the command needs.
+static int runApplicationCommand(int argc, char** argv)
 {
-    const std::string path = executableFolder() + "/" STRATIVA_CLI_MODULE;
-    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    using Entry = int (*)(int, char**);
-    const Entry entry =
-        module ? reinterpret_cast<Entry>(::dlsym(module, "strativa_cli_run_command")) : nullptr;
-    if (!entry) {
-        std::fprintf(stderr, "strativa-cli: the %s command cannot be loaded: %s\n", argv[1],
-                     ::dlerror());
-        return 2;
-    }
-    return entry(argc, argv);
+    const std::unique_ptr<QCoreApplication> app(Cli::createApplication(argc, argv));
+    QCoreApplication::setApplicationName(QStringLiteral("strativa-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(STRATIVA_VERSION));
+    QStringList args = QCoreApplication::arguments().mid(1);
+    const QString command = args.takeFirst();
+    if (command == QLatin1String("slice"))
+        return afterPoolThreads(Cli::runSlice(args));
+    return Cli::runGradient(args);
 }
 
 int main(int argc, char* argv[])
@@ -61,19 +59,23 @@ int main(int argc, char* argv[])
         std::fputs(USAGE, stderr);
         return 2;
     }
-    const std::string command = argv[1];
-    if (command == "--help" || command == "-h") {
+    const char* command = argv[1];
+    if (std::strcmp(command, "--help") == 0 || std::strcmp(command, "-h") == 0) {
         std::fputs(USAGE, stdout);
         return 0;
     }
-    if (command == "--version") {
+    if (std::strcmp(command, "--version") == 0) {
         std::fputs("strativa-cli " STRATIVA_VERSION "\n", stdout);
         return 0;
     }
-    if (command == "info")
-        return Cli::runInfo(std::vector<std::string>(argv + 2, argv + argc));
-    if (command == "slice" || command == "gradient")
-        return runModuleCommand(argc, argv);
-    std::fprintf(stderr, "strativa-cli: unknown command '%s'\n\n%s", argv[1], USAGE);
+    if (std::strcmp(command, "info") == 0) {
+        QList<QByteArray> args;
+        for (int i = 2; i < argc; ++i)
+            args.append(QByteArray(argv[i]));
+        return afterPoolThreads(Cli::runInfo(args));
+    }
+    if (std::strcmp(command, "slice") == 0 || std::strcmp(command, "gradient") == 0)
+        return runApplicationCommand(argc, argv);
+    std::fprintf(stderr, "strativa-cli: unknown command '%s'\n\n%s", command, USAGE);
     return 2;
 }

@@ -2,7 +2,6 @@
 #
 #   PREFIX/lib/strativa/            the program folder, laid out like the build folder:
 #       strativa, strativa-cli, trellion-boardsim
-#       strativa-cli-commands.so    strativa-cli's slice and gradient (loaded from beside it)
 #       resins.ini                  the resin catalogue (read only)
 #       Localization/               the compiled translations (*.qm)
 #       settings.ini                written there by the program at its first start
@@ -20,7 +19,6 @@ set(STRATIVA_INSTALL_APPDIR "lib/strativa" CACHE STRING
 set(_app "${STRATIVA_INSTALL_APPDIR}")
 
 install(TARGETS strativa strativa-cli trellion-boardsim RUNTIME DESTINATION "${_app}")
-install(TARGETS strativa-cli-commands LIBRARY DESTINATION "${_app}")
 install(FILES resources/resins.ini DESTINATION "${_app}")
 # The folder exists even before any translation is built; the .qm files come from the build folder.
 install(DIRECTORY DESTINATION "${_app}/Localization")

@@ -2,7 +2,7 @@
 // The facet types of a model in standard C++ alone: one point or direction (Vertex, mm), one
 // triangle (Facet) and one facet record of a binary STL (STLStruct). The program includes
 // model/facet.h, which defines the conversions to Qt's types declared here (QVector3D, QString);
-// code built without Qt (strativa-cli info) uses everything else and never calls them.
+// the core (meshcore/, built without Qt) uses everything else and never calls them.
 
 class QString;
 class QVector3D;

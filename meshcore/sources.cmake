@@ -1,10 +1,9 @@
 # strativa_meshcore: the bottom of the tree, standard C++17 and POSIX only (no Qt, nothing above
 # meshcore/ included). The facet types and their maths, the STL reading (the type test, the ASCII
 # text scanner, the binary records read in chunks through a task runner), the centring, the
-# measures, the texts that say why a model cannot be used, and the read-out number formats.
-# strativa_engine's STLReader is a thin Qt wrapper over it, passing a task runner on the engine's
-# thread pool; strativa-cli's info uses it directly with one on std::thread, so that command
-# starts without loading Qt. Position-independent: it ends up in strativa-cli-commands.so too.
+# measures and the texts that say why a model cannot be used. strativa_engine's STLReader (and
+# strativa-cli info, on a file name's bytes) runs it with a task runner on the engine's thread
+# pool.
 add_library(strativa_meshcore STATIC
     meshcore/meshfacet.h meshcore/meshfacet.cpp
     meshcore/facetmath.h
@@ -15,12 +14,10 @@ add_library(strativa_meshcore STATIC
     meshcore/binaryrecords.h meshcore/binaryrecords.cpp
     meshcore/stlparse.h meshcore/stlparse.cpp
     meshcore/measures.h meshcore/measures.cpp
-    meshcore/textformat.h meshcore/textformat.cpp
 )
 target_include_directories(strativa_meshcore PUBLIC ${CMAKE_SOURCE_DIR})
 find_package(Threads REQUIRED)
 target_link_libraries(strativa_meshcore PUBLIC Threads::Threads)
-set_target_properties(strativa_meshcore PROPERTIES
-    POSITION_INDEPENDENT_CODE ON AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+set_target_properties(strativa_meshcore PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 # -fno-math-errno: square roots inline (the results are the same; only errno is not set).
-target_compile_options(strativa_meshcore PRIVATE -fno-semantic-interposition -fno-math-errno)
+target_compile_options(strativa_meshcore PRIVATE -fno-math-errno)

@@ -7,10 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -20,47 +18,6 @@ using Mesh::Facet;
 using Mesh::Vertex;
 
 namespace MeshCore {
-
-FacetBuffer::~FacetBuffer()
-{
-    std::free(m_data);
-}
-
-void FacetBuffer::reserve(int count)
-{
-    if (count <= m_capacity)
-        return;
-    void* grown =
-        std::realloc(m_data, size_t(count) * sizeof(Facet)); // Facet is trivially copyable
-    if (!grown)
-        return;
-    m_data = static_cast<Facet*>(grown);
-    m_capacity = count;
-}
-
-void FacetBuffer::append(const Facet* facets, int count)
-{
-    if (m_size + count > m_capacity)
-        reserve(std::max(
-            {16, m_size + count, m_capacity < MAX_FACETS / 2 ? 2 * m_capacity : MAX_FACETS}));
-    if (m_size + count > m_capacity)
-        throw std::bad_alloc();
-    std::memcpy(static_cast<void*>(m_data + m_size), facets, size_t(count) * sizeof(Facet));
-    m_size += count;
-}
-
-bool FacetBuffer::resizeUnfilled(int count)
-{
-    std::free(m_data);
-    m_data = count > 0 ? static_cast<Facet*>(std::malloc(size_t(count) * sizeof(Facet))) : nullptr;
-    m_size = m_capacity = m_data ? count : 0;
-    return m_size == count;
-}
-
-void FacetBuffer::truncate(int count)
-{
-    m_size = std::min(m_size, std::max(0, count));
-}
 
 namespace {
 

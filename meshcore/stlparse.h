@@ -2,8 +2,8 @@
 // The reading of one ASCII or binary STL model in standard C++ alone: the file type test, the two
 // parsers, the centring (X and Y centred on the origin, the lowest point on Z = 0), the checks of
 // the result and the few words that say why a model cannot be used. STLReader is this core with
-// Qt's types around it; strativa-cli info uses it without Qt. Large binary models are read and
-// centred in chunks through a task runner (meshcore/taskrunner.h).
+// Qt's types around it. Large binary models are read and centred in chunks through a task runner
+// (meshcore/taskrunner.h).
 
 #include "meshcore/meshfacet.h"
 #include "meshcore/taskrunner.h"
@@ -20,8 +20,7 @@ constexpr int MAX_FACETS = (INT_MAX - 64) / int(sizeof(Mesh::Facet));
 
 namespace MeshCore {
 
-// Where a reading keeps its facets: a QVector in the program (model/facetlist.h), plain memory
-// in the command line (FacetBuffer).
+// Where a reading keeps its facets: a QVector in the engine (model/facetlist.h).
 class FacetStore
 {
 public:
@@ -34,28 +33,6 @@ public:
     // (and no facet) when the memory cannot be had.
     virtual bool resizeUnfilled(int count) = 0;
     virtual void truncate(int count) = 0; // keeps the first count ≤ size()
-};
-
-// Facets in plain memory.
-class FacetBuffer : public FacetStore
-{
-public:
-    FacetBuffer() = default;
-    FacetBuffer(const FacetBuffer&) = delete;
-    FacetBuffer& operator=(const FacetBuffer&) = delete;
-    ~FacetBuffer() override;
-    int size() const override { return m_size; }
-    Mesh::Facet* data() override { return m_data; }
-    const Mesh::Facet* data() const { return m_data; }
-    void reserve(int count) override;
-    void append(const Mesh::Facet* facets, int count) override;
-    bool resizeUnfilled(int count) override;
-    void truncate(int count) override;
-
-private:
-    Mesh::Facet* m_data = nullptr;
-    int m_size = 0;
-    int m_capacity = 0;
 };
 
 // Where a model's bytes are: a file (its name's bytes) or bytes in memory (a built-in resource).

@@ -1,10 +1,6 @@
 #include "meshcore/taskrunner.h"
 
 #include <algorithm>
-#include <atomic>
-#include <sched.h>
-#include <thread>
-#include <vector>
 
 namespace MeshCore {
 
@@ -17,41 +13,6 @@ void SerialRunner::forEach(int count, const std::function<void(int)>& body)
 {
     for (int k = 0; k < count; ++k)
         body(k);
-}
-
-int ThreadRunner::threadCount() const
-{
-    if (m_threads > 0)
-        return m_threads;
-    // The cores this process may run on (taskset, a container's limit), not all the machine's
-    // (QThread::idealThreadCount counts those): no more threads than can run at once.
-    cpu_set_t cpus;
-    const int allowed = ::sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
-    m_threads =
-        std::max(1, allowed > 0 ? allowed : static_cast<int>(std::thread::hardware_concurrency()));
-    return m_threads;
-}
-
-void ThreadRunner::forEach(int count, const std::function<void(int)>& body)
-{
-    const int helpers = std::min(count, threadCount()) - 1;
-    if (helpers <= 0) {
-        for (int k = 0; k < count; ++k)
-            body(k);
-        return;
-    }
-    std::atomic<int> next{0};
-    const auto work = [&next, count, &body] {
-        for (int k = next.fetch_add(1); k < count; k = next.fetch_add(1))
-            body(k);
-    };
-    std::vector<std::thread> threads;
-    threads.reserve(static_cast<size_t>(helpers));
-    for (int h = 0; h < helpers; ++h)
-        threads.emplace_back(work);
-    work();
-    for (std::thread& t : threads)
-        t.join();
 }
 
 int chunkCount(int count, const TaskRunner& runner)

@@ -1,10 +1,9 @@
 #pragma once
 // The seam through which the readers hand out parallel work: a task runner calls a body once
-// for each of a number of tasks, on threads of its own and the calling thread. The program
-// passes one on the engine's thread pool (model/readerchunks.h), the command line's info one on
-// plain std::threads (ThreadRunner). The readers split a model's facets into the same contiguous
-// chunks whatever the runner and join the chunks' results in file order, so every figure is the
-// same bit for bit on any runner and any number of threads.
+// for each of a number of tasks, on threads of its own and the calling thread. The engine passes
+// one on its thread pool (model/readerchunks.h). The readers split a model's facets into the
+// same contiguous chunks whatever the runner and join the chunks' results in file order, so every
+// figure is the same bit for bit on any runner and any number of threads.
 
 #include <cstdint>
 #include <functional>
@@ -28,19 +27,6 @@ class SerialRunner : public TaskRunner
 public:
     int threadCount() const override { return 1; }
     void forEach(int count, const std::function<void(int)>& body) override;
-};
-
-// Fork-join on std::thread: threadCount() - 1 threads started for each forEach call, joined
-// before it returns. For short programs that need no pool (strativa-cli info).
-class ThreadRunner : public TaskRunner
-{
-public:
-    explicit ThreadRunner(int threads = 0) : m_threads(threads) {} // 0: one per usable core
-    int threadCount() const override; // the cores are counted on the first call
-    void forEach(int count, const std::function<void(int)>& body) override;
-
-private:
-    mutable int m_threads;
 };
 
 // Number of chunks for `count` facets on the runner: 1 below 20000 facets (handing work to other

@@ -313,8 +313,7 @@ void TstCliHostile::unreadableSettingsIni()
     const QString bin =
         m_tmp.path() + QStringLiteral("/bin-") + QString::fromLatin1(QTest::currentDataTag());
     QVERIFY(QDir().mkpath(bin));
-    const QString cli = TestSupport::copyCli(QStringLiteral(STRATIVA_CLI),
-                                             QStringLiteral(STRATIVA_CLI_COMMANDS), bin);
+    const QString cli = TestSupport::copyCli(QStringLiteral(STRATIVA_CLI), bin);
     QVERIFY(!cli.isEmpty());
     const QString ini = bin + QStringLiteral("/settings.ini");
     if (content.isEmpty()) {
@@ -336,8 +335,7 @@ void TstCliHostile::storedFolderWithoutSeparator()
 {
     const QString bin = m_tmp.path() + QStringLiteral("/sep-bin");
     QVERIFY(QDir().mkpath(bin));
-    const QString cli = TestSupport::copyCli(QStringLiteral(STRATIVA_CLI),
-                                             QStringLiteral(STRATIVA_CLI_COMMANDS), bin);
+    const QString cli = TestSupport::copyCli(QStringLiteral(STRATIVA_CLI), bin);
     QVERIFY(!cli.isEmpty());
     const QString stored = m_tmp.path() + QStringLiteral("/stored");
     {

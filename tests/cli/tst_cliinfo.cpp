@@ -52,7 +52,7 @@ private slots:
     void corrupted();
     void helpVersionAndUsage();
     void nameNotUtf8();
-    void loadsNoQt();
+    void loadsNoPlugin();
 
 private:
     QTemporaryDir m_dir;
@@ -251,17 +251,24 @@ void TstCliInfo::nameNotUtf8()
     QCOMPARE(o.value("facets").toInt(), 12);
 }
 
-// The command starts without loading Qt: none of its libraries is among those the dynamic
-// loader maps for it.
-void TstCliInfo::loadsNoQt()
+// info makes no application object: no plugin is looked for (QT_DEBUG_PLUGINS would say so on
+// stderr) and no platform is loaded (xcb without a display would end the program).
+void TstCliInfo::loadsNoPlugin()
 {
-    QProcess ldd;
-    ldd.start(QStringLiteral("ldd"), {QStringLiteral(STRATIVA_CLI)});
-    if (!ldd.waitForFinished(30000) || ldd.exitCode() != 0)
-        QSKIP("ldd cannot list the program's libraries here");
-    const QByteArray libraries = ldd.readAllStandardOutput();
-    QVERIFY2(libraries.contains("libc.so"), libraries.constData());
-    QVERIFY2(!libraries.contains("libQt"), libraries.constData());
+    const QString path = m_dir.filePath(QStringLiteral("plugin.stl"));
+    QVERIFY(MeshBuilder::writeBinary(path, MeshBuilder::box(0, 0, 0, 1.5f, 2, 3)));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(STRATIVA_CLI), {QStringLiteral("info"), path});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.readAllStandardError(), QByteArray());
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY(p.readAllStandardOutput().startsWith("Name: plugin\nLength: 1.50 mm\n"));
 }
 
 QTEST_GUILESS_MAIN(TstCliInfo)

@@ -112,8 +112,7 @@ void TstCmdSlice::defaultFolders()
 {
     const QString bin = m_tmp.path() + QStringLiteral("/bin");
     QVERIFY(QDir().mkpath(bin));
-    const QString cli = TestSupport::copyCli(QStringLiteral(STRATIVA_CLI),
-                                             QStringLiteral(STRATIVA_CLI_COMMANDS), bin);
+    const QString cli = TestSupport::copyCli(QStringLiteral(STRATIVA_CLI), bin);
     QVERIFY(!cli.isEmpty());
 
     Result r = run({m_model}, cli);

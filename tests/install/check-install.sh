@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # check-install.sh BUILD_DIR MODEL.stl
 # Installs the build into a temporary prefix (with a blank in its name) and checks that the
-# installed programs run from there: the layout, the desktop file, `strativa-cli info` on a model,
-# its Qt module (and the message when it is missing) and `strativa MODEL.stl` until its main
-# window is on the X display. Runs under run-test.sh (a private HOME and STRATIVA_TEST_TMP) and
+# installed programs run from there: the layout, the desktop file, `strativa-cli info` and `slice`
+# on a model and `strativa MODEL.stl` until its main window is on the X display. Runs under run-test.sh (a private HOME and STRATIVA_TEST_TMP) and
 # with-display.sh (DISPLAY).
 set -u
 build=$1
@@ -47,21 +46,18 @@ out=$(PATH="$prefix/bin:$PATH" strativa-cli info "$model") || fail "strativa-cli
 echo "$out"
 grep -q '^Triangles: ' <<<"$out" || fail "strativa-cli info printed no triangle count"
 grep -q '^Volume: ' <<<"$out" || fail "strativa-cli info printed no volume"
-# slice and gradient come from the module in the program folder (the installed program has no
-# run path into the build folder), which only they load.
-[ -f "$app/strativa-cli-commands.so" ] || fail "no strativa-cli-commands.so beside strativa-cli"
-PATH="$prefix/bin:$PATH" strativa-cli slice --help | grep -q '^Usage: strativa-cli slice' \
-    || fail "the installed strativa-cli slice --help"
+# slice and gradient are in the same executable (slice into a folder of the test, thumbnail drawn).
 PATH="$prefix/bin:$PATH" strativa-cli gradient --help | grep -q '^Usage: strativa-cli gradient' \
     || fail "the installed strativa-cli gradient --help"
-# Without the module: one clear line and exit status 2 for those commands; info still works.
-mv "$app/strativa-cli-commands.so" "$STRATIVA_TEST_TMP/"
-err=$(PATH="$prefix/bin:$PATH" strativa-cli slice "$model" 2>&1 >/dev/null); code=$?
-mv "$STRATIVA_TEST_TMP/strativa-cli-commands.so" "$app/"
-[ "$code" = 2 ] || fail "slice without its module: exit $code"
-[ "$(wc -l <<<"$err")" = 1 ] || fail "slice without its module: not one line: $err"
-grep -q "^strativa-cli: the slice command cannot be loaded: .*strativa-cli-commands.so" <<<"$err" \
-    || fail "slice without its module said: $err"
+sliced="$STRATIVA_TEST_TMP/sliced"
+out=$(PATH="$prefix/bin:$PATH" strativa-cli slice "$model" --out "$sliced") \
+    || fail "strativa-cli slice: exit $?"
+[ "$out" = "$sliced/$(basename "$model" .stl)_Z1500/$(basename "$model" .stl).zyl" ] \
+    || fail "strativa-cli slice printed: $out"
+[ -f "$out" ] || fail "strativa-cli slice wrote no package at $out"
+[ -f "${out%.zyl}.png" ] || fail "strativa-cli slice drew no thumbnail beside $out"
+# Nothing but the executables in the program folder's binaries: no module to load from beside one.
+[ -z "$(find "$app" -name '*.so*')" ] || fail "shared objects in $app: $(find "$app" -name '*.so*')"
 
 # The window, opened on the model as a file manager's "Open with" does. The scan at start-up
 # probes only the ports this settings.ini names (none): never the machine's own serial ports.
@@ -85,4 +81,4 @@ if [ "$shown" != 1 ]; then
 fi
 sleep 1
 kill -0 "$pid" 2>/dev/null || { cat "$STRATIVA_TEST_TMP/strativa.log" >&2; fail "strativa ended after showing its window"; }
-echo "PASS: installed into $prefix; strativa-cli info ran; strativa showed its window"
+echo "PASS: installed into $prefix; strativa-cli info and slice ran; strativa showed its window"

@@ -1,12 +1,15 @@
-// The reading core as strativa-cli info uses it (its own file check, facets in plain memory, the
-// work on std::threads) against STLReader (the program's file check, a QVector, the engine's
-// thread pool): the same validity and reason, the same bounds, facets and measures bit for bit,
+// The reading core as strativa-cli info uses it (on the file name's bytes, its own file check, the
+// engine's pool limited to a number of threads) against STLReader (the program's file check, the
+// pool as it is): the same validity and reason, the same bounds, facets and measures bit for bit,
 // on the shared models and on small files made here.
 
 #include "meshcore/filebytes.h"
 #include "meshcore/measures.h"
 #include "meshcore/stlparse.h"
+#include "model/corethreads.h"
+#include "model/facetlist.h"
 #include "model/modelchecks.h"
+#include "model/readerchunks.h"
 #include "model/stlreader.h"
 #include "tests/support/meshbuilder.h"
 #include "tests/support/testsupport.h"
@@ -22,20 +25,24 @@ namespace {
 // What the core makes of one file, read as strativa-cli info reads it.
 struct CoreReading
 {
-    MeshCore::FacetBuffer facets;
+    QVector<Mesh::Facet> facets;
     float bounds[6] = {0, 0, 0, 0, 0, 0};
     bool valid = false;
     std::string reason;
     int type = 2;
 
+    // threads: the pool's limit for this reading (0: one per core); put back to 0 after it.
     CoreReading(const QString& path, int threads)
     {
         MeshCore::StlSource source;
         source.path = QFile::encodeName(path).toStdString();
-        MeshCore::ThreadRunner runner(threads);
-        MeshCore::StlParser parser(source, facets, runner, bounds);
+        FacetVectorStore store(facets);
+        ReaderChunks::PoolRunner runner;
+        MeshCore::StlParser parser(source, store, runner, bounds);
+        CoreThreads::setThreadCount(threads);
         valid = MeshCore::checkRegularFile(source.path.c_str(), reason) &&
                 MeshCore::readModel(parser, source, reason, &type);
+        CoreThreads::setThreadCount(0);
     }
 };
 
@@ -95,7 +102,7 @@ QString TstMeshCore::write(const QString& name, const QByteArray& bytes)
 void TstMeshCore::sameAsTheReader_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::addColumn<int>("threads"); // the core's; the reader's pool keeps its own
+    QTest::addColumn<int>("threads"); // the core's; the reader's pool has one per core
     for (const char* model : {"cube20", "gear", "bunny", "counter", "benchy", "benchy5"}) {
         const QString file = QString::fromLatin1(model) + QStringLiteral(".stl");
         if (!TestSupport::haveModel(file))

@@ -32,14 +32,12 @@ inline CliRun runCli(const QString& program, const QStringList& args, int timeou
     return r;
 }
 
-// Copies the program and the module of its Qt commands (which it loads from beside itself) into
-// folder, as a program folder of the test's own (its settings.ini); returns the copied program,
-// empty when a copy failed.
-inline QString copyCli(const QString& program, const QString& module, const QString& folder)
+// Copies the program into folder, as a program folder of the test's own (its settings.ini);
+// returns the copied program, empty when the copy failed.
+inline QString copyCli(const QString& program, const QString& folder)
 {
     const QString copy = folder + QLatin1Char('/') + QFileInfo(program).fileName();
-    if (!QFile::copy(program, copy) ||
-        !QFile::copy(module, folder + QLatin1Char('/') + QFileInfo(module).fileName()))
+    if (!QFile::copy(program, copy))
         return QString();
     return copy;
 }
