@@ -9,6 +9,7 @@
 #include "app/constants.h"
 #include "app/keepalive.h"
 #include "app/logger.h"
+#include "app/programfiles.h"
 #include "app/updatechecker.h"
 #include "gui/settingswindow.h"
 #include "gui/stlviewer.h"
@@ -108,7 +109,8 @@ MainWindow::~MainWindow()
 
 void MainWindow::fixPaths()
 {
-    Constants::applyWorkingFolders(QCoreApplication::applicationDirPath(), GEN_PATH);
+    if (Constants::applyWorkingFolders(QCoreApplication::applicationDirPath(), GEN_PATH))
+        ProgramFiles::applyToWorkingFolders();
 }
 
 void MainWindow::initMembers()
@@ -439,8 +441,10 @@ void MainWindow::quitEvent()
     QCoreApplication::quit();
 }
 
+// The calibration in force first: the saves after it reload the settings file.
 void MainWindow::storeCurrentValues()
 {
+    m_settingsWindow->storePrintAreas();
     m_settingsWindow->saveFrameTime(ui->spinFramesDelay->value());
     m_settingsWindow->saveScaleFactor(m_projector->getScaleFactor());
     m_settingsWindow->saveParameter(SETTINGS_PARAMETER_ADD_BASE, ui->checkBoxAddBase->isChecked(),
