@@ -429,8 +429,6 @@ bool MainWindow::boardLockedByPrint() const
 
 void MainWindow::setBoardControlsLocked(bool locked)
 {
-    if (locked == !m_lockedControls.isEmpty())
-        return;
     for (QShortcut* shortcut : m_jogShortcuts)
         shortcut->setEnabled(!locked);
     if (!locked) {
@@ -441,13 +439,16 @@ void MainWindow::setBoardControlsLocked(bool locked)
     }
     // The calibration page (connection, jogs, calibration, grid, print area, zoom and offsets)
     // and what loads, slices or makes the images of another job (the gradient run shows its
-    // images on the projector and switches it through the board).
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{ui->btnScanPrinter, ui->grpBoxUpDown, ui->btnCalibration,
-                                         ui->grpBoxZoom, ui->btnSlice, ui->btnLoadZyl}) {
-        m_lockedControls.append({w, w->isEnabled()});
-        w->setEnabled(false);
+    // images on the projector and switches it through the board). Each state change asserts the
+    // lock again, so a widget another part of the window enabled meanwhile is off again.
+    if (m_lockedControls.isEmpty()) {
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 ui->btnScanPrinter, ui->grpBoxUpDown, ui->btnCalibration, ui->grpBoxZoom,
+                 ui->btnSlice, ui->btnLoadZyl, ui->btnMakeGradients})
+            m_lockedControls.append({w, w->isEnabled()});
     }
+    for (const auto& c : m_lockedControls)
+        c.first->setEnabled(false);
 }
 
 void MainWindow::applyPrintControls()
