@@ -211,6 +211,7 @@ void MainWindow::initActionsConnections()
     connect(m_printThread, &PrintThread::sgnFaultPaused, this, &MainWindow::on_sltFaultPaused);
     connect(m_printThread, &PrintThread::sgnLiftProgress, this, &MainWindow::on_sltLiftProgress);
     connect(m_printThread, &PrintThread::sgnLiftEnded, this, &MainWindow::on_sltLiftEnded);
+    connect(m_printThread, &PrintThread::sgnRunStateChanged, this, &MainWindow::applyPrintControls);
     // The print thread's object lives in this thread: its own slots run here.
     connect(m_printThread, &PrintThread::sgnChangeFrameID, m_printThread,
             &PrintThread::on_sltChangeFrameID);

@@ -319,7 +319,7 @@ void MainWindow::on_sltFaultPaused(const QString& why)
 
 void MainWindow::on_btnAbort_clicked()
 {
-    if (!printRunning())
+    if (!printRunning() || m_printThread->runState() == PrintControls::RunState::Aborting)
         return;
     if (SETTINGS_SOUNDS_ON)
         QSound::play(QStringLiteral(":/sounds/wait.wav"));
