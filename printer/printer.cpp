@@ -320,11 +320,12 @@ bool Printer::checkPrinter()
 // the board's answer to it or not at all. The GUI thread keeps processing events while it waits.
 void Printer::waitOutLateAnswer()
 {
+    const int answerTimeout = PrintTimings::current().answerTimeoutMs;
     if (QThread::currentThread() != thread()) {
-        QThread::msleep(ulong(defaultTimeout));
+        QThread::msleep(ulong(answerTimeout));
         return;
     }
-    const QDeadlineTimer until(defaultTimeout);
+    const QDeadlineTimer until(answerTimeout);
     QTimer tick;
     tick.start(POLL_MS);
     while (!until.hasExpired())
