@@ -286,6 +286,10 @@ private:
     PrintEstimate::Job estimateJob(const PrintModelTable& table) const;
     PrintEstimate::Board estimateBoard() const;
     void showEstimate();
+    void showPrintTimes();    // lblElapsed and lblFinish while printing
+    void storeMovementTime(); // the measured time per movement step, per port
+    void on_sltLayerTimed(const QStringList& lines);
+    void on_sltEstimateRefined(qint64 estimateMs);
     bool loadPrintImages(QString& error);
     void writePrintStartLog();
     void resetPrintingPage();

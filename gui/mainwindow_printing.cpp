@@ -14,6 +14,7 @@
 #include "printing/printcontrols.h"
 #include "printing/printestimate.h"
 #include "printing/printmodel.h"
+#include "printing/printprogress.h"
 #include "printing/printruncontrol.h"
 #include "printing/printthread.h"
 #include "projector/projector.h"
@@ -23,6 +24,7 @@
 #include "slicer/layerpackage.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -138,7 +140,37 @@ PrintEstimate::Board MainWindow::estimateBoard() const
     board.movementMs = MovementTimes::find(
         m_settingsWindow->readParameter(SETTINGS_PARAMETER_MOVEMENT_MS, SETTINGS_PRINTER_SECTION),
         port);
+    board.liftGapMs = PrintTimings::current().liftGapMs;
     return board;
+}
+
+// The board's time per movement step that this print measured, kept for the next print's
+// estimate on the same port.
+void MainWindow::storeMovementTime()
+{
+    const double measured = m_printThread->measuredMovementMs();
+    if (measured < 0 || !m_printer)
+        return;
+    const QVariant stored =
+        m_settingsWindow->readParameter(SETTINGS_PARAMETER_MOVEMENT_MS, SETTINGS_PRINTER_SECTION);
+    m_settingsWindow->saveParameter(
+        SETTINGS_PARAMETER_MOVEMENT_MS,
+        MovementTimes::withTime(stored, m_printer->getPortName(), measured),
+        SETTINGS_PRINTER_SECTION);
+}
+
+void MainWindow::on_sltLayerTimed(const QStringList& lines)
+{
+    for (const QString& line : lines)
+        if (m_logger)
+            m_logger->write(line);
+}
+
+void MainWindow::on_sltEstimateRefined(qint64 estimateMs)
+{
+    ui->lblETA->setText(PrintRunControl::formatTime(estimateMs));
+    m_logger->write(PrintProgress::estimateEntry(QStringLiteral("after the start lifts"),
+                                                 estimateMs, m_printThread->measuredMovementMs()));
 }
 
 // The estimated time of the open package in lblETA and lblRemaining: on opening it and on every
@@ -253,8 +285,14 @@ void MainWindow::on_btnStartPrinting_clicked()
                                                            : CMD_PRJ_RESTART_SERVO,
                         false, QByteArray(), QString());
 
+    m_printThread->setEstimateBoard(estimateBoard());
     m_printClock.start();
     m_printThread->initThread();
+    m_logger->write(PrintProgress::estimateEntry(QStringLiteral("before the start"),
+                                                 m_printThread->estimateBeforeStart(),
+                                                 estimateBoard().movementMs));
+    ui->lblETA->setText(PrintRunControl::formatTime(m_printThread->estimateBeforeStart()));
+    showPrintTimes();
     m_timerCountdown->start();
     m_timerFrequency->start();
     m_printThread->start();
@@ -404,6 +442,7 @@ void MainWindow::on_sltPrintAborted()
 {
     m_keepAlive->stop();
     m_logger->write(QStringLiteral("Print has been ABORTED! The carriage at ") + heightWords());
+    storeMovementTime();
     m_logger->stop();
     m_timerCountdown->stop();
     m_timerFrequency->stop();
@@ -429,7 +468,11 @@ void MainWindow::on_sltPrintFinished()
     m_projector->blackImage();
     resetPrintingPage();
     ui->lblRemaining->setText(QStringLiteral("00:00:00"));
-    m_logger->write(PrintRunControl::finishedEntry(m_printClock.elapsed()));
+    const qint64 took = m_printClock.elapsed();
+    m_logger->write(PrintRunControl::finishedEntry(took));
+    for (const QString& line : m_printThread->timingSummary(took))
+        m_logger->write(line);
+    storeMovementTime();
     m_logger->write(
         PrintThread::endText(m_printThread->failedExchanges(), m_printThread->failedMovements()) +
         QStringLiteral(" The carriage at ") + heightWords());
@@ -451,10 +494,17 @@ void MainWindow::on_updateView(int currentFrame, int totalFrame, int mSecsRemain
     showRunState();
     ui->lblNrFrames->setText(tr("frame %1 of %2").arg(currentFrame).arg(totalFrame));
     ui->lblRemaining->setText(PrintRunControl::formatTime(mSecsRemaining));
-    if (currentFrame == 1)
-        ui->lblETA->setText(PrintRunControl::formatTime(m_printModel->calcPrintTime()));
+    showPrintTimes();
     ui->previewSlider->setValue(currentFrame);
     ui->progBarPrint->setValue(currentFrame);
+}
+
+// Elapsed (pauses excluded) and the clock time the print is expected to end at.
+void MainWindow::showPrintTimes()
+{
+    const qint64 remaining = m_printThread->remainingMs();
+    ui->lblElapsed->setText(PrintRunControl::formatTime(m_printThread->activeMs()));
+    ui->lblFinish->setText(PrintProgress::finishText(QDateTime::currentDateTime(), remaining));
 }
 
 void MainWindow::updateProgBarFrame(int j)

@@ -20,6 +20,12 @@ static double liftMs(const Board& board)
     return board.movementMs >= 0 ? board.movementMs : PrintRunControl::ENG_S_WAIT_TIME;
 }
 
+// A lift step with its gap.
+static double liftCycleMs(const Board& board)
+{
+    return board.liftCycleMs >= 0 ? board.liftCycleMs : liftMs(board) + board.liftGapMs;
+}
+
 int firstFrame(const Job& job)
 {
     return job.baseAdded ? 0 : 1;
@@ -57,7 +63,7 @@ double framesMs(const Job& job, const Board& board, int from)
 double startMs(const Job& job, const Board& board)
 {
     Q_UNUSED(job)
-    return board.answerMs + START_LIFTS * (liftMs(board) + board.liftGapMs);
+    return board.answerMs + START_LIFTS * liftCycleMs(board);
 }
 
 int liftOutSteps(const Job& job)
@@ -68,7 +74,7 @@ int liftOutSteps(const Job& job)
 
 double endMs(const Job& job, const Board& board)
 {
-    return liftOutSteps(job) * (liftMs(board) + board.liftGapMs) + board.answerMs;
+    return liftOutSteps(job) * liftCycleMs(board) + board.answerMs;
 }
 
 qint64 totalMs(const Job& job, const Board& board)

@@ -31,6 +31,9 @@ struct Board
     double movementMs = -1.0; // one movement step, sent to end answer; < 0: nothing measured
     int liftGapMs = 150;      // after each step of the start lifts and the lift-out
     int answerMs = 0;         // an awaited exchange's answer (print start, print finished)
+    // One step of a lift sequence as measured, its gap and the loop's own time included; < 0:
+    // the movement time and the gap.
+    double liftCycleMs = -1.0;
 };
 
 constexpr int START_LIFTS = 13; // 150 µm steps before the first frame

@@ -1,5 +1,9 @@
 #include "printing/printprogress.h"
 
+#include "printing/layertimings.h"
+
+#include <QLocale>
+
 #include <algorithm>
 #include <cmath>
 
@@ -34,9 +38,11 @@ double PrintProgress::measuredMovementMs() const
 
 void PrintProgress::startLiftsDone(qint64 nowMs)
 {
-    // What the start took, and the rest as the lifts' movement time predicts it.
-    m_afterLifts =
-        activeMs(nowMs) + std::llround(framesMs(m_job, m_board, 0) + endMs(m_job, m_board));
+    // What the start took, and the rest as the lifts predict it: their movement time for the
+    // layer steps, their whole cycle (step, gap and the loop's own time) for the lift-out.
+    const qint64 took = activeMs(nowMs);
+    m_board.liftCycleMs = double(took - m_board.answerMs) / START_LIFTS;
+    m_afterLifts = took + std::llround(framesMs(m_job, m_board, 0) + endMs(m_job, m_board));
 }
 
 qint64 PrintProgress::pausedTotal(qint64 nowMs) const
@@ -97,4 +103,24 @@ qint64 PrintProgress::remainingMs(qint64 nowMs) const
         return std::llround(std::max(0.0, cycle + end - inFrame));
     const double current = std::max(0.0, cycle - inFrame);
     return std::llround(current + framesMs(m_job, m_board, m_frame + 1) * correction + end);
+}
+
+QString PrintProgress::estimateEntry(const QString& when, qint64 estimateMs, double movementMs)
+{
+    const QString board =
+        movementMs >= 0
+            ? QStringLiteral("%1 ms per movement step measured on this port")
+                  .arg(QString::number(movementMs, 'f', 1))
+            : QStringLiteral("the design's engine times, nothing measured on this port yet");
+    return QStringLiteral("Estimated print time %1: %2 (%3)")
+        .arg(when, LayerTimings::durationText(estimateMs), board);
+}
+
+QString PrintProgress::finishText(const QDateTime& now, qint64 remainingMs)
+{
+    const QDateTime end = now.addMSecs(remainingMs);
+    // C locale: the same text whatever the user's locale, as the log's.
+    if (end.date() == now.date())
+        return end.toString(QStringLiteral("hh:mm"));
+    return QLocale::c().toString(end, QStringLiteral("ddd hh:mm"));
 }

@@ -8,6 +8,8 @@
 
 #include "printing/printestimate.h"
 
+#include <QDateTime>
+#include <QString>
 #include <QtGlobal>
 
 #include <vector>
@@ -35,6 +37,8 @@ public:
     void pauseBegan(qint64 nowMs);
     void pauseEnded(qint64 nowMs);
 
+    // The pauses up to nowMs, the one going on included (ms).
+    qint64 pausedMs(qint64 nowMs) const { return pausedTotal(nowMs); }
     // Print time so far, pauses excluded (ms).
     qint64 activeMs(qint64 nowMs) const;
     // What is left at nowMs: the rest of the current frame, the frames after it and the end, the
@@ -42,6 +46,12 @@ public:
     qint64 remainingMs(qint64 nowMs) const;
     // The measured cycle ÷ the estimated cycle of the frames done (1 before any).
     double cycleCorrection() const;
+
+    // printing.log's estimate entry: "Estimated print time before the start: 0h 2m 55s (300 ms
+    // per movement step measured on this port)"; movementMs < 0: the design's engine times.
+    static QString estimateEntry(const QString& when, qint64 estimateMs, double movementMs);
+    // The clock time now + remainingMs: "14:05", with the day ("Sun 02:10") when it is not today.
+    static QString finishText(const QDateTime& now, qint64 remainingMs);
 
 private:
     qint64 pausedTotal(qint64 nowMs) const;
