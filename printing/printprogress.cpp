@@ -70,6 +70,7 @@ void PrintProgress::frameShown(int frame, qint64 nowMs)
     if (m_frame >= firstFrame(m_job)) {
         m_doneMeasured += double(nowMs - m_frameShownMs - (paused - m_frameStartPaused));
         m_donePredicted += frameCycleMs(m_job, m_board, m_frame);
+        ++m_framesDone;
     }
     m_frame = frame;
     m_frameShownMs = nowMs;
@@ -81,9 +82,11 @@ qint64 PrintProgress::activeMs(qint64 nowMs) const
     return std::max<qint64>(0, nowMs - m_startMs - pausedTotal(nowMs));
 }
 
-double PrintProgress::cycleCorrection() const
+// The host's own time per frame (the calls into the GUI thread, the LED bytes, waking up) adds
+// the same to every frame whatever its exposure: the correction is a time per frame.
+double PrintProgress::frameOverheadMs() const
 {
-    return m_donePredicted > 0 ? m_doneMeasured / m_donePredicted : 1.0;
+    return m_framesDone > 0 ? (m_doneMeasured - m_donePredicted) / m_framesDone : 0.0;
 }
 
 qint64 PrintProgress::remainingMs(qint64 nowMs) const
@@ -94,15 +97,16 @@ qint64 PrintProgress::remainingMs(qint64 nowMs) const
         const double start = std::max(0.0, startMs(m_job, m_board) - double(activeMs(nowMs)));
         return std::llround(start + framesMs(m_job, m_board, 0) + end);
     }
-    const double correction = cycleCorrection();
+    const double overhead = frameOverheadMs();
     const double inFrame =
         double(nowMs - m_frameShownMs - (pausedTotal(nowMs) - m_frameStartPaused));
-    const double cycle = frameCycleMs(m_job, m_board, m_frame) * correction;
+    const double cycle = frameCycleMs(m_job, m_board, m_frame) + overhead;
     // After the last frame the lift-out follows at once: the countdown runs on into it.
     if (m_frame >= m_job.totalFrames)
         return std::llround(std::max(0.0, cycle + end - inFrame));
     const double current = std::max(0.0, cycle - inFrame);
-    return std::llround(current + framesMs(m_job, m_board, m_frame + 1) * correction + end);
+    const double left = std::max(0, m_job.totalFrames - m_frame);
+    return std::llround(current + framesMs(m_job, m_board, m_frame + 1) + left * overhead + end);
 }
 
 QString PrintProgress::estimateEntry(const QString& when, qint64 estimateMs, double movementMs)

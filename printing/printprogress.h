@@ -42,10 +42,11 @@ public:
     // Print time so far, pauses excluded (ms).
     qint64 activeMs(qint64 nowMs) const;
     // What is left at nowMs: the rest of the current frame, the frames after it and the end, the
-    // frames scaled by the measured cycle of the frames done (ms, ≥ 0).
+    // frames each with the host's own time per frame measured on the frames done (ms, ≥ 0).
     qint64 remainingMs(qint64 nowMs) const;
-    // The measured cycle ÷ the estimated cycle of the frames done (1 before any).
-    double cycleCorrection() const;
+    // The measured cycle less the estimated cycle of the frames done, per frame (ms; 0 before
+    // any).
+    double frameOverheadMs() const;
 
     // printing.log's estimate entry: "Estimated print time before the start: 0h 2m 55s (300 ms
     // per movement step measured on this port)"; movementMs < 0: the design's engine times.
@@ -68,6 +69,7 @@ private:
     qint64 m_frameStartPaused = 0; // paused ms before it was shown
     double m_doneMeasured = 0;     // ms, the cycles of the frames done, pauses excluded
     double m_donePredicted = 0;    // ms, their estimate
-    qint64 m_pausedMs = 0;         // pauses ended so far
-    qint64 m_pauseBegan = -1;      // the pause going on, or -1
+    int m_framesDone = 0;
+    qint64 m_pausedMs = 0;    // pauses ended so far
+    qint64 m_pauseBegan = -1; // the pause going on, or -1
 };

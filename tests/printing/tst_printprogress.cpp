@@ -41,7 +41,7 @@ void TstPrintProgress::countdown()
     QCOMPARE(p.remainingMs(3750), qint64(4 * 1100 + 18 * 250 - 500)); // real speed
     p.noteLayerStep(100);
     p.frameShown(2, 4450); // frame 1 took 1200 instead of 1100
-    QCOMPARE(p.cycleCorrection(), 1200.0 / 1100.0);
+    QCOMPARE(p.frameOverheadMs(), 100.0);
     QCOMPARE(p.remainingMs(4450), qint64(3 * 1200 + 18 * 250));
 
     p.pauseBegan(4650);
@@ -50,7 +50,7 @@ void TstPrintProgress::countdown()
     QCOMPARE(p.remainingMs(9650), qint64(3 * 1200 + 18 * 250 - 200));
     QCOMPARE(p.activeMs(9650), qint64(4650));
     p.frameShown(3, 10650); // frame 2: 1200 without the 5 s pause
-    QCOMPARE(p.cycleCorrection(), 1200.0 / 1100.0);
+    QCOMPARE(p.frameOverheadMs(), 100.0);
     p.frameShown(4, 11850);
     // The last frame runs on into the lift-out, down to nothing.
     QCOMPARE(p.remainingMs(11850 + 1200), qint64(18 * 250));
