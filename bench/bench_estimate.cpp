@@ -55,7 +55,7 @@ bool print(PrintRig& rig, const PrintRig::Job& j, double storedMovementMs, Row& 
     rig.thread.setEstimateBoard(board);
     QVector<QPair<qint64, qint64>> predictions; // (ms since start, predicted end)
     QElapsedTimer clock;
-    const int firstCounted = std::max(1, j.frames / 10);
+    const int firstCounted = std::max(1, (j.frames + 9) / 10); // 10 % of the layers, rounded up
     QObject::connect(&rig.thread, &PrintThread::updatePrintingView, &rig, [&](int frame, int, int) {
         if (frame >= firstCounted)
             predictions.append({clock.elapsed(), clock.elapsed() + rig.thread.remainingMs()});

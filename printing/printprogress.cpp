@@ -14,26 +14,35 @@ void PrintProgress::begin(const Job& job, const Board& board, qint64 nowMs)
     *this = PrintProgress();
     m_job = job;
     m_board = board;
+    m_stored = board.movementMs >= 0;
     m_startMs = nowMs;
     m_beforeStart = totalMs(job, board);
     m_afterLifts = m_beforeStart;
 }
 
+// A lift says how long a step of this board takes when nothing was stored for it; a stored
+// time came from layer steps, which the lifts (another command, no LED bytes before them) do not
+// measure. The lifts' whole cycle refines the lift-out in any case (startLiftsDone).
 void PrintProgress::noteLift(double ms)
 {
-    m_movementSum += ms;
-    ++m_movements;
-    m_board.movementMs = m_movementSum / m_movements;
+    m_liftSum += ms;
+    ++m_lifts;
+    if (!m_stored && m_steps == 0)
+        m_board.movementMs = m_liftSum / m_lifts;
 }
 
 void PrintProgress::noteLayerStep(double ms)
 {
-    noteLift(ms);
+    m_stepSum += ms;
+    ++m_steps;
+    m_board.movementMs = m_stepSum / m_steps;
 }
 
 double PrintProgress::measuredMovementMs() const
 {
-    return m_movements > 0 ? m_movementSum / m_movements : -1.0;
+    if (m_steps > 0)
+        return m_stepSum / m_steps;
+    return m_lifts > 0 ? m_liftSum / m_lifts : -1.0;
 }
 
 void PrintProgress::startLiftsDone(qint64 nowMs)

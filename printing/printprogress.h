@@ -28,8 +28,8 @@ public:
     void noteLift(double ms); // a start lift
     void startLiftsDone(qint64 nowMs);
     void noteLayerStep(double ms);
-    // The board's time per movement step measured in this print (mean of the lifts and layer
-    // steps); -1 before any.
+    // The board's time per layer step measured in this print (the mean of the layer steps, or
+    // of the start lifts before the first step); -1 before any.
     double measuredMovementMs() const;
 
     // Frame `frame` was shown at nowMs (the light went on).
@@ -62,8 +62,11 @@ private:
     qint64 m_beforeStart = 0;
     qint64 m_afterLifts = 0;
     qint64 m_startMs = 0;
-    double m_movementSum = 0;
-    int m_movements = 0;
+    bool m_stored = false; // the board's movement time came from a previous print
+    double m_liftSum = 0;  // ms, the start lifts measured
+    int m_lifts = 0;
+    double m_stepSum = 0; // ms, the layer steps measured
+    int m_steps = 0;
     int m_frame = -1;              // the frame shown last; -1 before the first
     qint64 m_frameShownMs = 0;     // when it was shown
     qint64 m_frameStartPaused = 0; // paused ms before it was shown

@@ -13,6 +13,7 @@ class TstPrintProgress : public QObject
     Q_OBJECT
 private slots:
     void countdown();
+    void storedStepTime();
     void layerLines_data();
     void layerLines();
     void summary();
@@ -55,6 +56,28 @@ void TstPrintProgress::countdown()
     // The last frame runs on into the lift-out, down to nothing.
     QCOMPARE(p.remainingMs(11850 + 1200), qint64(18 * 250));
     QCOMPARE(p.remainingMs(11850 + 1200 + 18 * 250 + 10), qint64(0));
+}
+
+// A layer step time stored by a previous print stays in force through the lifts (which only
+// refine the lift-out) until the first layer step is measured.
+void TstPrintProgress::storedStepTime()
+{
+    PrintEstimate::Job job;
+    job.totalFrames = 4;
+    job.frameWaitTime = 1000;
+    job.layerThicknessUm = 150;
+    PrintEstimate::Board board;
+    board.movementMs = 300;
+    PrintProgress p;
+    p.begin(job, board, 0);
+    QCOMPARE(p.estimateBeforeStart(), qint64(13 * 450 + 4 * 1300 + 18 * 450));
+    for (int k = 0; k < 13; ++k)
+        p.noteLift(100);
+    p.startLiftsDone(13 * 260); // each lift's cycle 260 ms
+    QCOMPARE(p.estimateAfterLifts(), qint64(13 * 260 + 4 * 1300 + 18 * 260));
+    QCOMPARE(p.measuredMovementMs(), 100.0);
+    p.noteLayerStep(200);
+    QCOMPARE(p.measuredMovementMs(), 200.0);
 }
 
 void TstPrintProgress::layerLines_data()
