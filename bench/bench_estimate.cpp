@@ -23,6 +23,7 @@ struct Row
     qint64 before = 0, afterLifts = 0, actual = 0;
     double remainingError = 0; // %, worst from 10 % of the layers on
     double measuredMs = -1;
+    double measuredLiftMs = -1;
 };
 
 PrintRig::Job job(int frames, bool base, bool upDown)
@@ -46,11 +47,12 @@ PrintRig::Job job(int frames, bool base, bool upDown)
     return j;
 }
 
-bool print(PrintRig& rig, const PrintRig::Job& j, double storedMovementMs, Row& row)
+bool print(PrintRig& rig, const PrintRig::Job& j, const Row& previous, Row& row)
 {
     rig.configure(j);
     PrintEstimate::Board board;
-    board.movementMs = storedMovementMs;
+    board.movementMs = previous.measuredMs;
+    board.liftMs = previous.measuredLiftMs;
     board.liftGapMs = PrintTimings::current().liftGapMs;
     rig.thread.setEstimateBoard(board);
     QVector<QPair<qint64, qint64>> predictions; // (ms since start, predicted end)
@@ -68,6 +70,7 @@ bool print(PrintRig& rig, const PrintRig::Job& j, double storedMovementMs, Row& 
     row.before = rig.thread.estimateBeforeStart();
     row.afterLifts = rig.thread.estimateAfterLifts();
     row.measuredMs = rig.thread.measuredMovementMs();
+    row.measuredLiftMs = rig.thread.measuredLiftMs();
     for (const auto& p : predictions)
         row.remainingError =
             std::max(row.remainingError,
@@ -95,9 +98,9 @@ int main(int argc, char** argv)
     }
     // A short print first stores the board's movement time, as a previous print would.
     Row warmUp;
-    if (!print(rig, job(3, false, false), -1, warmUp))
+    if (!print(rig, job(3, false, false), Row(), warmUp))
         return 1;
-    double stored = warmUp.measuredMs;
+    Row stored = warmUp;
     std::printf("| move ms | base | up/down | before start | after lifts | actual | before %% | "
                 "after lifts %% | remaining worst %% |\n|---|---|---|---|---|---|---|---|---|\n");
     for (bool base : {false, true}) {
@@ -105,7 +108,7 @@ int main(int argc, char** argv)
             Row row;
             if (!print(rig, job(24, base, upDown), stored, row))
                 return 1;
-            stored = row.measuredMs;
+            stored = row;
             std::printf("| %d | %s | %s | %lld | %lld | %lld | %+.2f | %+.2f | %.2f |\n", moveMs,
                         base ? "on" : "off", upDown ? "on" : "off", row.before, row.afterLifts,
                         row.actual, percent(row.before, row.actual),

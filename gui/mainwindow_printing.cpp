@@ -140,6 +140,9 @@ PrintEstimate::Board MainWindow::estimateBoard() const
     board.movementMs = MovementTimes::find(
         m_settingsWindow->readParameter(SETTINGS_PARAMETER_MOVEMENT_MS, SETTINGS_PRINTER_SECTION),
         port);
+    board.liftMs = MovementTimes::findLift(
+        m_settingsWindow->readParameter(SETTINGS_PARAMETER_MOVEMENT_MS, SETTINGS_PRINTER_SECTION),
+        port);
     board.liftGapMs = PrintTimings::current().liftGapMs;
     return board;
 }
@@ -153,10 +156,11 @@ void MainWindow::storeMovementTime()
         return;
     const QVariant stored =
         m_settingsWindow->readParameter(SETTINGS_PARAMETER_MOVEMENT_MS, SETTINGS_PRINTER_SECTION);
-    m_settingsWindow->saveParameter(
-        SETTINGS_PARAMETER_MOVEMENT_MS,
-        MovementTimes::withTime(stored, m_printer->getPortName(), measured),
-        SETTINGS_PRINTER_SECTION);
+    m_settingsWindow->saveParameter(SETTINGS_PARAMETER_MOVEMENT_MS,
+                                    MovementTimes::withTime(stored, m_printer->getPortName(),
+                                                            measured,
+                                                            m_printThread->measuredLiftMs()),
+                                    SETTINGS_PRINTER_SECTION);
 }
 
 void MainWindow::on_sltLayerTimed(const QStringList& lines)

@@ -17,6 +17,8 @@ double movementMs(const Job& job, const Board& board)
 // A lift step is always the single 150 µm movement.
 static double liftMs(const Board& board)
 {
+    if (board.liftMs >= 0)
+        return board.liftMs;
     return board.movementMs >= 0 ? board.movementMs : PrintRunControl::ENG_S_WAIT_TIME;
 }
 

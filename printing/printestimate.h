@@ -28,7 +28,8 @@ struct Job
 // What the board costs.
 struct Board
 {
-    double movementMs = -1.0; // one movement step, sent to end answer; < 0: nothing measured
+    double movementMs = -1.0; // one layer step, sent to end answer; < 0: nothing measured
+    double liftMs = -1.0;     // one 150 µm lift step, sent to end answer; < 0: as movementMs
     int liftGapMs = 150;      // after each step of the start lifts and the lift-out
     int answerMs = 0;         // an awaited exchange's answer (print start, print finished)
     // One step of a lift sequence as measured, its gap and the loop's own time included; < 0:

@@ -38,6 +38,11 @@ void PrintProgress::noteLayerStep(double ms)
     m_board.movementMs = m_stepSum / m_steps;
 }
 
+double PrintProgress::measuredLiftMs() const
+{
+    return m_lifts > 0 ? m_liftSum / m_lifts : -1.0;
+}
+
 double PrintProgress::measuredMovementMs() const
 {
     if (m_steps > 0)

@@ -31,6 +31,7 @@ public:
     // The board's time per layer step measured in this print (the mean of the layer steps, or
     // of the start lifts before the first step); -1 before any.
     double measuredMovementMs() const;
+    double measuredLiftMs() const; // the start lifts' mean; -1 before any
 
     // Frame `frame` was shown at nowMs (the light went on).
     void frameShown(int frame, qint64 nowMs);

@@ -534,6 +534,12 @@ double PrintThread::measuredMovementMs() const
     return m_progress.measuredMovementMs();
 }
 
+double PrintThread::measuredLiftMs() const
+{
+    QMutexLocker lock(&m_timeLock);
+    return m_progress.measuredLiftMs();
+}
+
 QStringList PrintThread::timingSummary(qint64 actualMs) const
 {
     QMutexLocker lock(&m_timeLock);

@@ -97,6 +97,7 @@ public:
     qint64 remainingMs() const;
     // The board's time per movement step measured in this print (-1: none yet).
     double measuredMovementMs() const;
+    double measuredLiftMs() const; // the start lifts' (-1: none yet)
     // printing.log's end lines: the estimates against the actual time and the light-on error.
     QStringList timingSummary(qint64 actualMs) const;
 

@@ -66,6 +66,12 @@ void TstPrintEstimate::total_data()
     // 20 ms steps and 5 ms answers: start 5 + 13 × 170; 40 × 520; 6 mm high: 54 steps × 170 + 5.
     QTest::newRow("fast board, answers") << job(40, 500, 0, 0, true, 150) << board(20, 5)
                                          << qint64(2215 + 20800 + 9185) << qint64(38 * 520);
+    // Lifts of their own time (100 ms) beside 300 ms layer steps: 13 × 250; 3 × 1300; 450 µm
+    // high: 17 steps × 250.
+    Board lifts = board(300);
+    lifts.liftMs = 100;
+    QTest::newRow("lift time of its own")
+        << job(3, 1000, 0, 0, false, 150) << lifts << qint64(3250 + 3900 + 4250) << qint64(1300);
     // A table row beyond the last frame costs nothing.
     Job beyond = job(2, 1000, 0, 0, false, 150);
     beyond.exposureTable = {{5, 9999}};

@@ -32,6 +32,8 @@ void TstMovementTimes::find_data()
     QTest::newRow("not a number") << QStringList{"/dev/ttyACM0=fast"} << "/dev/ttyACM0" << -1.0;
     QTest::newRow("out of range") << QStringList{"/dev/ttyACM0=-3"} << "/dev/ttyACM0" << -1.0;
     QTest::newRow("'=' in the path") << QStringList{"/tmp/a=b=20.0"} << "/tmp/a=b" << 20.0;
+    QTest::newRow("with the lift's time")
+        << QStringList{"/dev/ttyACM0=312.5/280.0"} << "/dev/ttyACM0" << 312.5;
 }
 
 void TstMovementTimes::find()
@@ -53,7 +55,7 @@ void TstMovementTimes::storedThroughTheFile()
         QStringList entries;
         for (int k = 0; k < MovementTimes::MAX_PORTS + 2; ++k)
             entries = MovementTimes::withTime(entries, QStringLiteral("/dev/pts/%1").arg(k), k);
-        entries = MovementTimes::withTime(entries, QStringLiteral("/dev/pts/9"), 300.25);
+        entries = MovementTimes::withTime(entries, QStringLiteral("/dev/pts/9"), 300.25, 280);
         store.saveParameter(SETTINGS_PARAMETER_MOVEMENT_MS, entries, SETTINGS_PRINTER_SECTION);
     }
     SettingsStore again(path);
@@ -62,6 +64,8 @@ void TstMovementTimes::storedThroughTheFile()
         again.readParameter(SETTINGS_PARAMETER_MOVEMENT_MS, SETTINGS_PRINTER_SECTION);
     QCOMPARE(MovementTimes::find(value, QStringLiteral("/dev/pts/9")), 300.3); // one decimal
     QCOMPARE(MovementTimes::find(value, QString()), 300.3);
+    QCOMPARE(MovementTimes::findLift(value, QStringLiteral("/dev/pts/9")), 280.0);
+    QCOMPARE(MovementTimes::findLift(value, QStringLiteral("/dev/pts/8")), -1.0); // none stored
     QCOMPARE(MovementTimes::find(value, QStringLiteral("/dev/pts/8")), 8.0);
     QCOMPARE(MovementTimes::find(value, QStringLiteral("/dev/pts/2")), 2.0);
     QCOMPARE(MovementTimes::find(value, QStringLiteral("/dev/pts/1")), -1.0); // the oldest gone
