@@ -30,8 +30,8 @@ QString printerStatusName(int status)
     }
 }
 
-Printer::Printer(SerialPortMasterThread* serialThread, const QString& portName, QObject* parent)
-    : QObject(parent), portName(portName), serialThread(serialThread)
+Printer::Printer(SerialPortMasterThread* thread, const QString& name, QObject* parent)
+    : QObject(parent), portName(name), serialThread(thread)
 {
     // Queued (the worker thread emits), and all from one thread: each outcome arrives after the
     // exchangeEnded that names its exchange.
