@@ -19,7 +19,7 @@ struct NamedByte
 
 #define SIM_NAMED(x)                                                                               \
     {                                                                                              \
-        &x, #x                                                                                     \
+        &(x), #x                                                                                   \
     }
 
 // Commands first, in the order used for printing names (CMD_LEDS_OFF before CMD_LEDS_FDO, which
