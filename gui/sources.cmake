@@ -3,6 +3,7 @@ list(APPEND STRATIVA_GUI_SOURCES
     gui/mainwindow.h gui/mainwindow.cpp
     gui/mainwindow_menu.cpp
     gui/mainwindow_model.cpp
+    gui/mainwindow_placement.cpp
     gui/mainwindow_slicing.cpp
     gui/mainwindow_connection.cpp
     gui/mainwindow_calibration.cpp
