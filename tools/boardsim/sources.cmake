@@ -3,6 +3,7 @@
 find_package(Threads REQUIRED)
 add_library(trellion_boardsim_lib STATIC
     tools/boardsim/boardsimulator.h tools/boardsim/boardsimulator.cpp
+    tools/boardsim/boardsimulator_p.h tools/boardsim/boardsimcontrol.cpp
     tools/boardsim/boardsimfaults.cpp
 )
 target_include_directories(trellion_boardsim_lib PUBLIC ${CMAKE_SOURCE_DIR})
