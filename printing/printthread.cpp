@@ -178,8 +178,9 @@ bool PrintThread::printFrame()
         QMutexLocker lock(&m_timeLock);
         // The light-on time as shown: from the frame painted to the blank painted, less a pause
         // (dark) in between.
-        const double paused = double(m_progress.pausedMs(clockMs(darkAt)) - pausedAtShow);
-        lines = m_layerTimings.add({frame, durationMs(shownAt, darkAt) - paused, askedMs, stepMs});
+        const double pausedMs = double(m_progress.pausedMs(clockMs(darkAt)) - pausedAtShow);
+        lines =
+            m_layerTimings.add({frame, durationMs(shownAt, darkAt) - pausedMs, askedMs, stepMs});
     }
     emit sgnLayerTimed(lines);
     if (!sleepFor(printModel->getPostMovementWaitTime()))
