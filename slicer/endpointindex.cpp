@@ -94,6 +94,17 @@ void EndpointIndex::build(const std::vector<SliceGeometry::Segment>& segments)
     }
 }
 
+void EndpointIndex::release()
+{
+    m_slots = std::vector<Slot>();
+    m_entries = std::vector<Entry>();
+    m_outside = std::vector<int>();
+    m_chain = ChainBuffers();
+    m_segments = nullptr;
+    m_mask = 0;
+    m_stamp = 0;
+}
+
 int EndpointIndex::findSlot(qint32 cx, qint32 cy) const
 {
     return findSlotFrom(hashCell(cx, cy) & m_mask, cx, cy);

@@ -24,6 +24,9 @@ public:
     // smallest position; -1 if none.
     int firstCandidate(const QPointF& q, const std::vector<int>& positions, int after) const;
 
+    // Gives back the memory of the tables and lists (the next build makes them anew).
+    void release();
+
     // The chaining's lists, kept here with the index so that they too outlive a layer.
     struct ChainBuffers
     {
