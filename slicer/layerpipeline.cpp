@@ -232,7 +232,6 @@ void LayerPipeline::runBlock(int sequence)
 // free.
 void LayerPipeline::writeDue(File file)
 {
-    std::vector<SvgText::LayerText> released; // texts in both files, freed once unlocked
     QMutexLocker lock(&m_lock);
     if (m_writing[file])
         return;
@@ -258,9 +257,6 @@ void LayerPipeline::writeDue(File file)
         ++m_nextDue[file];
         m_layersDone[file] += block.count;
         if (block.written[MainFile] && block.written[PreviewFile]) {
-            // Its memory back now, not when the ring comes round to the block again.
-            released.push_back(std::move(block.text));
-            block.text = SvgText::LayerText();
             block.sequence = -1;
             m_inFlightBytes -= block.bytes;
         }
