@@ -15,6 +15,7 @@ list(APPEND STRATIVA_GUI_SOURCES
     gui/gradientrun.h gui/gradientrun.cpp
     gui/settingswindow.h gui/settingswindow.cpp
     gui/settingswindow_databases.cpp
+    gui/remotesettingsbox.h gui/remotesettingsbox.cpp
     gui/dialogsliceprogress.h gui/dialogsliceprogress.cpp
     forms/settingswindow.ui
     gui/stlviewer.h gui/stlviewer.cpp
