@@ -2,6 +2,7 @@
 // made only by the commands that need one: --help, --version and info run without it (no
 // platform plugin, no event dispatcher, no locale set from the environment), so that a short
 // command starts quickly; slice and gradient make it (cmd_slice.h: createApplication).
+#include "app/buildsettings.h"
 #include "cli/cmd_gradient.h"
 #include "cli/cmd_info.h"
 #include "cli/cmd_slice.h"

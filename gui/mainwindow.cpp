@@ -6,20 +6,22 @@
 #include "ui_about.h"
 #include "ui_mainwindow.h"
 
+#include "app/buildsettings.h"
 #include "app/constants.h"
-#include "app/keepalive.h"
 #include "app/logger.h"
 #include "app/programfiles.h"
 #include "app/updatechecker.h"
+#include "gui/keepalive.h"
 #include "gui/settingswindow.h"
 #include "gui/stlviewer.h"
-#include "model/stlmodelinstance.h"
+#include "gui/updatemessage.h"
 #include "printer/commands.h"
+#include "printer/printareas.h"
 #include "printer/printer.h"
 #include "printing/printmodel.h"
 #include "printing/printthread.h"
-#include "projector/printareas.h"
 #include "projector/projector.h"
+#include "scene/stlmodelinstance.h"
 #include "settings/settingsglobals.h"
 #include "slicer/slicer.h"
 
@@ -367,7 +369,7 @@ void MainWindow::about()
 
 void MainWindow::on_UpdateAvailable()
 {
-    UpdateChecker::showUpdateMessage(this);
+    showUpdateMessage(this);
 }
 
 // ---- quit
@@ -434,8 +436,10 @@ void MainWindow::quitEvent()
     QCoreApplication::quit();
 }
 
+// The calibration in force first: the saves after it reload the settings file.
 void MainWindow::storeCurrentValues()
 {
+    m_settingsWindow->storePrintAreas();
     m_settingsWindow->saveFrameTime(ui->spinFramesDelay->value());
     m_settingsWindow->saveScaleFactor(m_projector->getScaleFactor());
     m_settingsWindow->saveParameter(SETTINGS_PARAMETER_ADD_BASE, ui->checkBoxAddBase->isChecked(),

@@ -5,13 +5,16 @@
 
 #include "app/constants.h"
 #include "model/numberformat.h"
+#include "printer/printareas.h"
 #include "printer/printer.h"
-#include "projector/printareas.h"
 #include "projector/projector.h"
 #include "slicer/layerpackage.h"
 
 #include <QGraphicsSvgItem>
+#include <QSignalBlocker>
+#include <QStatusBar>
 #include <QSvgRenderer>
+#include <QTimer>
 
 // ---- preparation at start-up
 
@@ -69,6 +72,18 @@ void MainWindow::showPrintAreaValues()
         numberFormat(static_cast<float>(m_projector->getRotation()), 2));
 }
 
+// Every adjustment steps from the current record's calibration: after Reset Calibration the
+// projector shows the uncalibrated grid (grid factor, no offset or rotation), and a step from
+// there would put the grid's values into the record in place of its calibration.
+void MainWindow::projectCurrentPrintArea()
+{
+    if (!m_currentPrintArea)
+        return;
+    m_projector->setScaleFactor(m_currentPrintArea->scale);
+    m_projector->setOffset(m_currentPrintArea->offsetX, m_currentPrintArea->offsetY);
+    m_projector->setRotation(m_currentPrintArea->rotation);
+}
+
 namespace {
 // The step box gives hundredths of zoom and pixels of offset.
 int step(const Ui::MainWindow* ui)
@@ -79,6 +94,7 @@ int step(const Ui::MainWindow* ui)
 
 void MainWindow::on_btnZoomIn_clicked()
 {
+    projectCurrentPrintArea();
     m_projector->zoomIn(static_cast<float>(step(ui)));
     if (m_currentPrintArea)
         m_currentPrintArea->scale = m_projector->getScaleFactor();
@@ -87,6 +103,7 @@ void MainWindow::on_btnZoomIn_clicked()
 
 void MainWindow::on_btnZoomOut_clicked()
 {
+    projectCurrentPrintArea();
     m_projector->zoomOut(static_cast<float>(step(ui)));
     if (m_currentPrintArea)
         m_currentPrintArea->scale = m_projector->getScaleFactor();
@@ -104,10 +121,12 @@ void MainWindow::on_btnReverseZoom_clicked()
     m_printer->goUpUntilEnd();
     m_printer->setState(CONNECTED);
     m_projector->zoomReset();
+    showCalibrationNotice(tr("Calibration reset: press Auto Calibration before printing."));
 }
 
 void MainWindow::on_btnAddOffsetX_clicked()
 {
+    projectCurrentPrintArea();
     m_projector->addOffsetX(step(ui));
     if (m_currentPrintArea)
         m_currentPrintArea->offsetX = m_projector->getOffsetX();
@@ -116,6 +135,7 @@ void MainWindow::on_btnAddOffsetX_clicked()
 
 void MainWindow::on_btnSubOffsetX_clicked()
 {
+    projectCurrentPrintArea();
     m_projector->subOffsetX(step(ui));
     if (m_currentPrintArea)
         m_currentPrintArea->offsetX = m_projector->getOffsetX();
@@ -124,6 +144,7 @@ void MainWindow::on_btnSubOffsetX_clicked()
 
 void MainWindow::on_btnAddOffsetY_clicked()
 {
+    projectCurrentPrintArea();
     m_projector->addOffsetY(step(ui));
     if (m_currentPrintArea)
         m_currentPrintArea->offsetY = m_projector->getOffsetY();
@@ -132,6 +153,7 @@ void MainWindow::on_btnAddOffsetY_clicked()
 
 void MainWindow::on_btnSubOffsetY_clicked()
 {
+    projectCurrentPrintArea();
     m_projector->subOffsetY(step(ui));
     if (m_currentPrintArea)
         m_currentPrintArea->offsetY = m_projector->getOffsetY();
@@ -144,6 +166,7 @@ constexpr float ROTATION_STEP = 0.5f; // degrees, whatever the step box says
 
 void MainWindow::on_btnAddRotation_clicked()
 {
+    projectCurrentPrintArea();
     m_projector->addRotation(ROTATION_STEP);
     if (m_currentPrintArea)
         m_currentPrintArea->rotation = static_cast<float>(m_projector->getRotation());
@@ -153,6 +176,7 @@ void MainWindow::on_btnAddRotation_clicked()
 
 void MainWindow::on_btnSubRotation_clicked()
 {
+    projectCurrentPrintArea();
     m_projector->subRotation(ROTATION_STEP);
     if (m_currentPrintArea)
         m_currentPrintArea->rotation = static_cast<float>(m_projector->getRotation());
@@ -184,10 +208,41 @@ void MainWindow::applyCurrentPrintArea(int index)
     showPrintAreaValues();
     ui->spinFramesDelay->setValue(m_currentResin.time(index));
     emit updatePrintModel(false);
+    noticePrintAreaChange();
 }
 
+// A printer calibrated on another area is no longer ready to print: the label says so, and the
+// status bar once the action that changed the area (a model loaded, say) has said its own word.
+void MainWindow::noticePrintAreaChange()
+{
+    if (!m_printer || !m_currentPrintArea ||
+        !m_printer->choosePrintArea(m_currentPrintArea->command))
+        return;
+    QTimer::singleShot(0, this, [this]() {
+        if (m_printer && m_printer->printAreaChanged() && m_currentPrintArea)
+            showCalibrationNotice(
+                ConnectionControl::printAreaChangedMessage(m_currentPrintArea->name));
+    });
+}
+
+// Stays in the status bar until the board accepts a print area (or another message comes).
+void MainWindow::showCalibrationNotice(const QString& text)
+{
+    m_calibrationNotice = text;
+    ui->statusBar->showMessage(text);
+}
+
+// The projector shows a running print with the area it was started on (the combo and a model
+// loaded meanwhile are refused).
 void MainWindow::on_comboPrintArea_currentIndexChanged(int index)
 {
+    if (printRunning() && m_currentPrintArea && index != m_currentPrintArea->id) {
+        const QSignalBlocker blocker(ui->comboPrintArea);
+        ui->comboPrintArea->setCurrentIndex(m_currentPrintArea->id);
+        ui->statusBar->showMessage(tr("The print area cannot be changed while printing."),
+                                   STATUSBAR_MS);
+        return;
+    }
     applyCurrentPrintArea(index);
 }
 
@@ -212,8 +267,7 @@ void MainWindow::on_btnAutoScaleCalibration_clicked()
     m_projector->setOffset(m_currentPrintArea->offsetX, m_currentPrintArea->offsetY);
     m_projector->setScaleFactor(m_currentPrintArea->scale);
     m_projector->setRotation(m_currentPrintArea->rotation);
-    m_printer->sendData(m_currentPrintArea->command, false, QByteArray(), QString(), true,
-                        Printer::END_STOP_TIMEOUT_MS);
+    m_printer->sendPrintArea(m_currentPrintArea->command);
 }
 
 // The settings dialog changed the records: the current area is applied again.

@@ -1,9 +1,6 @@
 list(APPEND STRATIVA_GUI_SOURCES
     printing/printmodel.h printing/printmodel.cpp
     printing/printthread.h printing/printthread.cpp
-)
-list(APPEND STRATIVA_ENGINE_SOURCES
     printing/exposuretable.h printing/exposuretable.cpp
     printing/printruncontrol.h printing/printruncontrol.cpp
-    printing/modelinfo.h printing/modelinfo.cpp
 )
