@@ -2,12 +2,8 @@
 #include "ui_settingswindow.h"
 
 #include "app/constants.h"
-<<<<<<< HEAD
 #include "gui/remotesettingsbox.h"
-#include "projector/printareas.h"
-=======
 #include "printer/printareas.h"
->>>>>>> main
 #include "settings/settingsglobals.h"
 
 #include <QCloseEvent>
