@@ -76,6 +76,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     togglePrintingControls(false);
     m_updateChecker->check();
     restoreStoredChoices();
+    createRemote();
     scanPrinters(true);
     refreshPageSizes();
 }

@@ -12,6 +12,7 @@
 #include <QMainWindow>
 #include <QMap>
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTranslator>
@@ -22,6 +23,7 @@ class PrintModel;
 class PrintThread;
 class Printer;
 class Projector;
+class RemoteServer;
 class QAction;
 class QCloseEvent;
 class QGraphicsScene;
@@ -39,6 +41,7 @@ class STLReader;
 class UpdateChecker;
 struct ModelReadouts;
 struct PrintArea;
+struct RemoteStatus;
 
 using PrintModelTable = QMap<int, int>; // PrintModel::FramesTimeMap: frame -> exposure ms
 
@@ -197,7 +200,19 @@ private slots:
     void setupToolTips();
     void unsetToolTips();
 
+    // ---- remote page (mainwindow_remote.cpp)
+    void applyRemoteSettings();
+    void publishRemoteStatus();
+    void on_sltRemotePause();
+    void on_sltRemoteResume();
+    void on_sltRemoteAbort();
+
 private:
+    // ---- remote page (mainwindow_remote.cpp)
+    void createRemote();
+    QString remoteStateWords() const;
+    RemoteStatus remoteStatus();
+
     // ---- frame (mainwindow.cpp)
     void initMembers();
     void prepareModelPage();
@@ -367,7 +382,14 @@ private:
     // Printing page.
     bool m_paused = false;
     bool m_offsetControlsVisible = false;
-    QElapsedTimer m_printClock; // started at print start
+    QElapsedTimer m_printClock;    // started at print start
+    bool m_abortConfirmed = false; // the abort was confirmed elsewhere (the remote page)
+
+    // Remote page.
+    RemoteServer* m_remote = nullptr; // child; serving while the settings switch it on
+    QTimer* m_remoteTimer = nullptr;  // child, 1000 ms: the snapshot published while serving
+    QPointer<Logger> m_remoteLogger;  // the log whose entries m_remoteLog follows
+    QStringList m_remoteLog;          // its last REMOTE_LOG_LINES entries
     bool m_constructed = false;
     bool m_quitting = false; // the quit sequence has run; a later close is accepted at once
 };

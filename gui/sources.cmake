@@ -8,6 +8,7 @@ list(APPEND STRATIVA_GUI_SOURCES
     gui/mainwindow_printing.cpp
     gui/mainwindow_exposure.cpp
     gui/mainwindow_languages.cpp
+    gui/mainwindow_remote.cpp
     gui/readouttexts.h gui/readouttexts.cpp
     gui/mainwindow_gradients.cpp
     forms/mainwindow.ui
