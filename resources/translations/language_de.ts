@@ -833,6 +833,10 @@ Die Schichtbilder des Pakets können nicht geladen werden:
         <source>The print area changed to %1: press Auto Calibration before printing.</source>
         <translation>Der Druckbereich wurde auf %1 geändert: vor dem Drucken Autokalibrierung drücken.</translation>
     </message>
+    <message>
+        <source>The remote page cannot be served: %1</source>
+        <translation>Die Fernseite kann nicht bereitgestellt werden: %1</translation>
+    </message>
 </context>
 <context>
     <name>PrintThread</name>
@@ -867,6 +871,33 @@ Die Schichtbilder des Pakets können nicht geladen werden:
     <message>
         <source>%1 exchanges with the printer failed during this print; printing.log lists them with their frame and command.</source>
         <translation>Bei diesem Druck sind %1 Übertragungen zum Drucker fehlgeschlagen; printing.log nennt sie mit Schicht und Befehl.</translation>
+    </message>
+</context>
+<context>
+    <name>RemoteSettingsBox</name>
+    <message>
+        <source>Remote Page</source>
+        <translation>Fernseite</translation>
+    </message>
+    <message>
+        <source>Show the print on a web page</source>
+        <translation>Den Druck auf einer Webseite zeigen</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Adresse</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>The page may pause, resume and abort</source>
+        <translation>Die Seite darf pausieren, fortsetzen und abbrechen</translation>
+    </message>
+    <message>
+        <source>Copy Link</source>
+        <translation>Link kopieren</translation>
     </message>
 </context>
 <context>

@@ -833,6 +833,10 @@ Non è possibile caricare le immagini degli strati del pacchetto:
         <source>The print area changed to %1: press Auto Calibration before printing.</source>
         <translation>L'area di stampa è cambiata in %1: premere Calibrazione automatica prima di stampare.</translation>
     </message>
+    <message>
+        <source>The remote page cannot be served: %1</source>
+        <translation>La pagina remota non può essere servita: %1</translation>
+    </message>
 </context>
 <context>
     <name>PrintThread</name>
@@ -867,6 +871,33 @@ Non è possibile caricare le immagini degli strati del pacchetto:
     <message>
         <source>%1 exchanges with the printer failed during this print; printing.log lists them with their frame and command.</source>
         <translation>Durante questa stampa %1 scambi con la stampante non sono riusciti; printing.log li riporta con il loro strato e il loro comando.</translation>
+    </message>
+</context>
+<context>
+    <name>RemoteSettingsBox</name>
+    <message>
+        <source>Remote Page</source>
+        <translation>Pagina remota</translation>
+    </message>
+    <message>
+        <source>Show the print on a web page</source>
+        <translation>Mostra la stampa su una pagina web</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Indirizzo</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Porta</translation>
+    </message>
+    <message>
+        <source>The page may pause, resume and abort</source>
+        <translation>La pagina può mettere in pausa, riprendere e interrompere</translation>
+    </message>
+    <message>
+        <source>Copy Link</source>
+        <translation>Copia link</translation>
     </message>
 </context>
 <context>
