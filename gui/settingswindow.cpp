@@ -28,6 +28,8 @@ SettingsWindow::SettingsWindow(QWidget* parent)
         if (m_constructed)
             m_unsavedChanges = true;
     });
+    // The form's height was set without the group: room for it (within the dialog's maximum).
+    resize(width(), qMin(maximumHeight(), qMax(height(), sizeHint().height())));
 
     loadExternalData();
     loadSettings();
