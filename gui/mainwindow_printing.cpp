@@ -88,8 +88,13 @@ void MainWindow::on_updatePrintModel(bool loadModelImageAgain)
         return;
     PrintModelTable* table = readFramesTimeTable();
     if (!table) {
+        // Return in a spin box ends its editing, and the box taking the focus ends it again.
+        if (m_invalidTableBoxOpen)
+            return;
+        m_invalidTableBoxOpen = true;
         QMessageBox::warning(this, MSGBOX_HEADER, PrintRunControl::invalidTableText(),
                              QMessageBox::Ok);
+        m_invalidTableBoxOpen = false;
         return;
     }
     configurePrintModel(table);
@@ -292,9 +297,14 @@ void MainWindow::on_btnAbort_clicked()
     m_timerFrequency->stop();
     m_printThread->pausePrinting(); // also when already paused
     const QMessageBox::StandardButton answer =
+<<<<<<< HEAD
         m_abortConfirmed ? QMessageBox::Yes
                          : QMessageBox::question(this, MSGBOX_ALERT, tr("Are you sure?"),
                                                  QMessageBox::Yes | QMessageBox::No);
+=======
+        QMessageBox::question(this, MSGBOX_ALERT, tr("Are you sure?"),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+>>>>>>> main
     if (answer == QMessageBox::Yes) {
         // The abort waits for the loop to end, releases the motor (1 s) and waits for the
         // finish byte's answer (at most 450 ms), processing events.

@@ -6,6 +6,7 @@
 #include "printer/serialportmasterthread.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMutexLocker>
 #include <QThread>
 #include <QTimer>
@@ -297,11 +298,31 @@ bool Printer::checkPrinter()
     return handshake();
 }
 
+// A board that answers later than the time-out would end the second try with its answer to the
+// first (the same byte). Before the second try the first's answer is given one more time-out to
+// come; the next exchange sets aside whatever came meanwhile, so the second try is answered by
+// the board's answer to it or not at all. The GUI thread keeps processing events while it waits.
+void Printer::waitOutLateAnswer()
+{
+    if (QThread::currentThread() != thread()) {
+        QThread::msleep(ulong(defaultTimeout));
+        return;
+    }
+    const QDeadlineTimer until(defaultTimeout);
+    QTimer tick;
+    tick.start(POLL_MS);
+    while (!until.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                        int(std::max<qint64>(1, until.remainingTime())));
+}
+
 bool Printer::testConnection()
 {
     bool ok = sendData(CMD_SEND_MDL, true, ANS_RECV_MDL, QString());
-    if (!ok)
+    if (!ok) {
+        waitOutLateAnswer();
         ok = sendData(CMD_SEND_MDL, true, ANS_RECV_MDL, QString());
+    }
     connected = ok;
     return ok;
 }
