@@ -297,14 +297,10 @@ void MainWindow::on_btnAbort_clicked()
     m_timerFrequency->stop();
     m_printThread->pausePrinting(); // also when already paused
     const QMessageBox::StandardButton answer =
-<<<<<<< HEAD
-        m_abortConfirmed ? QMessageBox::Yes
-                         : QMessageBox::question(this, MSGBOX_ALERT, tr("Are you sure?"),
-                                                 QMessageBox::Yes | QMessageBox::No);
-=======
-        QMessageBox::question(this, MSGBOX_ALERT, tr("Are you sure?"),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
->>>>>>> main
+        m_abortConfirmed
+            ? QMessageBox::Yes
+            : QMessageBox::question(this, MSGBOX_ALERT, tr("Are you sure?"),
+                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer == QMessageBox::Yes) {
         // The abort waits for the loop to end, releases the motor (1 s) and waits for the
         // finish byte's answer (at most 450 ms), processing events.
