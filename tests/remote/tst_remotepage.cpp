@@ -35,7 +35,7 @@ using WindowDriver::widget;
 
 namespace {
 constexpr int LAYERS = 40;
-constexpr float THICKNESS_UM = 50.0f;
+constexpr float THICKNESS_UM = 37.5f;
 constexpr int EXPOSURE_MS = 300;
 } // namespace
 
@@ -71,7 +71,7 @@ bool TstRemotePage::browse(const QStringList& steps, QString* output)
         QStringLiteral("http://127.0.0.1:%1/?token=%2").arg(port).arg(QString::fromLatin1(token));
     p.start(QStringLiteral("python3"),
             QStringList{QStringLiteral(STRATIVA_SOURCE_DIR "/tests/remote/browse.py"), chromium,
-                        link, QStringLiteral("--size"), QStringLiteral("390x1100")} +
+                        link, QStringLiteral("--size"), QStringLiteral("390x844")} +
                 steps);
     if (!p.waitForStarted(5000))
         return false;
@@ -139,8 +139,10 @@ void TstRemotePage::cleanupTestCase()
 void TstRemotePage::pageFollowsAndPauses()
 {
     boxes.clear();
+    boxes.answer({QMessageBox::Ok}); // none expected: a refusal is answered and shown
     button("btnStartPrinting")->click();
-    QTRY_VERIFY(window->printThread()->isPrinting());
+    QTRY_VERIFY2(window->printThread()->isPrinting(),
+                 qPrintable(boxes.texts().join(QLatin1Char('|'))));
 
     const QString shot = QStringLiteral(STRATIVA_SCREENSHOT_DIR "/remote-page.png");
     QDir().mkpath(QStringLiteral(STRATIVA_SCREENSHOT_DIR));
