@@ -76,6 +76,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     fillPrintAreaChooser();
     prepareFramesTimeTable();
     togglePrintingControls(false);
+    showRunState();
     m_updateChecker->check();
     restoreStoredChoices();
     createRemote();
@@ -213,6 +214,10 @@ void MainWindow::initActionsConnections()
                 if (m_logger)
                     m_logger->write(entry);
             });
+    connect(m_printThread, &PrintThread::sgnFaultPaused, this, &MainWindow::on_sltFaultPaused);
+    connect(m_printThread, &PrintThread::sgnLiftProgress, this, &MainWindow::on_sltLiftProgress);
+    connect(m_printThread, &PrintThread::sgnLiftEnded, this, &MainWindow::on_sltLiftEnded);
+    connect(m_printThread, &PrintThread::sgnRunStateChanged, this, &MainWindow::applyPrintControls);
     // The print thread's object lives in this thread: its own slots run here.
     connect(m_printThread, &PrintThread::sgnChangeFrameID, m_printThread,
             &PrintThread::on_sltChangeFrameID);
@@ -233,6 +238,7 @@ void MainWindow::createShortcuts()
         auto* shortcut = new QShortcut(keys, this);
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, slot);
+        m_jogShortcuts.append(shortcut); // off while a print runs (applyPrintControls)
     };
     add(QKeySequence(Qt::CTRL + Qt::Key_Up), &MainWindow::accuratePrinterUp);
     add(QKeySequence(Qt::CTRL + Qt::Key_Down), &MainWindow::accuratePrinterDown);
@@ -308,6 +314,8 @@ Printer* MainWindow::usePrinterPort(const QString& portName)
     delete m_printer;
     m_printer = new Printer(&m_serialThread, portName, this);
     m_printThread->addPrinter(m_printer);
+    connect(m_printer, &Printer::heightChanged, this, &MainWindow::showRunState);
+    showRunState();
     return m_printer;
 }
 

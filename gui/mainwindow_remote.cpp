@@ -7,6 +7,7 @@
 #include "app/constants.h"
 #include "app/logger.h"
 #include "gui/settingswindow.h"
+#include "printing/printcontrols.h"
 #include "printing/printmodel.h"
 #include "printing/printthread.h"
 #include "remote/remoteserver.h"
@@ -63,13 +64,8 @@ void MainWindow::applyRemoteSettings()
 // The run's state in words, as the printing page shows it.
 QString MainWindow::remoteStateWords() const
 {
-    if (!printRunning())
-        return QStringLiteral("idle");
-    if (m_paused)
-        return QStringLiteral("paused");
-    return QStringLiteral("printing layer %1 of %2")
-        .arg(m_printModel->getCurrentFrame())
-        .arg(m_printModel->getTotalFrames());
+    return PrintControls::stateText(m_printThread->runState(), m_printModel->getCurrentFrame(),
+                                    m_printModel->getTotalFrames(), m_liftStep, m_liftSteps);
 }
 
 RemoteStatus MainWindow::remoteStatus()
@@ -80,7 +76,7 @@ RemoteStatus MainWindow::remoteStatus()
     s.package = m_packageLoaded ? m_imageBaseName : QString();
     s.layer = running ? qMax(0, m_printModel->getCurrentFrame()) : 0;
     s.layers = m_packageLoaded ? m_frameCount : 0;
-    s.height = QString();
+    s.height = heightWords();
     if (running) {
         s.elapsedMs = m_printClock.elapsed();
         s.remainingMs = m_printThread->getMSecsRemaining();
@@ -98,17 +94,21 @@ RemoteStatus MainWindow::remoteStatus()
             });
     }
     s.log = m_remoteLog;
-    s.canPause = running && !m_paused;
-    s.canResume = running && m_paused;
-    s.canAbort = running;
+    // What the printing page's own buttons offer now.
+    using RunState = PrintControls::RunState;
+    const RunState state = m_printThread->runState();
+    const PrintControls::Enabled e = PrintControls::enabledIn(state);
+    s.canPause = e.pauseResume && state == RunState::Printing;
+    s.canResume = e.pauseResume && state == RunState::Paused;
+    s.canAbort = e.abort;
     return s;
 }
 
-// GUI thread, once a second while serving: copies only; the server draws the layer image and
-// reads the thumbnail in its own thread.
+// GUI thread, once a second while serving and at every change of the run's state: copies only;
+// the server draws the layer image and reads the thumbnail in its own thread.
 void MainWindow::publishRemoteStatus()
 {
-    if (!m_remote->isRunning())
+    if (!m_remote || !m_remote->isRunning())
         return;
     const RemoteStatus s = remoteStatus();
     const QString base = m_imageFolder + DIR_SEP + m_imageBaseName;
@@ -124,14 +124,14 @@ void MainWindow::publishRemoteStatus()
 
 void MainWindow::on_sltRemotePause()
 {
-    if (printRunning() && !m_paused && ui->btnPause->isEnabled())
+    if (m_printThread->runState() == PrintControls::RunState::Printing && ui->btnPause->isEnabled())
         on_btnPause_clicked();
     publishRemoteStatus();
 }
 
 void MainWindow::on_sltRemoteResume()
 {
-    if (printRunning() && m_paused && ui->btnPause->isEnabled())
+    if (m_printThread->runState() == PrintControls::RunState::Paused && ui->btnPause->isEnabled())
         on_btnPause_clicked();
     publishRemoteStatus();
 }

@@ -63,6 +63,8 @@ void MainWindow::resetLayerPackageState()
 
 void MainWindow::on_btnSlice_clicked()
 {
+    if (boardLockedByPrint())
+        return;
     const qint64 bytes = FreeSpace::bytesAvailable(SLICER_WORKING_DIR);
     if (m_slicer && m_slicer->isSlicing())
         return;
@@ -353,6 +355,8 @@ void MainWindow::unloadPackage()
 // A cancelled dialog changes nothing: the open package stays open, its path in the field.
 void MainWindow::on_btnLoadZyl_clicked()
 {
+    if (boardLockedByPrint())
+        return;
     const QString start = m_packageLoaded ? m_zylFolder : SLICER_WORKING_DIR;
     const QString file =
         QFileDialog::getOpenFileName(this, tr("Loading .zyl file"), start, tr("Zyl files (*.zyl)"));
