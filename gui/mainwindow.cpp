@@ -21,6 +21,7 @@
 #include "printing/printmodel.h"
 #include "printing/printthread.h"
 #include "projector/projector.h"
+#include "remote/remoteserver.h"
 #include "scene/stlmodelinstance.h"
 #include "settings/settingsglobals.h"
 #include "slicer/slicer.h"
@@ -96,6 +97,10 @@ void MainWindow::refreshPageSizes()
 
 MainWindow::~MainWindow()
 {
+    // No snapshot is taken of a window being taken apart (the print thread's end below may
+    // process events).
+    if (m_remote)
+        m_remote->stop();
     // The viewer only points at the instances: it lets go of each before it is destroyed.
     while (!models.isEmpty()) {
         ui->viewer->removeModel(models.size() - 1);
