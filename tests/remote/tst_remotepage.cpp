@@ -144,6 +144,9 @@ void TstRemotePage::pageFollowsAndPauses()
     QTRY_VERIFY2(window->printThread()->isPrinting(),
                  qPrintable(boxes.texts().join(QLatin1Char('|'))));
 
+    // The start sequence is over once the first frame is shown: the pause's byte comes after.
+    QTRY_VERIFY_WITH_TIMEOUT(window->printModel()->getCurrentFrame() >= 1, 20000);
+    const int startBytes = sim.receivedBytes().count(CMD_PRINT_START.at(0));
     const QString shot = QStringLiteral(STRATIVA_SCREENSHOT_DIR "/remote-page.png");
     QDir().mkpath(QStringLiteral(STRATIVA_SCREENSHOT_DIR));
     const QString layer = QStringLiteral("Number(document.getElementById('layer').textContent)");
@@ -167,7 +170,7 @@ void TstRemotePage::pageFollowsAndPauses()
     // The window followed: paused through its own button's code, the board told.
     QCOMPARE(button("btnPause")->text(), QStringLiteral("Resume"));
     QVERIFY(window->printThread()->isPaused());
-    QVERIFY(sim.receivedBytes().count(CMD_PRINT_START.at(0)) >= 2); // the start, then the pause
+    QCOMPARE(sim.receivedBytes().count(CMD_PRINT_START.at(0)), startBytes + 1);
     const int frame = window->printModel()->getCurrentFrame();
     QTest::qWait(3 * EXPOSURE_MS);
     QCOMPARE(window->printModel()->getCurrentFrame(), frame);
