@@ -430,9 +430,10 @@ bool RemoteServer::start(const Config& config, QString* error)
     }
     d->daemon = MHD_start_daemon(
         flags, config.port, nullptr, nullptr, &Impl::onRequest, d.get(), MHD_OPTION_SOCK_ADDR,
-        address, MHD_OPTION_CONNECTION_LIMIT, MAX_CONNECTIONS, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
-        size_t(MAX_REQUEST_HEAD), MHD_OPTION_CONNECTION_TIMEOUT, IDLE_TIMEOUT_S,
-        MHD_OPTION_NOTIFY_COMPLETED, &Impl::onCompleted, d.get(), MHD_OPTION_END);
+        address, MHD_OPTION_CONNECTION_LIMIT, MAX_CONNECTIONS, MHD_OPTION_PER_IP_CONNECTION_LIMIT,
+        MAX_CONNECTIONS_PER_HOST, MHD_OPTION_CONNECTION_MEMORY_LIMIT, size_t(MAX_REQUEST_HEAD),
+        MHD_OPTION_CONNECTION_TIMEOUT, IDLE_TIMEOUT_S, MHD_OPTION_NOTIFY_COMPLETED,
+        &Impl::onCompleted, d.get(), MHD_OPTION_END);
     if (!d->daemon)
         return fail(QStringLiteral("cannot listen on %1 port %2 (%3)")
                         .arg(config.address.toString())

@@ -27,8 +27,9 @@ class RemoteServer : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr unsigned MAX_CONNECTIONS = 1000;       // open at once; more are refused
-    static constexpr unsigned MAX_REQUEST_HEAD = 32 * 1024; // bytes: request line and headers
+    static constexpr unsigned MAX_CONNECTIONS = 1000;         // open at once; more are refused
+    static constexpr unsigned MAX_CONNECTIONS_PER_HOST = 600; // so one client leaves room
+    static constexpr unsigned MAX_REQUEST_HEAD = 32 * 1024;   // bytes: request line and headers
     static constexpr unsigned MAX_BODY = 1024;     // bytes; a longer body drops the connection
     static constexpr unsigned IDLE_TIMEOUT_S = 30; // an idle connection is closed
     static constexpr int PING_MS = 15000;          // an event stream without news gets a comment

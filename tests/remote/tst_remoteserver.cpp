@@ -46,6 +46,7 @@ private slots:
     void linkSetsCookie();
     void control_data();
     void control();
+    void connectionsBounded();
     void eventStream();
 
 private:
@@ -266,6 +267,26 @@ void TstRemoteServer::control()
     QTEST(pause.count(), "pauses");
     QTEST(resume.count(), "resumes");
     QTEST(abort.count(), "aborts");
+}
+
+// One host holds at most MAX_CONNECTIONS_PER_HOST connections: the next is closed unanswered;
+// once they are gone the page answers again.
+void TstRemoteServer::connectionsBounded()
+{
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    for (unsigned i = 0; i < RemoteServer::MAX_CONNECTIONS_PER_HOST; ++i) {
+        auto s = std::make_unique<QTcpSocket>();
+        s->connectToHost(QStringLiteral("127.0.0.1"), watch->port());
+        QVERIFY(s->waitForConnected(5000));
+        s->write("GET /api/status HTTP/1.1\r\n"); // a head that never ends
+        held.push_back(std::move(s));
+    }
+    QTest::qWait(200);
+    const RawHttp::Answer refused = RawHttp::exchange(watch->port(), get("/api/status", bearer()));
+    QCOMPARE(refused.status, 0);
+    QVERIFY(refused.closed);
+    held.clear();
+    QTRY_COMPARE(RawHttp::exchange(watch->port(), get("/api/status", bearer())).status, 200);
 }
 
 void TstRemoteServer::eventStream()
