@@ -3,8 +3,9 @@
 // 500 connections at once (450 event streams, 50 clients asking for the status and the layer
 // image over and over on fresh connections), the snapshot published every 100 ms as the window
 // does once a second. Reported:
-// - light_on_max_diff_ms: max over the layers of |light-on time with the page - without|;
-// - exposure_max_dev_ms (without / with): max |light-on time - exposure|;
+// - light_on_max_diff_ms (and _mean_): over the layers, |light-on time with the page - without|;
+// - exposure_max_dev_ms and _mean_ (without / with): |light-on time - exposure|, the machine's
+//   own noise, against which the difference is to be read;
 // - probe_*: a separate client asking for the page every 100 ms during the loaded print
 //   (answers that were not 200, the slowest answer);
 // - requests: answers the 50 clients got.
@@ -206,13 +207,22 @@ void BM_RemotePageUnderLoad(benchmark::State& state)
             state.SkipWithError("unexpected number of light switches");
             return;
         }
-        double diff = 0, devPlain = 0, devLoaded = 0;
+        double diff = 0, devPlain = 0, devLoaded = 0, sumDiff = 0, sumPlain = 0, sumLoaded = 0;
         for (int i = 0; i < FRAMES; ++i) {
-            diff = std::max(diff, std::fabs(loaded.at(i) - plain.at(i)));
-            devPlain = std::max(devPlain, std::fabs(plain.at(i) - EXPOSURE_MS));
-            devLoaded = std::max(devLoaded, std::fabs(loaded.at(i) - EXPOSURE_MS));
+            const double d = std::fabs(loaded.at(i) - plain.at(i));
+            const double p = std::fabs(plain.at(i) - EXPOSURE_MS);
+            const double l = std::fabs(loaded.at(i) - EXPOSURE_MS);
+            diff = std::max(diff, d);
+            devPlain = std::max(devPlain, p);
+            devLoaded = std::max(devLoaded, l);
+            sumDiff += d;
+            sumPlain += p;
+            sumLoaded += l;
         }
         state.counters["light_on_max_diff_ms"] = diff;
+        state.counters["light_on_mean_diff_ms"] = sumDiff / FRAMES;
+        state.counters["exposure_mean_dev_ms_without"] = sumPlain / FRAMES;
+        state.counters["exposure_mean_dev_ms_with"] = sumLoaded / FRAMES;
         state.counters["exposure_max_dev_ms_without"] = devPlain;
         state.counters["exposure_max_dev_ms_with"] = devLoaded;
         state.counters["streams_open"] = streamsOpen;
