@@ -73,9 +73,9 @@ RemoteStatus MainWindow::remoteStatus()
     RemoteStatus s;
     const bool running = printRunning();
     s.state = remoteStateWords();
-    s.package = m_packageLoaded ? m_imageBaseName : QString();
+    s.package = m_packageLoaded ? m_package.baseName : QString();
     s.layer = running ? qMax(0, m_printModel->getCurrentFrame()) : 0;
-    s.layers = m_packageLoaded ? m_frameCount : 0;
+    s.layers = m_packageLoaded ? m_package.frameCount : 0;
     s.height = heightWords();
     if (running) {
         s.elapsedMs = m_printClock.elapsed();
@@ -111,13 +111,13 @@ void MainWindow::publishRemoteStatus()
     if (!m_remote || !m_remote->isRunning())
         return;
     const RemoteStatus s = remoteStatus();
-    const QString base = m_imageFolder + DIR_SEP + m_imageBaseName;
-    m_remote->setThumbnail(m_packageLoaded
-                               ? LayerPackage::thumbnailFileName(m_imageFolder, m_imageBaseName)
-                               : QString());
+    const QString base = m_package.folder + DIR_SEP + m_package.baseName;
+    m_remote->setThumbnail(
+        m_packageLoaded ? LayerPackage::thumbnailFileName(m_package.folder, m_package.baseName)
+                        : QString());
     RemoteLayerImage::Source layer;
     if (m_packageLoaded && printRunning())
-        layer = {m_imageType, base, s.layer};
+        layer = {m_package.imageType, base, s.layer};
     m_remote->setLayer(layer);
     m_remote->publish(s);
 }
