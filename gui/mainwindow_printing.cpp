@@ -423,8 +423,10 @@ void MainWindow::on_btnAbort_clicked()
     if (!m_printThread->isPaused())
         m_printThread->pausePrinting();
     const QMessageBox::StandardButton answer =
-        QMessageBox::question(this, MSGBOX_ALERT, tr("Are you sure?"),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        m_abortConfirmed
+            ? QMessageBox::Yes
+            : QMessageBox::question(this, MSGBOX_ALERT, tr("Are you sure?"),
+                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer == QMessageBox::Yes) {
         // The abort waits for the loop to end (a lift sequence stops at its next step),
         // releases the motor, gives the board its time and waits for the end byte's answer,
@@ -605,4 +607,5 @@ void MainWindow::showRunState()
         QStringLiteral(", ") + heightWords();
     m_lblCarriage->setText(text);
     m_lblPrintState->setText(text);
+    publishRemoteStatus(); // the page follows at once
 }
