@@ -154,8 +154,14 @@ QStringList SettingsStore::additionalPorts() const
 void SettingsStore::flush()
 {
     m_settings.sync();
-    if (m_settings.status() == QSettings::AccessError)
+    if (m_settings.status() == QSettings::AccessError) {
         reportUnwritable(QStringLiteral("the file cannot be written"));
+        return;
+    }
+    // The remote page's token opens the print to whoever holds it: a file that holds one is the
+    // user's alone (later saves keep the permissions of the file they replace).
+    if (!readParameter(SETTINGS_PARAMETER_REMOTE_TOKEN, SETTINGS_REMOTE_SECTION).isNull())
+        QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 void SettingsStore::reportUnwritable(const QString& reason)
