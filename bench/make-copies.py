@@ -11,6 +11,9 @@ RECORD = struct.Struct("<12fH")
 
 
 def main():
+    if len(sys.argv) < 4 or sys.argv[1] in ("-h", "--help"):
+        print(__doc__)
+        sys.exit(0 if sys.argv[1:2] in (["-h"], ["--help"]) else 2)
     src, copies, out = sys.argv[1], int(sys.argv[2]), sys.argv[3]
     with open(src, "rb") as f:
         header = f.read(80)

@@ -38,6 +38,9 @@ def normal(a, b, c):
 
 
 def main():
+    if len(sys.argv) < 2 or sys.argv[1] in ("-h", "--help"):
+        print(__doc__)
+        sys.exit(0 if sys.argv[1:2] in (["-h"], ["--help"]) else 2)
     out = sys.argv[1]
     height = float(sys.argv[2]) if len(sys.argv) > 2 else 750.0
     sides = int(sys.argv[3]) if len(sys.argv) > 3 else 64

@@ -37,6 +37,9 @@ def load():
 
 
 def main():
+    if len(sys.argv) < 3 or sys.argv[1] in ("-h", "--help"):
+        print(__doc__)
+        sys.exit(0 if sys.argv[1:2] in (["-h"], ["--help"]) else 2)
     rounds = int(sys.argv[1])
     commands = [arg.split("=", 1) for arg in sys.argv[2:]]
     work = tempfile.mkdtemp(prefix="perf-rounds.")
