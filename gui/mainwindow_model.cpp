@@ -75,11 +75,13 @@ void MainWindow::on_btnLoadStl_clicked()
                                  QStringLiteral("Check users' permissions!\n"));
         return;
     }
+    // The viewer sets up for a large model while the file is chosen.
+    ui->viewer->setModelExpected(true);
     const QString path = QFileDialog::getOpenFileName(
         this, tr("Loading .stl file"), STL_PATH_LOCATION, tr("Object models (*.stl)"));
-    if (path.isEmpty())
-        return;
-    openModelFile(path);
+    if (!path.isEmpty())
+        openModelFile(path);
+    ui->viewer->setModelExpected(false);
 }
 
 bool MainWindow::openModelFile(const QString& path)
@@ -87,8 +89,11 @@ bool MainWindow::openModelFile(const QString& path)
     if (!ui->btnLoadStl->isEnabled())
         return false; // the page holds one model at a time
 
+    // The viewer sets up for a large model while the file is read.
+    ui->viewer->setModelExpected(true);
     auto* reader = new STLReader(path); // read in place, the file is not copied
     if (!reader->isValid()) {
+        ui->viewer->setModelExpected(false);
         delete reader;
         QMessageBox::critical(
             this, MSGBOX_HEADER,
@@ -110,6 +115,7 @@ bool MainWindow::openModelFile(const QString& path)
     STLModelInstance* instance = createModelInstance(reader);
     models.append(instance);
     ui->viewer->addModel(instance);
+    ui->viewer->setModelExpected(false);
     updateModelInfos(instance);
 
     auto* item = new QListWidgetItem(instance->filePath, ui->listView);

@@ -189,6 +189,19 @@ void STLViewer::setDrawingMode(SceneRenderer::DrawingMode mode)
     update();
 }
 
+void STLViewer::setModelExpected(bool expected)
+{
+    if (expected && m_renderer->isInitialized()) {
+        makeCurrent();
+        m_renderer->setModelExpected(true);
+        doneCurrent();
+    } else {
+        m_renderer->setModelExpected(expected);
+    }
+    if (!expected)
+        update();
+}
+
 void STLViewer::takeScreenShot()
 {
     const QImage frame = grabFramebuffer();

@@ -148,6 +148,14 @@ bool SceneRenderer::startSplitter()
     return m_splitter->isStarted();
 }
 
+void SceneRenderer::setModelExpected(bool expected)
+{
+    m_modelExpected = expected;
+    if (expected && m_initialized && m_mode != DrawingMode::Single &&
+        (m_mode == DrawingMode::Split || m_softwareRenderer))
+        startSplitter();
+}
+
 bool SceneRenderer::splitWorkersRunning() const
 {
     return m_splitter && m_splitter->isStarted();
@@ -281,7 +289,8 @@ bool SceneRenderer::drawSplit(const QVector<SceneDraw>& draws)
         !draws.isEmpty() &&
         (m_mode == DrawingMode::Split || (m_softwareRenderer && triangles >= SPLIT_MIN_TRIANGLES));
     if (!wanted) {
-        stopSplitter();
+        if (!m_modelExpected)
+            stopSplitter();
         return false;
     }
     GLint viewport[4] = {0, 0, 0, 0};
