@@ -2,8 +2,14 @@
 
 #include "app/constants.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QtDebug>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 const QString Logger::SEPARATOR = QString(74, QLatin1Char('='));
 
@@ -15,7 +21,10 @@ Logger::Logger(const QString& imageFolder, const QString& imageBaseName, QObject
     m_file.setFileName(toUnixFormat(SLICER_WORKING_DIR + LOG_FILE));
     const QIODevice::OpenMode mode =
         QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text | QIODevice::Unbuffered;
+    // A package printed before anything was sliced here: the folder does not exist yet.
+    QDir().mkpath(QFileInfo(m_file.fileName()).absolutePath());
     if (!m_file.open(mode)) {
+        m_openError = m_file.errorString();
         qWarning().noquote() << "Logger: cannot open" << m_file.fileName() << "-"
                              << m_file.errorString() << "- printing goes on without a log";
         return;
@@ -37,12 +46,27 @@ bool Logger::append(const QByteArray& line)
     // A part left by an earlier failure that could not be taken back then.
     if (m_file.size() != m_wholeSize && !m_file.resize(m_wholeSize))
         m_wholeSize = m_file.size();
-    const qint64 written = m_file.write(line);
+    // Straight to the descriptor: a write the system cuts short leaves Qt's error text at
+    // "Unknown error", while the write of the rest tells why (EFBIG, ENOSPC).
+    const char* p = line.constData();
+    qint64 left = line.size();
+    qint64 written = 0;
+    int failure = 0;
+    while (left > 0) {
+        const ssize_t n = ::write(m_file.handle(), p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            failure = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        p += n, left -= n, written += n;
+    }
     if (written == line.size()) {
         m_wholeSize += written;
         return true;
     }
-    const QString reason = m_file.errorString();
+    const QString reason = QString::fromLocal8Bit(std::strerror(failure));
     if (written > 0 || m_file.size() != m_wholeSize)
         m_file.resize(m_wholeSize);
     if (!m_writeFailed)

@@ -4,6 +4,8 @@
 #include "app/fileaccess.h"
 #include "app/programfiles.h"
 #include "model/corethreads.h"
+#include "model/modelchecks.h"
+#include "printer/printareafit.h"
 #include "scene/offscreenscene.h"
 #include "scene/stlmodelinstance.h"
 #include "settings/settingsfile.h"
@@ -284,6 +286,8 @@ int runSlice(const QStringList& args)
     QObject::connect(&slicer, &Slicer::sgnAskForScreenShot, &slicer, [&slicer, &drawThumbnail]() {
         QTimer::singleShot(0, &slicer, drawThumbnail);
     });
+    if (slicer.isModelInsideOut())
+        err << "strativa-cli slice: " << ModelChecks::insideOutWarning() << "\n" << Qt::flush;
     QString error;
     const bool done = slicer.engage(error);
     if (done)
@@ -297,6 +301,14 @@ int runSlice(const QStringList& args)
     if (packagePath.isEmpty()) {
         err << "The layer package could not be written in " << slicer.getOutputFolder() << "\n";
         return 1;
+    }
+    // A model no print area holds is still sliced (the package may be printed elsewhere).
+    if (const STLReader* model = slicer.reader()) {
+        const QString oversize = PrintAreaFit::oversizeWarning(
+            QFileInfo(options.file).fileName(), model->getObjectLength(), model->getObjectWidth());
+        if (!oversize.isEmpty())
+            err << "strativa-cli slice: warning: " << oversize << "\n";
+        err.flush();
     }
     out << packagePath << "\n";
     return 0;

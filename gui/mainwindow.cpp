@@ -68,12 +68,15 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
 
     createLanguageMenu();
     initActionsConnections();
+    if (SETTINGS_TOOLTIPS_ON)
+        setupToolTips(); // the settings dialog only signals them when they are saved
     m_constructed = true;
     createShortcuts();
     loadGridPicture();
     fillPrintAreaChooser();
     prepareFramesTimeTable();
     togglePrintingControls(false);
+    showRunState();
     m_updateChecker->check();
     restoreStoredChoices();
     scanPrinters(true);
@@ -188,6 +191,7 @@ void MainWindow::createComponents()
 
 void MainWindow::initActionsConnections()
 {
+    connect(ui->actionOpen, &QAction::triggered, this, &MainWindow::openModelFromMenu);
     connect(ui->actionQuit, &QAction::triggered, this, &MainWindow::on_stlActionQuit);
     connect(ui->actionSettings, &QAction::triggered, this, &MainWindow::showSettingsWindow);
     connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::about);
@@ -209,6 +213,10 @@ void MainWindow::initActionsConnections()
                 if (m_logger)
                     m_logger->write(entry);
             });
+    connect(m_printThread, &PrintThread::sgnFaultPaused, this, &MainWindow::on_sltFaultPaused);
+    connect(m_printThread, &PrintThread::sgnLiftProgress, this, &MainWindow::on_sltLiftProgress);
+    connect(m_printThread, &PrintThread::sgnLiftEnded, this, &MainWindow::on_sltLiftEnded);
+    connect(m_printThread, &PrintThread::sgnRunStateChanged, this, &MainWindow::applyPrintControls);
     // The print thread's object lives in this thread: its own slots run here.
     connect(m_printThread, &PrintThread::sgnChangeFrameID, m_printThread,
             &PrintThread::on_sltChangeFrameID);
@@ -229,6 +237,7 @@ void MainWindow::createShortcuts()
         auto* shortcut = new QShortcut(keys, this);
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, slot);
+        m_jogShortcuts.append(shortcut); // off while a print runs (applyPrintControls)
     };
     add(QKeySequence(Qt::CTRL + Qt::Key_Up), &MainWindow::accuratePrinterUp);
     add(QKeySequence(Qt::CTRL + Qt::Key_Down), &MainWindow::accuratePrinterDown);
@@ -304,6 +313,8 @@ Printer* MainWindow::usePrinterPort(const QString& portName)
     delete m_printer;
     m_printer = new Printer(&m_serialThread, portName, this);
     m_printThread->addPrinter(m_printer);
+    connect(m_printer, &Printer::heightChanged, this, &MainWindow::showRunState);
+    showRunState();
     return m_printer;
 }
 
@@ -377,7 +388,7 @@ void MainWindow::on_UpdateAvailable()
 void MainWindow::on_stlActionQuit()
 {
     if (isBusy()) {
-        if (askQuitConfirm(QMessageBox::Yes) != QMessageBox::Yes)
+        if (askQuitConfirm(QMessageBox::No) != QMessageBox::Yes)
             return;
     } else if (m_printer) {
         m_printer->closeConnection();

@@ -19,11 +19,14 @@
 class KeepAlive;
 class Logger;
 class PrintModel;
+class QLabel;
+class QShortcut;
 class PrintThread;
 class Printer;
 class Projector;
 class QAction;
 class QCloseEvent;
+class QGraphicsItem;
 class QGraphicsScene;
 class QGraphicsSvgItem;
 class QLayout;
@@ -73,6 +76,11 @@ public:
     // not a valid model, or the page already holds its one model. The command line's model goes
     // through here.
     bool openModelFile(const QString& path);
+    // A later start of the program hands its model here (an empty path: it only asks for the
+    // window). Empty when taken (the window comes to the front, the model opens on the model
+    // page at the event loop's next pass), otherwise the reason it is refused: a print, a
+    // slicing run or a generation of gradients is going on, or the page already holds a model.
+    QString takeModelFromAnotherStart(const QString& path);
 
     SettingsWindow* settingsWindow() const { return m_settingsWindow; }
     Projector* projector() const { return m_projector; }
@@ -225,6 +233,9 @@ private:
     void changeModelRotation(int axe);
     void changeModelScale();
     // Sets comboPrintArea to the smallest print area that holds the model (unchanged if none).
+    void fitLayerPreview(QGraphicsItem* item, qreal scale); // mainwindow_slicing.cpp
+    void openModelFromMenu();                               // mainwindow_model.cpp
+    bool confirmOversizeSlicing(int row); // true: slice (the model fits, or the user agrees)
     void calcMinAreaFitObject(STLReader& model);
     void calcMinAreaFitObject(float width, float length);     // mm
     STLModelInstance* createModelInstance(STLReader* reader); // takes the reader
@@ -243,6 +254,8 @@ private:
     // The frame exposure table as a map (owned by the caller), or nullptr when it is invalid.
     PrintModelTable* readFramesTimeTable() const;
     void flashLayers(); // the layer test's run over every layer, red, on the projector
+    // Each layer's time in the layer test of `layers` images (0: a short package's), ms.
+    static int layerTestMilliseconds(int layers = 0);
     bool storesSpinValues() const;
 
     // ---- printing page: the generation run of the PNG layer series (mainwindow_gradients.cpp)
@@ -271,6 +284,19 @@ private:
     bool loadPrintImages(QString& error);
     void writePrintStartLog();
     void resetPrintingPage();
+    // The one place that sets what the window offers for the print run's state
+    // (PrintControls): the printing page's buttons, and the lock on everything that acts on the
+    // board or the projector while a print runs or is paused.
+    void applyPrintControls();
+    void setBoardControlsLocked(bool locked);
+    // A print runs or is paused: nothing may act on the board or the projector but the
+    // printing page's own controls.
+    bool boardLockedByPrint() const;
+    void showRunState(); // the state in words and the carriage height, on both pages
+    void on_sltFaultPaused(const QString& why);
+    void on_sltLiftProgress(bool out, int step, int steps);
+    void on_sltLiftEnded(bool out, bool complete);
+    QString heightWords() const;
     // A print was started and has not ended: the loop's thread runs (from start(), before the
     // loop sets its running flag) or the loop is printing.
     bool printRunning() const;
@@ -352,6 +378,8 @@ private:
     int m_tableColumn = -1;              // cell kept by the frame-time table handler
     bool m_threeLayerRowWritten = false; // "First 3 at 3x curing time" is writing row 0
     bool m_layerTestRunning = false;
+    bool m_layerTestStopped = false;    // Test Layers clicked again while it runs
+    bool m_invalidTableBoxOpen = false; // one box for one invalid table at a time
     bool m_advancedSettingsVisible = false;
     int m_printerWaitCountdown = 7;
     PrintArea* m_currentPrintArea = nullptr; // none until one is chosen
@@ -368,6 +396,12 @@ private:
     bool m_paused = false;
     bool m_offsetControlsVisible = false;
     QElapsedTimer m_printClock; // started at print start
+    // Locked while a print runs: each widget with its enabled state before the lock.
+    QList<QPair<QWidget*, bool>> m_lockedControls;
+    QList<QShortcut*> m_jogShortcuts;
+    QLabel* m_lblCarriage = nullptr;   // calibration page: state and height
+    QLabel* m_lblPrintState = nullptr; // printing page: state and height
+    int m_liftStep = 0, m_liftSteps = 0;
     bool m_constructed = false;
     bool m_quitting = false; // the quit sequence has run; a later close is accepted at once
 };

@@ -10,11 +10,14 @@
 #include "projector/projector.h"
 #include "slicer/layerpackage.h"
 
+#include <QComboBox>
 #include <QGraphicsSvgItem>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QSvgRenderer>
 #include <QTimer>
+
+#include <algorithm>
 
 // ---- preparation at start-up
 
@@ -31,6 +34,16 @@ void MainWindow::fillPrintAreaChooser()
 {
     for (int id = 0; id < PrintAreas::COUNT; ++id)
         ui->comboPrintArea->addItem(PrintAreas::byId(id)->name);
+    // As wide as its longest name, whatever the language makes of the buttons beside it.
+    // The style sheet's padding and arrow come with polishing, so the width is taken after it.
+    QComboBox* combo = ui->comboPrintArea;
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    combo->ensurePolished();
+    int widest = 0;
+    for (int i = 0; i < combo->count(); ++i)
+        widest = std::max(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+    const int arrowAndPadding = 40; // px, the style sheet's drop-down and paddings
+    combo->setMinimumWidth(std::max(combo->sizeHint().width(), widest + arrowAndPadding));
 }
 
 // ---- grid
@@ -44,6 +57,8 @@ void MainWindow::setGridRowsEnabled(bool enable)
 
 void MainWindow::on_btnShowGrid_clicked()
 {
+    if (boardLockedByPrint())
+        return;
     if (m_gridPictureName == GRID_CROSS_SVG) {
         m_projector->loadImage(m_gridItem, SVG_FILE);
         m_projector->showImage();
@@ -54,6 +69,8 @@ void MainWindow::on_btnShowGrid_clicked()
 
 void MainWindow::on_btnHideGrid_clicked()
 {
+    if (boardLockedByPrint())
+        return;
     m_projector->blackImage();
     setGridRowsEnabled(false);
     ui->btnShowGrid->setEnabled(true);
@@ -94,6 +111,8 @@ int step(const Ui::MainWindow* ui)
 
 void MainWindow::on_btnZoomIn_clicked()
 {
+    if (boardLockedByPrint())
+        return;
     projectCurrentPrintArea();
     m_projector->zoomIn(static_cast<float>(step(ui)));
     if (m_currentPrintArea)
@@ -103,6 +122,8 @@ void MainWindow::on_btnZoomIn_clicked()
 
 void MainWindow::on_btnZoomOut_clicked()
 {
+    if (boardLockedByPrint())
+        return;
     projectCurrentPrintArea();
     m_projector->zoomOut(static_cast<float>(step(ui)));
     if (m_currentPrintArea)
@@ -114,6 +135,8 @@ void MainWindow::on_btnZoomOut_clicked()
 // calibrate again. The records keep their values.
 void MainWindow::on_btnReverseZoom_clicked()
 {
+    if (boardLockedByPrint())
+        return;
     if (!m_printer || !m_printer->isReady()) {
         QMessageBox::warning(this, MSGBOX_HEADER, tr("Printer not connected!"), QMessageBox::Ok);
         return;
@@ -126,6 +149,8 @@ void MainWindow::on_btnReverseZoom_clicked()
 
 void MainWindow::on_btnAddOffsetX_clicked()
 {
+    if (boardLockedByPrint())
+        return;
     projectCurrentPrintArea();
     m_projector->addOffsetX(step(ui));
     if (m_currentPrintArea)
@@ -135,6 +160,8 @@ void MainWindow::on_btnAddOffsetX_clicked()
 
 void MainWindow::on_btnSubOffsetX_clicked()
 {
+    if (boardLockedByPrint())
+        return;
     projectCurrentPrintArea();
     m_projector->subOffsetX(step(ui));
     if (m_currentPrintArea)
@@ -144,6 +171,8 @@ void MainWindow::on_btnSubOffsetX_clicked()
 
 void MainWindow::on_btnAddOffsetY_clicked()
 {
+    if (boardLockedByPrint())
+        return;
     projectCurrentPrintArea();
     m_projector->addOffsetY(step(ui));
     if (m_currentPrintArea)
@@ -153,6 +182,8 @@ void MainWindow::on_btnAddOffsetY_clicked()
 
 void MainWindow::on_btnSubOffsetY_clicked()
 {
+    if (boardLockedByPrint())
+        return;
     projectCurrentPrintArea();
     m_projector->subOffsetY(step(ui));
     if (m_currentPrintArea)
@@ -166,6 +197,8 @@ constexpr float ROTATION_STEP = 0.5f; // degrees, whatever the step box says
 
 void MainWindow::on_btnAddRotation_clicked()
 {
+    if (boardLockedByPrint())
+        return;
     projectCurrentPrintArea();
     m_projector->addRotation(ROTATION_STEP);
     if (m_currentPrintArea)
@@ -176,6 +209,8 @@ void MainWindow::on_btnAddRotation_clicked()
 
 void MainWindow::on_btnSubRotation_clicked()
 {
+    if (boardLockedByPrint())
+        return;
     projectCurrentPrintArea();
     m_projector->subRotation(ROTATION_STEP);
     if (m_currentPrintArea)
@@ -186,6 +221,8 @@ void MainWindow::on_btnSubRotation_clicked()
 
 void MainWindow::on_btnShowOffsetControlsProjector_clicked()
 {
+    if (boardLockedByPrint())
+        return;
     m_offsetControlsVisible = !m_offsetControlsVisible;
     ui->grpOffsetProjector->setVisible(m_offsetControlsVisible);
     ui->btnShowOffsetControlsProjector->setText(
@@ -198,6 +235,8 @@ void MainWindow::on_btnShowOffsetControlsProjector_clicked()
 // projector, labels, the resin's exposure time for the area, the print model.
 void MainWindow::applyCurrentPrintArea(int index)
 {
+    if (boardLockedByPrint())
+        return; // the layers of a running print keep their scale
     if (PrintArea* area = PrintAreas::byId(index))
         m_currentPrintArea = area;
     if (!m_currentPrintArea)
@@ -251,6 +290,8 @@ void MainWindow::on_comboPrintArea_currentIndexChanged(int index)
 // board's ANS_OK makes the printer ready to print.
 void MainWindow::on_btnAutoScaleCalibration_clicked()
 {
+    if (boardLockedByPrint())
+        return;
     if (!m_printer || !m_printer->isReady()) {
         QMessageBox::warning(this, MSGBOX_HEADER, tr("Printer not connected!"), QMessageBox::Ok);
         return;

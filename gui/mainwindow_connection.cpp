@@ -105,6 +105,8 @@ void MainWindow::scanPrinters(bool silent)
 
 void MainWindow::on_btnScanPrinter_clicked()
 {
+    if (boardLockedByPrint())
+        return;
     if (refusePrinterChangeWhilePrinting())
         return;
     ui->lblPrinterStatus->setText(tr("OFFLINE"));
@@ -122,6 +124,8 @@ void MainWindow::on_btnScanPrinter_clicked()
 
 void MainWindow::on_btnConnectPrinter_clicked()
 {
+    if (boardLockedByPrint())
+        return;
     initPrinterConnection(false);
 }
 
@@ -283,8 +287,13 @@ void MainWindow::on_timerWaitPrinter()
 
 void MainWindow::on_btnCalibration_clicked()
 {
+    if (boardLockedByPrint())
+        return;
     if (!Projector::isExtended()) {
-        QMessageBox::critical(this, MSGBOX_HEADER, tr("No projector detected!"), QMessageBox::Ok);
+        QMessageBox::critical(this, MSGBOX_HEADER,
+                              tr("No projector detected!") + QLatin1Char(' ') +
+                                  tr("Connect the projector as the second screen, at 1920 × 1080."),
+                              QMessageBox::Ok);
         return;
     }
     if (!m_projector->hasRightResolution()) {
@@ -304,24 +313,32 @@ void MainWindow::on_btnCalibration_clicked()
 
 void MainWindow::on_btnUp_clicked()
 {
+    if (boardLockedByPrint())
+        return;
     if (m_printer)
         m_printer->sendData(CMD_MTR_ALL_UP_M, false, QByteArray(), QString());
 }
 
 void MainWindow::on_btnDown_clicked()
 {
+    if (boardLockedByPrint())
+        return;
     if (m_printer)
         m_printer->sendData(CMD_MTR_ALL_DOWN_M, false, QByteArray(), QString());
 }
 
 void MainWindow::accuratePrinterUp()
 {
+    if (boardLockedByPrint())
+        return;
     if (m_printer)
         m_printer->sendData(CMD_MTR_ALL_UP_S, false, QByteArray(), QString());
 }
 
 void MainWindow::accuratePrinterDown()
 {
+    if (boardLockedByPrint())
+        return;
     if (m_printer)
         m_printer->sendData(CMD_MTR_ALL_DOWN_S, false, QByteArray(), QString());
 }

@@ -10,6 +10,7 @@ add_library(strativa_meshcore STATIC
     meshcore/resinprices.h meshcore/resinprices.cpp
     meshcore/cpucount.h meshcore/cpucount.cpp
     meshcore/taskrunner.h meshcore/taskrunner.cpp
+    meshcore/fatalerror.h meshcore/fatalerror.cpp
     meshcore/filebytes.h meshcore/filebytes.cpp
     meshcore/textscanner.h meshcore/textscanner.cpp
     meshcore/binaryrecords.h meshcore/binaryrecords.cpp

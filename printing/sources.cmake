@@ -3,4 +3,5 @@ list(APPEND STRATIVA_GUI_SOURCES
     printing/printthread.h printing/printthread.cpp
     printing/exposuretable.h printing/exposuretable.cpp
     printing/printruncontrol.h printing/printruncontrol.cpp
+    printing/printcontrols.h printing/printcontrols.cpp
 )

@@ -6,7 +6,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 
 // The journal's stamps do not depend on the user's locale: the whole test runs under one whose
@@ -147,20 +149,43 @@ void TstLogger::stopOnNeverOpenedLog()
 
 void TstLogger::missingFolder()
 {
+    // A package printed before anything was sliced here: the folder is made and the log kept.
     SLICER_WORKING_DIR = m_dir->path() + "/not-yet-sliced/";
+    {
+        Logger log("f", "b");
+        QVERIFY(log.isOpen());
+        QCOMPARE(log.openError(), QString());
+        log.write("kept");
+        log.stop();
+    }
+    QFile file(SLICER_WORKING_DIR + LOG_FILE);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("kept\n"));
+
+    // A folder that cannot be made (a file is in its way): not open, and why is kept for the
+    // window to say.
+    QFile blocker(m_dir->path() + "/a-file");
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    SLICER_WORKING_DIR = m_dir->path() + "/a-file/sliced/";
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Logger: cannot open .*printing.log"));
     Logger log("f", "b");
     QVERIFY(!log.isOpen());
+    QVERIFY(!log.openError().isEmpty());
     log.write("lost");
     log.stop();
-    QVERIFY(!QFileInfo::exists(SLICER_WORKING_DIR)); // the log creates no folder
+    QVERIFY(!QFileInfo(SLICER_WORKING_DIR).exists());
 }
 
 static int g_writeWarnings = 0;
+static QString g_writeWarning;
+
 static void countWriteWarnings(QtMsgType, const QMessageLogContext&, const QString& text)
 {
-    if (text.startsWith(QLatin1String("Logger: cannot write")))
+    if (text.startsWith(QLatin1String("Logger: cannot write"))) {
         ++g_writeWarnings;
+        g_writeWarning = text;
+    }
 }
 
 // A file-size limit stands for a full disk: writes past it fail part-way (EFBIG) exactly as on a
@@ -188,6 +213,9 @@ void TstLogger::fullDiskLeavesNoCutLine()
     qInstallMessageHandler(previous);
 
     QCOMPARE(g_writeWarnings, 1);
+    // The system's reason, not "Unknown error".
+    QVERIFY2(g_writeWarning.contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
+             qPrintable(g_writeWarning));
     QVERIFY(log.hadWriteFailure());
     const QStringList lines = logLines(path);
     QCOMPARE(lines.size(), 5);
