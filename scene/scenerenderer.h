@@ -74,6 +74,16 @@ public:
     };
     static const int SPLIT_MIN_TRIANGLES;
 
+    // Mesa's software renderer allocates its vertex stages' buffers anew on every frame and frees
+    // them afterwards. With the C library's default thresholds that memory goes back to the
+    // system after each frame and is faulted in page by page on the next, which costs about a
+    // quarter of a large model's frame. After this call the process keeps freed memory instead
+    // (up to FRAME_MEMORY_KEPT at the top of its heap; blocks below 32 MiB come from the heap);
+    // what the split-frame workers' threads kept goes back when they stop. For every renderer
+    // of the process; any thread, once is enough.
+    static void keepFreedMemoryForFrames();
+    static const int FRAME_MEMORY_KEPT; // bytes
+
     SceneRenderer();
     ~SceneRenderer(); // releases the GL resources; the context must be current if initialised
     SceneRenderer(const SceneRenderer&) = delete;

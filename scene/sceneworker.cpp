@@ -11,9 +11,10 @@
 #include <QThread>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include <sys/mman.h>
 
 // The grid drawn at set-up: a worker's share of a frame of a large model (benchy5's 1.1 M
 // triangles in 8 parts give each about 140 k) in the parts a frame gives it.
@@ -179,11 +180,14 @@ bool SceneWorker::setUp()
     // Memory laid out as a model's: a grid of counter-clockwise triangles facing the camera over
     // the whole frame, positions before normals.
     const size_t vertices = size_t(6 * WARM_UP_COLUMNS * WARM_UP_ROWS);
+    // Pages of their own, which go back to the system at once afterwards rather than staying in
+    // this thread's part of the heap.
     const size_t floats = 2 * 3 * vertices;
-    auto* memory = static_cast<GLfloat*>(
-        std::aligned_alloc(4096, (floats * sizeof(GLfloat) + 4095) / 4096 * 4096));
-    if (!memory)
+    const size_t bytes = floats * sizeof(GLfloat);
+    void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED)
         return false;
+    auto* memory = static_cast<GLfloat*>(pages);
     GLfloat* position = memory;
     GLfloat* normal = memory + 3 * vertices;
     for (int row = 0; row < WARM_UP_ROWS; ++row) {
@@ -224,7 +228,7 @@ bool SceneWorker::setUp()
     glDisable(GL_SCISSOR_TEST);
     readBack(area);
     glDeleteBuffers(1, &warm.buffer);
-    std::free(memory);
+    munmap(pages, bytes);
     return glGetError() == GL_NO_ERROR;
 }
 
