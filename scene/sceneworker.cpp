@@ -207,7 +207,7 @@ bool SceneWorker::setUp()
         }
     }
     SceneDraw warm;
-    warm.buffer = WorkerGL::bufferOnMemory(memory, qint64(floats * sizeof(GLfloat)));
+    warm.buffer = WorkerGL::bufferOnMemory(memory, qint64(bytes));
     warm.vertexCount = int(vertices);
     warm.ambient = Qt::blue;
     warm.diffuse = Qt::green;
