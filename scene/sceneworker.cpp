@@ -179,7 +179,7 @@ bool SceneWorker::setUp()
     glStencilMask(0xFF);
     // Memory laid out as a model's: a grid of counter-clockwise triangles facing the camera over
     // the whole frame, positions before normals.
-    const size_t vertices = size_t(6 * WARM_UP_COLUMNS * WARM_UP_ROWS);
+    const size_t vertices = size_t(6) * WARM_UP_COLUMNS * WARM_UP_ROWS;
     // Pages of their own, which go back to the system at once afterwards rather than staying in
     // this thread's part of the heap.
     const size_t floats = 2 * 3 * vertices;
