@@ -5,6 +5,7 @@
 
 #include "printer/connectioncontrol.h"
 #include "printer/serialportmasterthread.h"
+#include "printing/printestimate.h"
 #include "settings/resin.h"
 #include "slicer/packagereader.h"
 
@@ -13,6 +14,7 @@
 #include <QMainWindow>
 #include <QMap>
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTranslator>
@@ -25,6 +27,7 @@ class QShortcut;
 class PrintThread;
 class Printer;
 class Projector;
+class RemoteServer;
 class QAction;
 class QCloseEvent;
 class QGraphicsItem;
@@ -43,6 +46,7 @@ class STLReader;
 class UpdateChecker;
 struct ModelReadouts;
 struct PrintArea;
+struct RemoteStatus;
 
 using PrintModelTable = QMap<int, int>; // PrintModel::FramesTimeMap: frame -> exposure ms
 
@@ -206,7 +210,19 @@ private slots:
     void setupToolTips();
     void unsetToolTips();
 
+    // ---- remote page (mainwindow_remote.cpp)
+    void applyRemoteSettings();
+    void publishRemoteStatus();
+    void on_sltRemotePause();
+    void on_sltRemoteResume();
+    void on_sltRemoteAbort();
+
 private:
+    // ---- remote page (mainwindow_remote.cpp)
+    void createRemote();
+    QString remoteStateWords() const;
+    RemoteStatus remoteStatus();
+
     // ---- frame (mainwindow.cpp)
     void initMembers();
     void prepareModelPage();
@@ -249,6 +265,7 @@ private:
     // Whether the PNG layer series of the open package (layers and red twins) is complete.
     bool existsPNGFiles() const;
     void showPreviewOfFirstLayer(); // the first layer of the open package in graphicsView
+    void showPackageResin();        // lblPrintVolume and lblPrintResinCost
     void unloadPackage();           // the open package is gone: nothing is offered for printing
 
     // ---- exposure table (mainwindow_exposure.cpp)
@@ -280,6 +297,13 @@ private:
 
     // ---- print run control (mainwindow_printing.cpp)
     void configurePrintModel(PrintModelTable* table);
+    PrintEstimate::Job estimateJob(const PrintModelTable& table) const;
+    PrintEstimate::Board estimateBoard() const;
+    void showEstimate();
+    void showPrintTimes();    // lblElapsed and lblFinish while printing
+    void storeMovementTime(); // the measured time per movement step, per port
+    void on_sltLayerTimed(const QStringList& lines);
+    void on_sltEstimateRefined(qint64 estimateMs);
     bool loadPrintImages(QString& error);
     void writePrintStartLog();
     void resetPrintingPage();
@@ -395,6 +419,13 @@ private:
     QLabel* m_lblCarriage = nullptr;   // calibration page: state and height
     QLabel* m_lblPrintState = nullptr; // printing page: state and height
     int m_liftStep = 0, m_liftSteps = 0;
+    bool m_abortConfirmed = false; // the abort was confirmed elsewhere (the remote page)
+
+    // Remote page.
+    RemoteServer* m_remote = nullptr; // child; serving while the settings switch it on
+    QTimer* m_remoteTimer = nullptr;  // child, 1000 ms: the snapshot published while serving
+    QPointer<Logger> m_remoteLogger;  // the log whose entries m_remoteLog follows
+    QStringList m_remoteLog;          // its last REMOTE_LOG_LINES entries
     bool m_constructed = false;
     bool m_quitting = false; // the quit sequence has run; a later close is accepted at once
 };

@@ -4,4 +4,8 @@ list(APPEND STRATIVA_GUI_SOURCES
     printing/exposuretable.h printing/exposuretable.cpp
     printing/printruncontrol.h printing/printruncontrol.cpp
     printing/printcontrols.h printing/printcontrols.cpp
+    printing/resinusage.h printing/resinusage.cpp
+    printing/printestimate.h printing/printestimate.cpp
+    printing/printprogress.h printing/printprogress.cpp
+    printing/layertimings.h printing/layertimings.cpp
 )
