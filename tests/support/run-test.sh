@@ -16,4 +16,7 @@ export QT_QPA_PLATFORMTHEME=
 export QTEST_DISABLE_STACK_DUMP=1
 export QTEST_FUNCTION_TIMEOUT="${QTEST_FUNCTION_TIMEOUT:-240000}"
 unset DBUS_SESSION_BUS_ADDRESS
+# A terminal's own X or Wayland display stays out: unit tests run offscreen and must not reach
+# (or draw a thumbnail on) the user's screen; with-display.sh sets the display tests' own.
+unset DISPLAY WAYLAND_DISPLAY XAUTHORITY
 "$@"
