@@ -89,8 +89,14 @@ void PrintThread::run()
     m_failedExchanges = 0;
     m_failedMovements = 0;
     m_failuresInRow = 0;
+    const int resumeFrame = m_resumeFrame;
+    m_resumeFrame = 0;
+    m_replaying = resumeFrame > 0;
     if (!prepare())
         return;
+    if (m_replaying && !replayTo(resumeFrame))
+        return;
+    m_replaying = false;
     const int totalFrames = printModel->getTotalFrames();
     while (printModel->getCurrentFrame() < totalFrames && running) {
         if (!printFrame())
@@ -102,6 +108,7 @@ void PrintThread::run()
 
 bool PrintThread::prepare()
 {
+    observe(PrintJournal::Phase::Starting, printModel->getCurrentFrame());
     QString failure;
     noteExchange(sendAwaited(CMD_PRINT_START, ANS_OK, &failure), tr("print start"), CMD_PRINT_START,
                  failure);
@@ -128,6 +135,7 @@ bool PrintThread::printFrame()
 {
     if (!waitWhilePaused())
         return false;
+    observe(PrintJournal::Phase::Exposing, printModel->getCurrentFrame() + 1);
     const Clock::time_point shownAt = advanceFrame();
     const bool exposed = running && exposeFrame(shownAt) && running;
     // From here to the next frame the light stays off: a resume does not show this frame again.
@@ -135,10 +143,16 @@ bool PrintThread::printFrame()
     if (!exposed)
         return false;
     hideFrame();
-    if (!sleepFor(printModel->getPreMovementWaitTime()))
+    const int frame = printModel->getCurrentFrame();
+    const Clock::time_point hiddenAt = Clock::now();
+    observe(PrintJournal::Phase::PreMovement, frame);
+    if (!sleepUntil(hiddenAt + std::chrono::milliseconds(printModel->getPreMovementWaitTime())))
         return false;
-    moveLayer();
-    if (!sleepFor(printModel->getPostMovementWaitTime()))
+    const bool moved = moveLayer();
+    const Clock::time_point movedAt = Clock::now();
+    if (moved)
+        observe(PrintJournal::Phase::PostMovement, frame);
+    if (!sleepUntil(movedAt + std::chrono::milliseconds(printModel->getPostMovementWaitTime())))
         return false;
     printer->sendData(CMD_LEDS_OFF, false, QByteArray(), QString(), false, 0);
     return true;
@@ -193,7 +207,7 @@ void PrintThread::hideFrame()
         this, [this]() { emit sgnHideFrame(); }, Qt::BlockingQueuedConnection);
 }
 
-void PrintThread::moveLayer()
+bool PrintThread::moveLayer()
 {
     const bool measure = printModel->getCurrentFrame() == 1;
     QElapsedTimer clock;
@@ -208,10 +222,41 @@ void PrintThread::moveLayer()
             failure, true);
     if (measure)
         printModel->setEngineTime(static_cast<int>(clock.elapsed()));
+    return ok;
+}
+
+bool PrintThread::replayTo(int frame)
+{
+    // The carriage comes back from the end stops to the interrupted layer's height by the very
+    // steps the print made, each acknowledged, the projector dark all along (initThread()).
+    const int first = printModel->isBaseAdded() ? 0 : 1;
+    const int last = std::min(frame - 1, printModel->getTotalFrames());
+    for (int f = first; f <= last; ++f) {
+        if (!running)
+            return false;
+        moveLayer();
+        if (!sleepFor(PrintTimings::current().liftGapMs))
+            return false;
+        if (m_faultPaused && !waitWhilePaused())
+            return false;
+    }
+    // The model at the frame before the one to expose, without showing it: the next advance
+    // shows `frame`.
+    if (last >= first)
+        QMetaObject::invokeMethod(
+            this, [this, last]() { printModel->setFrame(last); }, Qt::BlockingQueuedConnection);
+    return running;
+}
+
+void PrintThread::observe(PrintJournal::Phase phase, int frame)
+{
+    if (m_phaseObserver && !m_replaying && running)
+        m_phaseObserver(phase, frame);
 }
 
 void PrintThread::liftOut()
 {
+    observe(PrintJournal::Phase::LiftingOut, printModel->getCurrentFrame());
     // Each step waits for its own end of step (Printer::emergeFromResin).
     const int steps = liftOutSteps(printModel->getObjHeight());
     QString failure;

@@ -15,6 +15,7 @@
 
 #include "printer/printtimings.h"
 #include "printing/printcontrols.h"
+#include "printing/printjournal.h"
 
 #include <QMutex>
 #include <QThread>
@@ -22,6 +23,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 
 class PrintModel;
 class Printer;
@@ -83,6 +85,17 @@ public:
     // Lift-out steps for an object height (µm): (h + 2000) / 150 + 1.
     static int liftOutSteps(int objHeightUm);
 
+    // Called in the loop's thread at every phase change that matters for a resume (the layer in
+    // progress, its phase), always while the light is off; the time it takes is taken from the
+    // wait that follows, not added to it. Set while no print runs.
+    using PhaseObserver = std::function<void(PrintJournal::Phase phase, int frame)>;
+    void setPhaseObserver(PhaseObserver observer) { m_phaseObserver = std::move(observer); }
+    // The next print resumes an interrupted one at `frame` (PrintJournal::resumeFrame()): after
+    // the start sequence the layer steps of the frames before it are replayed with the light
+    // off, then the print goes on from it (beyond the last frame: only the lift-out). Cleared by
+    // the print's start; 0 or less: a print from its first frame.
+    void setResumeFrame(int frame) { m_resumeFrame = frame; }
+
     bool isPrinting() const { return running.load(); }
     bool isPaused() const { return paused.load(); }
     int getMSecsRemaining() const { return mSecsRemaining.load(); }
@@ -142,8 +155,10 @@ private:
     bool waitWhilePaused();
     // Blocking call into the GUI thread: next frame shown; returns when it was shown.
     Clock::time_point advanceFrame();
-    void hideFrame(); // blocking call into the GUI thread: projector dark
-    void moveLayer();
+    void hideFrame();         // blocking call into the GUI thread: projector dark
+    bool moveLayer();         // true when the step was acknowledged
+    bool replayTo(int frame); // layer steps of the frames before `frame`, dark
+    void observe(PrintJournal::Phase phase, int frame);
     void liftOut();
     void finish();
 
@@ -178,6 +193,10 @@ private:
     std::atomic<bool> m_faultPaused{false}; // paused by pauseForFault, until the resume
     int m_liftRequest = 0;                  // under sleepLock: 1 out, -1 back, 0 none
     int m_liftedSteps = 0;                  // worker: the acknowledged steps the object is out
+
+    PhaseObserver m_phaseObserver;
+    int m_resumeFrame = 0;    // read by the worker at its start
+    bool m_replaying = false; // worker: the start sequence of a resume (no phases reported)
 
     Projector* projector = nullptr;
     Printer* printer = nullptr;

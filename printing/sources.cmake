@@ -4,4 +4,6 @@ list(APPEND STRATIVA_GUI_SOURCES
     printing/exposuretable.h printing/exposuretable.cpp
     printing/printruncontrol.h printing/printruncontrol.cpp
     printing/printcontrols.h printing/printcontrols.cpp
+    printing/printjournal.h printing/printjournal.cpp
+    printing/printresume.h printing/printresume.cpp
 )
