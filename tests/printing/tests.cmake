@@ -31,3 +31,5 @@ foreach(board "" 1000)
     endif()
 endforeach()
 strativa_add_test(tst_printjournal SOURCES printing/tst_printjournal.cpp)
+strativa_add_test(tst_printresume SOURCES printing/tst_printresume.cpp support/printrig.h
+    support/printrig.cpp DISPLAY LIBS trellion_boardsim_lib)
