@@ -5,6 +5,7 @@
 
 #include "printer/connectioncontrol.h"
 #include "printer/serialportmasterthread.h"
+#include "printing/printjournal.h"
 #include "settings/resin.h"
 
 #include <QElapsedTimer>
@@ -15,6 +16,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTranslator>
+
+#include <atomic>
 
 class KeepAlive;
 class Logger;
@@ -84,6 +87,11 @@ public:
     SerialPortMasterThread* serialThread() { return &m_serialThread; }
     bool isConstructed() const { return m_constructed; }
     bool isBusy() const; // a print, a slicing run or a generation of gradients is going on
+
+    // ---- resuming an interrupted print (mainwindow_resume.cpp)
+    // At start-up: a journal of a print that did not end is offered for a resume (or discarded);
+    // one that cannot be read, or whose package is gone or changed, is reported and kept.
+    void offerInterruptedPrint();
 
 signals:
     void updatePrintModel(bool loadModelImage = false);
@@ -200,6 +208,17 @@ private slots:
     void unsetToolTips();
 
 private:
+    // ---- resuming an interrupted print (mainwindow_resume.cpp)
+    void startPrintJournal(); // a print starts: its journal is kept from now on
+    void endPrintJournal();   // it finished or was aborted: the journal goes
+    // Connects, homes, selects the journaled area, asks for the vat and resumes; false (the
+    // journal kept) when a step fails or the user cancels.
+    bool resumeFromJournal(const PrintJournal& journal);
+    void keepJournal();
+    PrintJournal m_journal; // of the running print; written from the print loop's thread
+    int m_resumedAt = 0;    // the layer the running print was resumed at; 0: not resumed
+    std::atomic<bool> m_journalFailed{false}; // a write failed in this print (reported once)
+
     // ---- frame (mainwindow.cpp)
     void initMembers();
     void prepareModelPage();

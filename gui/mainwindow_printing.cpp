@@ -194,6 +194,7 @@ void MainWindow::on_btnStartPrinting_clicked()
         ui->statusBar->showMessage(tr("printing.log cannot be written (%1): this print has no log.")
                                        .arg(m_logger->openError()),
                                    4 * STATUSBAR_MS);
+    startPrintJournal();
 
     stopConnectionWatch();
     m_keepAlive->start();
@@ -350,6 +351,7 @@ void MainWindow::on_btnAbort_clicked()
 
 void MainWindow::on_sltPrintAborted()
 {
+    endPrintJournal();
     m_keepAlive->stop();
     m_logger->write(QStringLiteral("Print has been ABORTED! The carriage at ") + heightWords());
     m_logger->stop();
@@ -373,6 +375,7 @@ void MainWindow::on_sltPrintFinished()
     m_timerCountdown->stop();
     m_timerFrequency->stop();
     m_printThread->wait(); // it ends right after emitting
+    endPrintJournal();
     m_printModel->reset();
     m_projector->blackImage();
     resetPrintingPage();
@@ -492,10 +495,12 @@ void MainWindow::showRunState()
         ui->horizontalLayoutProgress->addWidget(m_lblPrintState, 2);
         ui->horizontalLayoutProgress->setStretchFactor(ui->progBarPrint, 3);
     }
-    const QString text =
+    QString text =
         PrintControls::stateText(m_printThread->runState(), m_printModel->getCurrentFrame(),
                                  m_printModel->getTotalFrames(), m_liftStep, m_liftSteps) +
         QStringLiteral(", ") + heightWords();
+    if (m_resumedAt > 0 && printRunning())
+        text = tr("resumed at layer %1").arg(m_resumedAt) + QStringLiteral(", ") + text;
     m_lblCarriage->setText(text);
     m_lblPrintState->setText(text);
 }

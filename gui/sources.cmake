@@ -6,6 +6,7 @@ list(APPEND STRATIVA_GUI_SOURCES
     gui/mainwindow_connection.cpp
     gui/mainwindow_calibration.cpp
     gui/mainwindow_printing.cpp
+    gui/mainwindow_resume.cpp
     gui/mainwindow_exposure.cpp
     gui/mainwindow_languages.cpp
     gui/readouttexts.h gui/readouttexts.cpp
