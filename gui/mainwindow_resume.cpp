@@ -186,7 +186,9 @@ bool MainWindow::resumeFromJournal(const PrintJournal& journal)
                                                            : CMD_PRJ_RESTART_SERVO,
                         false, QByteArray(), QString());
     m_printClock.start();
-    m_printThread->setResumeFrame(journal.resumeFrame());
+    m_printThread->setResumeFrame(
+        journal.resumeFrame(),
+        journal.reexposesLayer() ? PrintResume::exposureFactor(SETTINGS_PATH) : 1.0);
     m_printThread->initThread();
     m_timerCountdown->start();
     m_timerFrequency->start();

@@ -98,6 +98,9 @@ public:
     // The frame a resume continues from: the layer in progress unless its step was acknowledged
     // (then the next one). The frame after the last one when only the lift-out was left.
     int resumeFrame() const;
+    // True when the resume exposes again a layer whose exposure had begun (Exposing,
+    // PreMovement): the one the exposure factor of a resume applies to.
+    bool reexposesLayer() const { return phase == Phase::Exposing || phase == Phase::PreMovement; }
     // True when every layer was done and only the lift-out remains.
     bool onlyLiftOutLeft() const;
 

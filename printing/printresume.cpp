@@ -3,6 +3,8 @@
 #include "printer/commands.h"
 #include "printer/printer.h"
 #include "printing/printjournal.h"
+#include "settings/settingsfile.h"
+#include "settings/settingsglobals.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -68,6 +70,16 @@ PrintThread::PhaseObserver journalKeeper(PrintJournal* journal, const Printer* p
         if (written)
             written(clock.nsecsElapsed() / 1000, error);
     };
+}
+
+double exposureFactor(const QString& settingsPath)
+{
+    bool ok = false;
+    const double factor =
+        SettingsFile::readParameter(settingsPath, QStringLiteral("resume_exposure_factor"),
+                                    SETTINGS_PRINTER_SECTION, 1.0)
+            .toDouble(&ok);
+    return ok && factor >= 0.1 && factor <= 4.0 ? factor : 1.0;
 }
 
 int replayedHeight(const PrintJournal& j)

@@ -29,6 +29,10 @@ PrintThread::PhaseObserver journalKeeper(PrintJournal* journal, const Printer* p
                                          const QString& path,
                                          std::function<void(qint64 us, QString error)> written);
 
+// The factor for the exposure of the layer a resume exposes again: "resume_exposure_factor" of
+// the settings file's PrintSettings, 1.0 when unset or outside 0.1 to 4.
+double exposureFactor(const QString& settingsPath);
+
 // The log entries of a resume: "Print interrupted at ...", "Print resumed at layer k of N ...".
 QString interruptionEntry(const PrintJournal& journal);
 QString resumeEntry(const PrintJournal& journal, int replayedHeightSteps);

@@ -92,6 +92,8 @@ void PrintThread::run()
     const int resumeFrame = m_resumeFrame;
     m_resumeFrame = 0;
     m_replaying = resumeFrame > 0;
+    m_reexposedFrame = m_replaying ? resumeFrame : -2;
+    m_reexposeFactor = m_resumeFactor;
     if (!prepare())
         return;
     if (m_replaying && !replayTo(resumeFrame))
@@ -173,7 +175,10 @@ bool PrintThread::exposeFrame(Clock::time_point shownAt)
         }
         if (!running)
             return false;
-        quarterStart += std::chrono::milliseconds(printModel->getCurrentFrameWaitTime() / 4);
+        int exposureMs = printModel->getCurrentFrameWaitTime();
+        if (printModel->getCurrentFrame() == m_reexposedFrame)
+            exposureMs = static_cast<int>(exposureMs * m_reexposeFactor + 0.5);
+        quarterStart += std::chrono::milliseconds(exposureMs / 4);
         if (!sleepUntil(quarterStart))
             return false;
         emit sgnChangeProgBarFrame(k);

@@ -92,9 +92,14 @@ public:
     void setPhaseObserver(PhaseObserver observer) { m_phaseObserver = std::move(observer); }
     // The next print resumes an interrupted one at `frame` (PrintJournal::resumeFrame()): after
     // the start sequence the layer steps of the frames before it are replayed with the light
-    // off, then the print goes on from it (beyond the last frame: only the lift-out). Cleared by
-    // the print's start; 0 or less: a print from its first frame.
-    void setResumeFrame(int frame) { m_resumeFrame = frame; }
+    // off, then the print goes on from it (beyond the last frame: only the lift-out), its
+    // exposure times exposureFactor. Cleared by the print's start; 0 or less: a print from its
+    // first frame.
+    void setResumeFrame(int frame, double exposureFactor = 1.0)
+    {
+        m_resumeFrame = frame;
+        m_resumeFactor = exposureFactor;
+    }
 
     bool isPrinting() const { return running.load(); }
     bool isPaused() const { return paused.load(); }
@@ -195,7 +200,10 @@ private:
     int m_liftedSteps = 0;                  // worker: the acknowledged steps the object is out
 
     PhaseObserver m_phaseObserver;
-    int m_resumeFrame = 0;    // read by the worker at its start
+    int m_resumeFrame = 0; // read by the worker at its start
+    double m_resumeFactor = 1.0;
+    int m_reexposedFrame = -2; // worker: the frame a resume exposes again
+    double m_reexposeFactor = 1.0;
     bool m_replaying = false; // worker: the start sequence of a resume (no phases reported)
 
     Projector* projector = nullptr;

@@ -3,6 +3,7 @@
 // frame a resume continues from follows the phase the print was in.
 #include "printing/printjournal.h"
 #include "printing/printmodel.h"
+#include "printing/printresume.h"
 #include "tests/support/testsupport.h"
 
 #include <QFile>
@@ -52,6 +53,8 @@ private slots:
     void resumeFrame_data();
     void resumeFrame();
     void modelSettings();
+    void exposureFactor_data();
+    void exposureFactor();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -234,6 +237,29 @@ void TstPrintJournal::modelSettings()
     QCOMPARE(again.getImageType(), 2);
     QCOMPARE(again.framesTimeMap().value(3), 4000);
     QCOMPARE(again.calcPrintTime(), model.calcPrintTime());
+}
+
+void TstPrintJournal::exposureFactor_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<double>("factor");
+    QTest::newRow("unset") << QByteArray("[PrintSettings]\n") << 1.0;
+    QTest::newRow("1.5") << QByteArray("[PrintSettings]\nresume_exposure_factor=1.5\n") << 1.5;
+    QTest::newRow("too large") << QByteArray("[PrintSettings]\nresume_exposure_factor=40\n") << 1.0;
+    QTest::newRow("not a number") << QByteArray("[PrintSettings]\nresume_exposure_factor=much\n")
+                                  << 1.0;
+}
+
+void TstPrintJournal::exposureFactor()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(double, factor);
+    const QString settings = dir->filePath("settings.ini");
+    QFile f(settings);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(ini);
+    f.close();
+    QCOMPARE(PrintResume::exposureFactor(settings), factor);
 }
 
 QTEST_GUILESS_MAIN(TstPrintJournal)

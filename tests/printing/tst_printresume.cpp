@@ -121,18 +121,20 @@ void TstPrintResume::resumeAfterKill_data()
     QTest::addColumn<QString>("trigger");   // a line of the child, or "BYTE:hex:count"
     QTest::addColumn<int>("exposedBefore"); // frames whose first quarter ended before the kill
     QTest::addColumn<int>("resumeAt");      // 0: no kill, the print finished
+    QTest::addColumn<double>("factor");     // of the exposure of the layer exposed again
 
     const auto byteTrigger = [](const QByteArray& cmd, int count) {
         return QStringLiteral("BYTE:%1:%2").arg(QString::fromLatin1(cmd.toHex())).arg(count);
     };
-    QTest::newRow("no kill: the print finishes") << QString() << FRAMES << 0;
-    QTest::newRow("during the start lifts") << byteTrigger(CMD_MTR_150U, 5) << 0 << 1;
-    QTest::newRow("in an exposure quarter") << byteTrigger(CMD_LEDS_002, 4) << 4 << 4;
-    QTest::newRow("in the pre-movement wait") << "PHASE pre-movement 4" << 4 << 4;
-    QTest::newRow("during a layer's movement") << byteTrigger(CMD_MTR_150S, 4) << 4 << 4;
-    QTest::newRow("in the post-movement wait") << "PHASE post-movement 4" << 4 << 5;
+    QTest::newRow("no kill: the print finishes") << QString() << FRAMES << 0 << 1.0;
+    QTest::newRow("during the start lifts") << byteTrigger(CMD_MTR_150U, 5) << 0 << 1 << 1.0;
+    QTest::newRow("in an exposure quarter, factor 3")
+        << byteTrigger(CMD_LEDS_002, 4) << 4 << 4 << 3.0;
+    QTest::newRow("in the pre-movement wait") << "PHASE pre-movement 4" << 4 << 4 << 1.0;
+    QTest::newRow("during a layer's movement") << byteTrigger(CMD_MTR_150S, 4) << 4 << 4 << 1.0;
+    QTest::newRow("in the post-movement wait") << "PHASE post-movement 4" << 4 << 5 << 1.0;
     QTest::newRow("during the lift-out")
-        << byteTrigger(CMD_MTR_150U, 13 + 5) << FRAMES << FRAMES + 1;
+        << byteTrigger(CMD_MTR_150U, 13 + 5) << FRAMES << FRAMES + 1 << 1.0;
 }
 
 void TstPrintResume::resumeAfterKill()
@@ -140,6 +142,7 @@ void TstPrintResume::resumeAfterKill()
     QFETCH(QString, trigger);
     QFETCH(int, exposedBefore);
     QFETCH(int, resumeAt);
+    QFETCH(double, factor);
 
     PrintRig rig;
     QString error;
@@ -268,7 +271,8 @@ void TstPrintResume::resumeAfterKill()
                                    [&resumedWrites](qint64, const QString&) { ++resumedWrites; }));
     QMetaObject::Connection removal = connect(&rig.thread, &PrintThread::sgnPrintFinished,
                                               [path]() { PrintJournal::remove(path); });
-    rig.thread.setResumeFrame(journal.resumeFrame());
+    QCOMPARE(journal.reexposesLayer(), resumeAt == exposedBefore && resumeAt <= FRAMES);
+    rig.thread.setResumeFrame(journal.resumeFrame(), journal.reexposesLayer() ? factor : 1.0);
     rig.startPrint();
     QVERIFY(rig.waitForEnd(60000));
     disconnect(removal);
@@ -306,6 +310,21 @@ void TstPrintResume::resumeAfterKill()
     }
     QCOMPARE(stepsInReplay, std::min(resumeAt - 1, FRAMES));
     QVERIFY(rig.shownWhileMoving().isEmpty());
+
+    // The layer exposed again takes its factor: from its first LED level to its third, two
+    // quarters of its exposure at least (sleeps never end early).
+    if (factor != 1.0) {
+        qint64 level2 = -1, level4 = -1;
+        for (const BoardSimulator::LoggedByte& b : received) {
+            if (b.byte == quint8(CMD_LEDS_002.at(0)) && level2 < 0)
+                level2 = b.ms;
+            if (b.byte == quint8(CMD_LEDS_004.at(0)) && level4 < 0)
+                level4 = b.ms;
+        }
+        QVERIFY(level2 >= 0 && level4 > level2);
+        QVERIFY2(level4 - level2 >= qint64(job().exposureMs * factor / 2) - 2,
+                 qPrintable(QString::number(level4 - level2)));
+    }
 }
 
 void TstPrintResume::abortLeavesNoJournal()
