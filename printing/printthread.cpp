@@ -137,6 +137,9 @@ bool PrintThread::printFrame()
 {
     if (!waitWhilePaused())
         return false;
+    // The last moment with the light off: a journal saying Exposing means the light went on, or
+    // was about to. The exposure is timed from the light going on, so the write does not
+    // shorten it.
     observe(PrintJournal::Phase::Exposing, printModel->getCurrentFrame() + 1);
     const Clock::time_point shownAt = advanceFrame();
     const bool exposed = running && exposeFrame(shownAt) && running;

@@ -86,8 +86,9 @@ public:
     static int liftOutSteps(int objHeightUm);
 
     // Called in the loop's thread at every phase change that matters for a resume (the layer in
-    // progress, its phase), always while the light is off; the time it takes is taken from the
-    // wait that follows, not added to it. Set while no print runs.
+    // progress, its phase), always while the light is off: just before a frame is shown (the
+    // exposure is timed from the light going on), and inside the pre- and post-movement waits,
+    // whose ends it does not move. Set while no print runs.
     using PhaseObserver = std::function<void(PrintJournal::Phase phase, int frame)>;
     void setPhaseObserver(PhaseObserver observer) { m_phaseObserver = std::move(observer); }
     // The next print resumes an interrupted one at `frame` (PrintJournal::resumeFrame()): after
