@@ -505,8 +505,9 @@ void MainWindow::showRunState()
         PrintControls::stateText(m_printThread->runState(), m_printModel->getCurrentFrame(),
                                  m_printModel->getTotalFrames(), m_liftStep, m_liftSteps) +
         QStringLiteral(", ") + heightWords();
-    if (m_resumedAt > 0 && printRunning())
-        text = tr("resumed at layer %1").arg(m_resumedAt) + QStringLiteral(", ") + text;
+    // A resumed print says so while it prints (the other states keep their words).
+    if (m_resumedAt > 0 && m_printThread->runState() == PrintControls::RunState::Printing)
+        text = tr("resumed at layer %1").arg(m_resumedAt) + QStringLiteral(", ") + heightWords();
     m_lblCarriage->setText(text);
     m_lblPrintState->setText(text);
 }

@@ -12,6 +12,7 @@
 #include "printer/printer.h"
 #include "printing/printmodel.h"
 #include "printing/printresume.h"
+#include "printing/printruncontrol.h"
 #include "printing/printthread.h"
 #include "projector/projector.h"
 
@@ -165,6 +166,13 @@ bool MainWindow::resumeFromJournal(const PrintJournal& journal)
                               QMessageBox::Cancel) != QMessageBox::Ok)
         return false;
 
+    // The page shows the journaled settings; the model is configured with them last, since the
+    // widgets' changes reconfigure it from the page.
+    ui->stackedWidget->setCurrentIndex(2); // the printing page
+    ui->spinFramesDelay->setValue(journal.frameWaitMs);
+    ui->checkBoxSuGiu->setChecked(journal.upAndDown);
+    ui->checkBoxAddBase->setChecked(journal.baseAdded);
+    ui->spinBaseWaitTime->setValue(journal.baseWaitMs);
     journal.configureModel(*m_printModel);
     if (!loadPrintImages(error))
         return refuse(error);
@@ -194,5 +202,6 @@ bool MainWindow::resumeFromJournal(const PrintJournal& journal)
     m_timerFrequency->start();
     m_printThread->start();
     applyPrintControls();
+    ui->lblRemaining->setText(PrintRunControl::formatTime(m_printModel->calcPrintTime()));
     return true;
 }
