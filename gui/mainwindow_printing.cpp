@@ -75,17 +75,17 @@ bool MainWindow::printRunning() const
 void MainWindow::configurePrintModel(PrintModelTable* table)
 {
     const bool upDown = ui->checkBoxSuGiu->isChecked();
-    m_printModel->loadConfiguration(m_frameCount, ui->spinFramesDelay->value(),
+    m_printModel->loadConfiguration(m_package.frameCount, ui->spinFramesDelay->value(),
                                     PrintRunControl::preMovementTime(SETTINGS_PRE_TIME),
                                     PrintRunControl::engineTime(upDown),
                                     PrintRunControl::postMovementTime(SETTINGS_POST_TIME), upDown,
                                     ui->checkBoxAddBase->isChecked(), ui->spinBaseWaitTime->value(),
-                                    m_layerThickness, table, m_imageType);
+                                    m_package.layerThickness, table, m_package.imageType);
 }
 
 void MainWindow::on_updatePrintModel(bool loadModelImageAgain)
 {
-    if (m_frameCount == ZYL_UNDEF_INT)
+    if (m_package.frameCount == ZYL_UNDEF_INT)
         return;
     // While a print runs the model is the print loop's: a new configuration would rewind its
     // frame counter. An edited table reaches it on resume.
@@ -104,7 +104,7 @@ void MainWindow::on_updatePrintModel(bool loadModelImageAgain)
     }
     configurePrintModel(table);
     if (loadModelImageAgain)
-        m_printModel->loadImageFile(m_imageFolder + DIR_SEP + m_imageBaseName);
+        m_printModel->loadImageFile(m_package.folder + DIR_SEP + m_package.baseName);
     const QString total = PrintRunControl::formatTime(m_printModel->calcPrintTime());
     ui->lblRemaining->setText(total);
     ui->lblETA->setText(total);
@@ -122,7 +122,7 @@ bool MainWindow::loadPrintImages(QString& error)
                          QMessageBox::Ok, this, Qt::Popup);
         wait.show();
         QCoreApplication::processEvents();
-        m_printModel->loadImageFile(m_imageFolder + DIR_SEP + m_imageBaseName);
+        m_printModel->loadImageFile(m_package.folder + DIR_SEP + m_package.baseName);
         wait.close();
     }
     // Every frame's image (and the base's): an SVG the renderer rejects or that lacks a layer,
@@ -134,7 +134,7 @@ bool MainWindow::loadPrintImages(QString& error)
 void MainWindow::writePrintStartLog()
 {
     delete m_logger;
-    m_logger = new Logger(m_imageFolder, m_imageBaseName, this);
+    m_logger = new Logger(m_package.folder, m_package.baseName, this);
     PrintRunControl::LogConfiguration c;
     c.frameDelayMs = ui->spinFramesDelay->value();
     c.upDown = ui->checkBoxSuGiu->isChecked();
@@ -143,7 +143,8 @@ void MainWindow::writePrintStartLog()
         c.projector = projectors->currentText();
     c.resin = ui->cboResins->currentText();
     QStringList entries = PrintRunControl::configurationEntries(c);
-    entries << PrintRunControl::startEntry(m_imageBaseName, m_frameCount, m_layerThickness);
+    entries << PrintRunControl::startEntry(m_package.baseName, m_package.frameCount,
+                                           m_package.layerThickness);
     const int row = ui->listView->currentRow();
     if (ui->listView->count() > 0 && row >= 0 && row < models.size() && models.at(row)->reader)
         entries << PrintRunControl::modelEntries(modelFigures(*models.at(row)->reader));
@@ -192,7 +193,7 @@ void MainWindow::on_btnStartPrinting_clicked()
     ui->grpBoxPrint->setEnabled(true);
     togglePrintingControls(true);
     ui->lblRemaining->setText(QStringLiteral("00:00:00"));
-    ui->progBarPrint->setMaximum(m_frameCount);
+    ui->progBarPrint->setMaximum(m_package.frameCount);
 
     writePrintStartLog();
     if (!m_logger->isOpen())
@@ -422,9 +423,9 @@ void MainWindow::updateProgBarFrame(int j)
 
 void MainWindow::on_sltChangePreviewFrame(int value)
 {
-    if (m_imageType == SVG_FILE)
+    if (m_package.imageType == SVG_FILE)
         m_svgPreviewModel->setFrame(value);
-    else if (m_imageType == PNG_FILE)
+    else if (m_package.imageType == PNG_FILE)
         m_pngPreviewModel->setFrame(value);
     ui->lblPrintCurrentFrame->setText(QString::number(value));
 }
