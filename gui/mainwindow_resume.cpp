@@ -126,7 +126,7 @@ bool MainWindow::resumeFromJournal(const PrintJournal& journal)
     if (printRunning() || m_layerTestRunning)
         return false;
     setZylFilePath(journal.packagePath);
-    if (!m_packageLoaded || m_frameCount != journal.totalFrames)
+    if (!m_packageLoaded || m_package.frameCount != journal.totalFrames)
         return refuse(
             tr("the package %1 cannot be opened as it was printed.").arg(journal.packagePath));
     if (!m_printer)
@@ -179,7 +179,7 @@ bool MainWindow::resumeFromJournal(const PrintJournal& journal)
     m_journal = journal;
     ++m_journal.resumes;
     delete m_logger;
-    m_logger = new Logger(m_imageFolder, m_imageBaseName, this);
+    m_logger = new Logger(m_package.folder, m_package.baseName, this);
     m_logger->write(PrintResume::interruptionEntry(journal));
     m_logger->write(PrintResume::resumeEntry(journal, PrintResume::replayedHeight(journal)));
     keepJournal();
@@ -187,7 +187,7 @@ bool MainWindow::resumeFromJournal(const PrintJournal& journal)
 
     ui->grpBoxPrint->setEnabled(true);
     togglePrintingControls(true);
-    ui->progBarPrint->setMaximum(m_frameCount);
+    ui->progBarPrint->setMaximum(m_package.frameCount);
     stopConnectionWatch();
     m_keepAlive->start();
     m_printer->sendData(ui->checkBoxStopServo->isChecked() ? CMD_PRJ_STOP_SERVO
