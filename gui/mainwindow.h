@@ -274,8 +274,6 @@ private:
     // The frame exposure table as a map (owned by the caller), or nullptr when it is invalid.
     PrintModelTable* readFramesTimeTable() const;
     void flashLayers(); // the layer test's run over every layer, red, on the projector
-    // Each layer's time in the layer test of `layers` images (0: a short package's), ms.
-    static int layerTestMilliseconds(int layers = 0);
     bool storesSpinValues() const;
 
     // ---- printing page: the generation run of the PNG layer series (mainwindow_gradients.cpp)

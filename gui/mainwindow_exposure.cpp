@@ -21,12 +21,6 @@
 #include <memory>
 
 namespace {
-// Each layer's time on the projector in the layer test: long enough to see one layer from the
-// next (at 25 ms a short package was over before it could be watched). A long package shares
-// LAYER_TEST_TOTAL_MS, down to LAYER_TEST_MIN_MS a layer.
-constexpr int LAYER_TEST_MS = 500;
-constexpr int LAYER_TEST_MIN_MS = 100;
-constexpr int LAYER_TEST_TOTAL_MS = 30000;
 constexpr int TIME_COLUMN = 2;
 } // namespace
 
@@ -252,21 +246,14 @@ void MainWindow::on_btnTestLayers_clicked()
     ui->btnStartPrinting->setEnabled(true);
 }
 
-int MainWindow::layerTestMilliseconds(int layers)
-{
-    if (layers <= 0)
-        return LAYER_TEST_MS;
-    return std::clamp(LAYER_TEST_TOTAL_MS / layers, LAYER_TEST_MIN_MS, LAYER_TEST_MS);
-}
-
 // Every layer in turn: the base first when "Add Base" is ticked, then layers 1 to N, each shown
-// for layerTestMilliseconds while the events run (a second click on the button stops after the
-// layer).
+// for ExposureTable::layerTestMilliseconds while the events run (a second click on the button stops
+// after the layer).
 void MainWindow::flashLayers()
 {
     const QVector<int> frames =
         ExposureTable::layerTestFrames(m_package.frameCount, ui->checkBoxAddBase->isChecked());
-    const int shownMs = layerTestMilliseconds(frames.size());
+    const int shownMs = ExposureTable::layerTestMilliseconds(frames.size());
     // The board is not involved: its connection check waits until the test is over.
     const bool watching = m_timerCheckPrinter->isActive();
     stopConnectionWatch();

@@ -23,6 +23,18 @@ void LayerSlicer::appendLayer(const QVector<Mesh::Facet>& facets, const int* beg
     m_segments.reserve(size_t(end - begin)); // at most one segment per facet: no doubling
     SliceGeometry::cutFacets(facets, begin, end, z, m_segments);
     formatLayer(z, layerNumber, footprint, hollow, out);
+    releaseIfOversized(size_t(end - begin));
+}
+
+void LayerSlicer::releaseIfOversized(size_t crossings)
+{
+    const size_t held = m_segments.capacity() * sizeof(SliceGeometry::Segment);
+    if (held <= RELEASE_ABOVE ||
+        held <= RELEASE_FACTOR * crossings * sizeof(SliceGeometry::Segment))
+        return;
+    m_segments = std::vector<SliceGeometry::Segment>();
+    m_index.release();
+    m_contours = SliceGeometry::Contours();
 }
 
 void LayerSlicer::formatLayer(double z, int layerNumber, const SvgText::Footprint& footprint,

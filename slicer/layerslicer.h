@@ -32,7 +32,14 @@ public:
     const std::vector<SliceGeometry::Segment>& segments() const { return m_segments; }
     const SliceGeometry::Contours& contours() const { return m_contours; }
 
+    // A thread's buffers are given back once they are this large and more than
+    // RELEASE_FACTOR times what the layer just cut needed (bytes), so that one huge layer does
+    // not leave its working set with the thread for the rest of the run.
+    static constexpr size_t RELEASE_ABOVE = size_t(4) << 20;
+    static constexpr size_t RELEASE_FACTOR = 8;
+
 private:
+    void releaseIfOversized(size_t crossings);
     // Chains the segments cut into m_segments and appends the layer group to `out`.
     void formatLayer(double z, int layerNumber, const SvgText::Footprint& footprint, bool hollow,
                      SvgText::LayerText& out);
