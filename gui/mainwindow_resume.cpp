@@ -85,19 +85,23 @@ void MainWindow::offerInterruptedPrint()
         return;
     PrintJournal journal;
     QString error;
-    if (!PrintJournal::read(path, journal, error)) {
-        QMessageBox::warning(
-            this, MSGBOX_HEADER,
-            tr("%1\nThe interrupted print cannot be resumed; nothing was moved.").arg(error),
-            QMessageBox::Ok);
-        return;
-    }
-    if (!journal.packageUnchanged(error)) {
-        QMessageBox::warning(this, MSGBOX_HEADER,
-                             tr("The interrupted print cannot be resumed: %1. Nothing was moved; "
-                                "the journal stays in %2.")
-                                 .arg(error, path),
-                             QMessageBox::Ok);
+    QString refusal;
+    if (!PrintJournal::read(path, journal, error))
+        refusal = tr("%1\nThe interrupted print cannot be resumed; nothing was moved.").arg(error);
+    else if (!journal.packageUnchanged(error))
+        refusal = tr("The interrupted print cannot be resumed: %1. Nothing was moved.").arg(error);
+    if (!refusal.isEmpty()) {
+        // Kept unless the user discards it (a package put back makes it usable again).
+        QMessageBox box(QMessageBox::Warning, MSGBOX_HEADER,
+                        refusal + QLatin1Char('\n') +
+                            tr("Keep the journal (%1) for a later start, or discard it?").arg(path),
+                        QMessageBox::Ignore | QMessageBox::Discard, this);
+        box.button(QMessageBox::Ignore)->setText(tr("Keep"));
+        box.button(QMessageBox::Discard)->setText(tr("Discard"));
+        box.setDefaultButton(QMessageBox::Ignore);
+        box.setEscapeButton(QMessageBox::Ignore);
+        if (box.exec() == QMessageBox::Discard)
+            PrintJournal::remove(path);
         return;
     }
     QMessageBox box(QMessageBox::Question, MSGBOX_HEADER, journal.question(),

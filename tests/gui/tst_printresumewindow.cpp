@@ -156,7 +156,7 @@ void TstPrintResumeWindow::damagedJournalRefused()
     f.close();
     sim.clearLogs();
     boxes.clear();
-    boxes.answer({QMessageBox::Ok});
+    boxes.answer({QMessageBox::Ignore}); // Keep
     window->offerInterruptedPrint();
     QCOMPARE(boxes.seen().size(), 1);
     QVERIFY2(boxes.texts().at(0).contains("is damaged or cut short"), qPrintable(boxes.texts()[0]));
@@ -164,6 +164,28 @@ void TstPrintResumeWindow::damagedJournalRefused()
     QTest::qWait(100);
     QCOMPARE(sim.receivedBytes(), QByteArray());
     QVERIFY(!window->printThread()->isPrinting());
+    QVERIFY(QFile::exists(PrintJournal::defaultPath()));
+    // Offered again at the next start, and discarded then.
+    boxes.clear();
+    boxes.answer({QMessageBox::Discard});
+    window->offerInterruptedPrint();
+    QCOMPARE(boxes.seen().size(), 1);
+    QVERIFY(!QFile::exists(PrintJournal::defaultPath()));
+    QCOMPARE(sim.receivedBytes(), QByteArray());
+
+    // A package changed since: the same, with the reason.
+    PrintJournal changed = interruptedJournal();
+    changed.packageSha256 = QByteArray(64, '0');
+    QString error;
+    QVERIFY2(changed.write(PrintJournal::defaultPath(), error), qPrintable(error));
+    boxes.clear();
+    boxes.answer({QMessageBox::Discard});
+    window->offerInterruptedPrint();
+    QCOMPARE(boxes.seen().size(), 1);
+    QVERIFY2(boxes.texts().at(0).contains("has changed (its checksum)"),
+             qPrintable(boxes.texts()[0]));
+    QVERIFY(!QFile::exists(PrintJournal::defaultPath()));
+    QCOMPARE(sim.receivedBytes(), QByteArray());
 }
 
 void TstPrintResumeWindow::discarded()
