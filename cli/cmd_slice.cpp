@@ -51,8 +51,9 @@ static const char* const SLICE_USAGE =
     "Progress is shown on stderr when it is a terminal. Ctrl-C (SIGINT), SIGTERM and SIGHUP (the\n"
     "terminal closed) stop the run like Abort and remove the package folder. \"--\" ends the\n"
     "options: what follows is the model file, even if it begins with \"-\". On success the\n"
-    "package path is the last line on stdout; on failure the error is printed on stderr and the\n"
-    "exit code is 1.\n";
+    "package path is the last line on stdout, and stderr ends with the resin the layers fill\n"
+    "(\"Resin volume: 12.345 ml\", kept in the package as volume_ml); on failure the error is\n"
+    "printed on stderr and the exit code is 1.\n";
 
 static volatile std::sig_atomic_t g_interrupted = 0;
 
@@ -299,6 +300,9 @@ int runSlice(const QStringList& args)
             err << "strativa-cli slice: warning: " << oversize << "\n";
         err.flush();
     }
+    // stdout stays the package's path alone, as scripts take it.
+    err << "Resin volume: " << QString::number(slicer.getResinVolume(), 'f', 3) << " ml\n";
+    err.flush();
     out << packagePath << "\n";
     return 0;
 }

@@ -209,6 +209,9 @@ void MainWindow::initActionsConnections()
                     m_logger->write(entry);
             });
     connect(m_printThread, &PrintThread::sgnFaultPaused, this, &MainWindow::on_sltFaultPaused);
+    connect(m_printThread, &PrintThread::sgnLayerTimed, this, &MainWindow::on_sltLayerTimed);
+    connect(m_printThread, &PrintThread::sgnEstimateRefined, this,
+            &MainWindow::on_sltEstimateRefined);
     connect(m_printThread, &PrintThread::sgnLiftProgress, this, &MainWindow::on_sltLiftProgress);
     connect(m_printThread, &PrintThread::sgnLiftEnded, this, &MainWindow::on_sltLiftEnded);
     connect(m_printThread, &PrintThread::sgnRunStateChanged, this, &MainWindow::applyPrintControls);

@@ -5,6 +5,7 @@
 
 #include "printer/connectioncontrol.h"
 #include "printer/serialportmasterthread.h"
+#include "printing/printestimate.h"
 #include "printing/printjournal.h"
 #include "settings/resin.h"
 #include "slicer/packagereader.h"
@@ -268,6 +269,7 @@ private:
     // Whether the PNG layer series of the open package (layers and red twins) is complete.
     bool existsPNGFiles() const;
     void showPreviewOfFirstLayer(); // the first layer of the open package in graphicsView
+    void showPackageResin();        // lblPrintVolume and lblPrintResinCost
     void unloadPackage();           // the open package is gone: nothing is offered for printing
 
     // ---- exposure table (mainwindow_exposure.cpp)
@@ -299,6 +301,13 @@ private:
 
     // ---- print run control (mainwindow_printing.cpp)
     void configurePrintModel(PrintModelTable* table);
+    PrintEstimate::Job estimateJob(const PrintModelTable& table) const;
+    PrintEstimate::Board estimateBoard() const;
+    void showEstimate();
+    void showPrintTimes();    // lblElapsed and lblFinish while printing
+    void storeMovementTime(); // the measured time per movement step, per port
+    void on_sltLayerTimed(const QStringList& lines);
+    void on_sltEstimateRefined(qint64 estimateMs);
     bool loadPrintImages(QString& error);
     void writePrintStartLog();
     void resetPrintingPage();

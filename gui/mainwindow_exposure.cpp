@@ -91,6 +91,7 @@ void MainWindow::on_framesTimeTable_itemChanged(QTableWidgetItem* item)
 
 void MainWindow::on_framesTimeTable_cellChanged(int row, int column)
 {
+    showEstimate();
     if (m_threeLayerRowWritten) {
         emit updatePrintModel(false);
         m_threeLayerRowWritten = false;
@@ -125,24 +126,28 @@ void MainWindow::on_spinFramesDelay_valueChanged(int value)
 {
     if (storesSpinValues() && value != SETTINGS_WAIT_TIME)
         m_settingsWindow->saveFrameTime(value);
+    showEstimate();
 }
 
 void MainWindow::on_spinBaseWaitTime_valueChanged(int value)
 {
     if (storesSpinValues() && value != SETTINGS_BASE_TIME)
         m_settingsWindow->saveBaseWaitTime(value);
+    showEstimate();
 }
 
 void MainWindow::on_spinPreMovement_valueChanged(int value)
 {
     if (storesSpinValues() && value != SETTINGS_PRE_TIME)
         m_settingsWindow->savePreMovementTime(value);
+    showEstimate();
 }
 
 void MainWindow::on_spinPostMovement_valueChanged(int value)
 {
     if (storesSpinValues() && value != SETTINGS_POST_TIME)
         m_settingsWindow->savePostMovementTime(value);
+    showEstimate();
 }
 
 void MainWindow::on_spinFramesDelay_editingFinished()

@@ -157,6 +157,8 @@ QList<QWidget*> MainWindow::readOutWidgets() const
             ui->lblNrFrames,
             ui->lblRemaining,
             ui->lblETA,
+            ui->lblElapsed,
+            ui->lblFinish,
             ui->btnPause,
             ui->btnCheck,
             ui->btnShowOffsetControlsProjector};
@@ -176,6 +178,7 @@ void MainWindow::retranslateForms()
 {
     ui->retranslateUi(this);
     ReadOutTexts::restore(readOutWidgets(), ui->framesTimeTable);
+    showPackageResin();
     if (m_settingsWindow)
         m_settingsWindow->retranslate();
     if (m_constructed && SETTINGS_TOOLTIPS_ON)

@@ -12,15 +12,19 @@
 #include "printer/commands.h"
 #include "printer/printer.h"
 #include "printing/printcontrols.h"
+#include "printing/printestimate.h"
 #include "printing/printmodel.h"
+#include "printing/printprogress.h"
 #include "printing/printruncontrol.h"
 #include "printing/printthread.h"
 #include "projector/projector.h"
 #include "scene/stlmodelinstance.h"
+#include "settings/movementtimes.h"
 #include "settings/settingsglobals.h"
 #include "slicer/layerpackage.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -29,6 +33,8 @@
 #include <QSound>
 #include <QStatusBar>
 #include <QTimer>
+
+#include <memory>
 
 namespace {
 constexpr int TABLE_ROWS = 3;
@@ -105,7 +111,83 @@ void MainWindow::on_updatePrintModel(bool loadModelImageAgain)
     configurePrintModel(table);
     if (loadModelImageAgain)
         m_printModel->loadImageFile(m_package.folder + DIR_SEP + m_package.baseName);
-    const QString total = PrintRunControl::formatTime(m_printModel->calcPrintTime());
+    showEstimate();
+}
+
+// ---- the estimate before a print
+
+// The job as the page's settings and `table` describe it, as configurePrintModel hands it over.
+PrintEstimate::Job MainWindow::estimateJob(const PrintModelTable& table) const
+{
+    PrintEstimate::Job job;
+    job.totalFrames = m_package.frameCount;
+    job.baseAdded = ui->checkBoxAddBase->isChecked();
+    job.frameWaitTime = ui->spinFramesDelay->value();
+    job.exposureTable = table;
+    job.preMovementMs = PrintRunControl::preMovementTime(SETTINGS_PRE_TIME);
+    job.postMovementMs = PrintRunControl::postMovementTime(SETTINGS_POST_TIME);
+    job.upDown = ui->checkBoxSuGiu->isChecked();
+    job.layerThicknessUm = m_package.layerThickness;
+    return job;
+}
+
+// The board of the chosen port (the last one measured on when none is chosen): its measured
+// time per movement step from settings.ini, or the design's times.
+PrintEstimate::Board MainWindow::estimateBoard() const
+{
+    PrintEstimate::Board board;
+    const QString port = m_printer ? m_printer->getPortName() : QString();
+    board.movementMs = MovementTimes::find(
+        m_settingsWindow->readParameter(SETTINGS_PARAMETER_MOVEMENT_MS, SETTINGS_PRINTER_SECTION),
+        port);
+    board.liftMs = MovementTimes::findLift(
+        m_settingsWindow->readParameter(SETTINGS_PARAMETER_MOVEMENT_MS, SETTINGS_PRINTER_SECTION),
+        port);
+    board.liftGapMs = PrintTimings::current().liftGapMs;
+    return board;
+}
+
+// The board's time per movement step that this print measured, kept for the next print's
+// estimate on the same port.
+void MainWindow::storeMovementTime()
+{
+    const double measured = m_printThread->measuredMovementMs();
+    if (measured < 0 || !m_printer)
+        return;
+    const QVariant stored =
+        m_settingsWindow->readParameter(SETTINGS_PARAMETER_MOVEMENT_MS, SETTINGS_PRINTER_SECTION);
+    m_settingsWindow->saveParameter(SETTINGS_PARAMETER_MOVEMENT_MS,
+                                    MovementTimes::withTime(stored, m_printer->getPortName(),
+                                                            measured,
+                                                            m_printThread->measuredLiftMs()),
+                                    SETTINGS_PRINTER_SECTION);
+}
+
+void MainWindow::on_sltLayerTimed(const QStringList& lines)
+{
+    for (const QString& line : lines)
+        if (m_logger)
+            m_logger->write(line);
+}
+
+void MainWindow::on_sltEstimateRefined(qint64 estimateMs)
+{
+    ui->lblETA->setText(PrintRunControl::formatTime(estimateMs));
+    m_logger->write(PrintProgress::estimateEntry(QStringLiteral("after the start lifts"),
+                                                 estimateMs, m_printThread->measuredMovementMs()));
+}
+
+// The estimated time of the open package in lblETA and lblRemaining: on opening it and on every
+// change of the table or the times. Not while a print runs (the print shows its own).
+void MainWindow::showEstimate()
+{
+    if (m_package.frameCount == ZYL_UNDEF_INT || printRunning())
+        return;
+    const std::unique_ptr<PrintModelTable> table(readFramesTimeTable());
+    if (!table)
+        return; // an invalid table: the last estimate stays until it is valid again
+    const QString total =
+        PrintRunControl::formatTime(PrintEstimate::totalMs(estimateJob(*table), estimateBoard()));
     ui->lblRemaining->setText(total);
     ui->lblETA->setText(total);
 }
@@ -209,8 +291,14 @@ void MainWindow::on_btnStartPrinting_clicked()
                                                            : CMD_PRJ_RESTART_SERVO,
                         false, QByteArray(), QString());
 
+    m_printThread->setEstimateBoard(estimateBoard());
     m_printClock.start();
     m_printThread->initThread();
+    m_logger->write(PrintProgress::estimateEntry(QStringLiteral("before the start"),
+                                                 m_printThread->estimateBeforeStart(),
+                                                 estimateBoard().movementMs));
+    ui->lblETA->setText(PrintRunControl::formatTime(m_printThread->estimateBeforeStart()));
+    showPrintTimes();
     m_timerCountdown->start();
     m_timerFrequency->start();
     m_printThread->start();
@@ -361,6 +449,7 @@ void MainWindow::on_sltPrintAborted()
     endPrintJournal();
     m_keepAlive->stop();
     m_logger->write(QStringLiteral("Print has been ABORTED! The carriage at ") + heightWords());
+    storeMovementTime();
     m_logger->stop();
     m_timerCountdown->stop();
     m_timerFrequency->stop();
@@ -387,7 +476,11 @@ void MainWindow::on_sltPrintFinished()
     m_projector->blackImage();
     resetPrintingPage();
     ui->lblRemaining->setText(QStringLiteral("00:00:00"));
-    m_logger->write(PrintRunControl::finishedEntry(m_printClock.elapsed()));
+    const qint64 took = m_printClock.elapsed();
+    m_logger->write(PrintRunControl::finishedEntry(took));
+    for (const QString& line : m_printThread->timingSummary(took))
+        m_logger->write(line);
+    storeMovementTime();
     m_logger->write(
         PrintThread::endText(m_printThread->failedExchanges(), m_printThread->failedMovements()) +
         QStringLiteral(" The carriage at ") + heightWords());
@@ -409,10 +502,17 @@ void MainWindow::on_updateView(int currentFrame, int totalFrame, int mSecsRemain
     showRunState();
     ui->lblNrFrames->setText(tr("frame %1 of %2").arg(currentFrame).arg(totalFrame));
     ui->lblRemaining->setText(PrintRunControl::formatTime(mSecsRemaining));
-    if (currentFrame == 1)
-        ui->lblETA->setText(PrintRunControl::formatTime(m_printModel->calcPrintTime()));
+    showPrintTimes();
     ui->previewSlider->setValue(currentFrame);
     ui->progBarPrint->setValue(currentFrame);
+}
+
+// Elapsed (pauses excluded) and the clock time the print is expected to end at.
+void MainWindow::showPrintTimes()
+{
+    const qint64 remaining = m_printThread->remainingMs();
+    ui->lblElapsed->setText(PrintRunControl::formatTime(m_printThread->activeMs()));
+    ui->lblFinish->setText(PrintProgress::finishText(QDateTime::currentDateTime(), remaining));
 }
 
 void MainWindow::updateProgBarFrame(int j)

@@ -197,15 +197,17 @@ bool MainWindow::resumeFromJournal(const PrintJournal& journal)
     m_printer->sendData(ui->checkBoxStopServo->isChecked() ? CMD_PRJ_STOP_SERVO
                                                            : CMD_PRJ_RESTART_SERVO,
                         false, QByteArray(), QString());
-    m_printClock.start();
     m_printThread->setResumeFrame(
         journal.resumeFrame(),
         journal.reexposesLayer() ? PrintResume::exposureFactor(SETTINGS_PATH) : 1.0);
+    m_printThread->setEstimateBoard(estimateBoard());
+    m_printClock.start();
     m_printThread->initThread();
+    ui->lblETA->setText(PrintRunControl::formatTime(m_printThread->estimateBeforeStart()));
+    showPrintTimes();
     m_timerCountdown->start();
     m_timerFrequency->start();
     m_printThread->start();
     applyPrintControls();
-    ui->lblRemaining->setText(PrintRunControl::formatTime(m_printModel->calcPrintTime()));
     return true;
 }

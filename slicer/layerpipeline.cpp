@@ -42,7 +42,8 @@ LayerPipeline::LayerPipeline(const QVector<STLReader::Facet>& facets,
     : m_facets(facets), m_heights(heights), m_schedule(facets, heights), m_footprint(footprint),
       m_hollow(hollow), m_threads(std::max(1, threads)),
       m_maxInFlightBytes(std::max<qint64>(1, blocking.maxInFlightBytes)),
-      m_pool(pool), m_sinks{std::move(mainSink), std::move(previewSink)}
+      m_pool(pool), m_sinks{std::move(mainSink), std::move(previewSink)},
+      m_areas(heights.size(), 0.0)
 {
     const qint64 work = m_schedule.crossings() + qint64(LAYER_COST) * qint64(heights.size());
     if (work < blocking.serialBelow)
@@ -210,6 +211,7 @@ void LayerPipeline::runBlock(int sequence)
             slicer->appendLayer(m_facets, positions + block.offsets[size_t(k)],
                                 positions + block.offsets[size_t(k) + 1], m_heights[size_t(layer)],
                                 layer + 1, m_footprint, m_hollow, block.text);
+            m_areas[size_t(layer)] = slicer->filledArea(); // this task's own entry
         }
         giveSlicer(std::move(slicer));
     }

@@ -84,6 +84,8 @@ public:
     // Stops handing out layers and waits until no task of the run is left.
     void stop();
 
+    // Each layer's filled area in mm² (0 for a layer not cut); whole once stop() has returned.
+    const std::vector<double>& layerAreas() const { return m_areas; }
     int layersWritten() const; // to both files
     bool failed() const;
     QString error() const;                    // the first failed write's error
@@ -115,6 +117,7 @@ private:
     const qint64 m_maxInFlightBytes;
     QThreadPool& m_pool;
     const Sink m_sinks[2];
+    std::vector<double> m_areas; // per layer; each entry written by the one task of its layer
 
     int m_nextLayer = 0; // next layer to place in a block (the hand-out role's)
 

@@ -29,6 +29,9 @@ public:
     // round joins, miter limit 2, arc tolerance 0.25. Empty when the contour is too small.
     static ClipperLib::Paths hollowPaths(const QPolygonF& contour);
 
+    // The last layer's filled area in mm²: its solid contours less its holes and, hollowed, less
+    // the hollow paths (a hole inside a hollowed contour then counts twice).
+    double filledArea() const { return m_filledArea; }
     const std::vector<SliceGeometry::Segment>& segments() const { return m_segments; }
     const SliceGeometry::Contours& contours() const { return m_contours; }
 
@@ -43,7 +46,9 @@ private:
     // Chains the segments cut into m_segments and appends the layer group to `out`.
     void formatLayer(double z, int layerNumber, const SvgText::Footprint& footprint, bool hollow,
                      SvgText::LayerText& out);
+    ClipperLib::Paths hollowed(const QPolygonF& contour);
 
+    double m_filledArea = 0; // mm², of the last layer
     std::vector<SliceGeometry::Segment> m_segments;
     EndpointIndex m_index;
     SliceGeometry::Contours m_contours;

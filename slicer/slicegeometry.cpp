@@ -219,6 +219,22 @@ QVector<bool> classifyContours(const Contours& contours)
     return holes;
 }
 
+double filledArea(const QVector<QPolygonF>& contours, const QVector<bool>& holes)
+{
+    double area = 0;
+    for (int k = 0; k < contours.size(); ++k) {
+        const QPolygonF& c = contours[k];
+        double twice = 0;
+        for (int i = 0, n = c.size(); i < n; ++i) {
+            const QPointF& a = c[i];
+            const QPointF& b = c[(i + 1) % n];
+            twice += a.x() * b.y() - a.y() * b.x();
+        }
+        area += (holes.value(k) ? -0.5 : 0.5) * std::fabs(twice);
+    }
+    return area;
+}
+
 static bool strictlyEncloses(const QRectF& b, const QRectF& a)
 {
     return b.y() < a.y() && b.x() < a.x() && b.y() + b.height() > a.y() + a.height() &&
