@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <QMap>
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTranslator>
@@ -29,6 +30,7 @@ class QShortcut;
 class PrintThread;
 class Printer;
 class Projector;
+class RemoteServer;
 class QAction;
 class QCloseEvent;
 class QGraphicsItem;
@@ -47,6 +49,7 @@ class STLReader;
 class UpdateChecker;
 struct ModelReadouts;
 struct PrintArea;
+struct RemoteStatus;
 
 using PrintModelTable = QMap<int, int>; // PrintModel::FramesTimeMap: frame -> exposure ms
 
@@ -215,6 +218,13 @@ private slots:
     void setupToolTips();
     void unsetToolTips();
 
+    // ---- remote page (mainwindow_remote.cpp)
+    void applyRemoteSettings();
+    void publishRemoteStatus();
+    void on_sltRemotePause();
+    void on_sltRemoteResume();
+    void on_sltRemoteAbort();
+
 private:
     // ---- resuming an interrupted print (mainwindow_resume.cpp)
     void startPrintJournal(); // a print starts: its journal is kept from now on
@@ -226,6 +236,11 @@ private:
     PrintJournal m_journal; // of the running print; written from the print loop's thread
     int m_resumedAt = 0;    // the layer the running print was resumed at; 0: not resumed
     std::atomic<bool> m_journalFailed{false}; // a write failed in this print (reported once)
+
+    // ---- remote page (mainwindow_remote.cpp)
+    void createRemote();
+    QString remoteStateWords() const;
+    RemoteStatus remoteStatus();
 
     // ---- frame (mainwindow.cpp)
     void initMembers();
@@ -423,6 +438,13 @@ private:
     QLabel* m_lblCarriage = nullptr;   // calibration page: state and height
     QLabel* m_lblPrintState = nullptr; // printing page: state and height
     int m_liftStep = 0, m_liftSteps = 0;
+    bool m_abortConfirmed = false; // the abort was confirmed elsewhere (the remote page)
+
+    // Remote page.
+    RemoteServer* m_remote = nullptr; // child; serving while the settings switch it on
+    QTimer* m_remoteTimer = nullptr;  // child, 1000 ms: the snapshot published while serving
+    QPointer<Logger> m_remoteLogger;  // the log whose entries m_remoteLog follows
+    QStringList m_remoteLog;          // its last REMOTE_LOG_LINES entries
     bool m_constructed = false;
     bool m_quitting = false; // the quit sequence has run; a later close is accepted at once
 };

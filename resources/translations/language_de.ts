@@ -838,6 +838,10 @@ Die Schichtbilder des Pakets können nicht geladen werden:
         <translation>Der Druckbereich wurde auf %1 geändert: vor dem Drucken Autokalibrierung drücken.</translation>
     </message>
     <message>
+        <source>The remote page cannot be served: %1</source>
+        <translation>Die Fernseite kann nicht bereitgestellt werden: %1</translation>
+    </message>
+    <message>
         <source>g</source>
         <translation>g</translation>
     </message>
@@ -1032,6 +1036,33 @@ Die Schichtbilder des Pakets können nicht geladen werden:
     <message>
         <source>no price for this resin</source>
         <translation>kein Preis für dieses Harz</translation>
+    </message>
+</context>
+<context>
+    <name>RemoteSettingsBox</name>
+    <message>
+        <source>Remote Page</source>
+        <translation>Fernseite</translation>
+    </message>
+    <message>
+        <source>Show the print on a web page</source>
+        <translation>Den Druck auf einer Webseite zeigen</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Adresse</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>The page may pause, resume and abort</source>
+        <translation>Die Seite darf pausieren, fortsetzen und abbrechen</translation>
+    </message>
+    <message>
+        <source>Copy Link</source>
+        <translation>Link kopieren</translation>
     </message>
 </context>
 <context>

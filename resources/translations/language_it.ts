@@ -912,6 +912,10 @@ Non è possibile caricare le immagini degli strati del pacchetto:
         <source> and </source>
         <translation> e </translation>
     </message>
+    <message>
+        <source>The remote page cannot be served: %1</source>
+        <translation>La pagina remota non può essere servita: %1</translation>
+    </message>
 </context>
 <context>
     <name>PrintControls</name>
@@ -1032,6 +1036,33 @@ Non è possibile caricare le immagini degli strati del pacchetto:
     <message>
         <source>no price for this resin</source>
         <translation>nessun prezzo per questa resina</translation>
+    </message>
+</context>
+<context>
+    <name>RemoteSettingsBox</name>
+    <message>
+        <source>Remote Page</source>
+        <translation>Pagina remota</translation>
+    </message>
+    <message>
+        <source>Show the print on a web page</source>
+        <translation>Mostra la stampa su una pagina web</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Indirizzo</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Porta</translation>
+    </message>
+    <message>
+        <source>The page may pause, resume and abort</source>
+        <translation>La pagina può mettere in pausa, riprendere e interrompere</translation>
+    </message>
+    <message>
+        <source>Copy Link</source>
+        <translation>Copia link</translation>
     </message>
 </context>
 <context>
