@@ -2,6 +2,8 @@
 
 #include "app/constants.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QtDebug>
 
@@ -15,7 +17,10 @@ Logger::Logger(const QString& imageFolder, const QString& imageBaseName, QObject
     m_file.setFileName(toUnixFormat(SLICER_WORKING_DIR + LOG_FILE));
     const QIODevice::OpenMode mode =
         QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text | QIODevice::Unbuffered;
+    // A package printed before anything was sliced here: the folder does not exist yet.
+    QDir().mkpath(QFileInfo(m_file.fileName()).absolutePath());
     if (!m_file.open(mode)) {
+        m_openError = m_file.errorString();
         qWarning().noquote() << "Logger: cannot open" << m_file.fileName() << "-"
                              << m_file.errorString() << "- printing goes on without a log";
         return;

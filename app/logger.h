@@ -19,9 +19,10 @@ class Logger : public QObject
 public:
     // An empty log: not open, no file; write and stop do nothing.
     explicit Logger(QObject* parent = nullptr);
-    // Opens SLICER_WORKING_DIR + LOG_FILE for appending and writes the separator and start
-    // lines. The folder is not created: if it is missing the log stays not open. The two texts
-    // (image folder and image base name of the job) are kept, not written.
+    // Opens SLICER_WORKING_DIR + LOG_FILE for appending (making the folder when it is missing)
+    // and writes the separator and start lines. A log that cannot be opened stays not open, with
+    // why in openError(). The two texts (image folder and image base name of the job) are kept,
+    // not written.
     Logger(const QString& imageFolder, const QString& imageBaseName, QObject* parent = nullptr);
     ~Logger() override;
 
@@ -30,6 +31,7 @@ public:
 
     bool isOpen() const { return m_open; }
     bool hadWriteFailure() const { return m_writeFailed; } // an entry could not be written
+    QString openError() const { return m_openError; }      // empty when opened
     QString filePath() const { return m_file.fileName(); }
     QString imageFolder() const { return m_imageFolder; }
     QString imageBaseName() const { return m_imageBaseName; }
@@ -46,6 +48,7 @@ private:
 
     bool m_open = false;
     bool m_writeFailed = false; // reported once on stderr
+    QString m_openError;
     QString m_imageFolder;
     QString m_imageBaseName;
     QFile m_file;

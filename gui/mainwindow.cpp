@@ -205,6 +205,9 @@ void MainWindow::initActionsConnections()
                 if (m_logger)
                     m_logger->write(entry);
             });
+    connect(m_printThread, &PrintThread::sgnFaultPaused, this, &MainWindow::on_sltFaultPaused);
+    connect(m_printThread, &PrintThread::sgnLiftProgress, this, &MainWindow::on_sltLiftProgress);
+    connect(m_printThread, &PrintThread::sgnLiftEnded, this, &MainWindow::on_sltLiftEnded);
     // The print thread's object lives in this thread: its own slots run here.
     connect(m_printThread, &PrintThread::sgnChangeFrameID, m_printThread,
             &PrintThread::on_sltChangeFrameID);
@@ -225,6 +228,7 @@ void MainWindow::createShortcuts()
         auto* shortcut = new QShortcut(keys, this);
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, slot);
+        m_jogShortcuts.append(shortcut); // off while a print runs (applyPrintControls)
     };
     add(QKeySequence(Qt::CTRL + Qt::Key_Up), &MainWindow::accuratePrinterUp);
     add(QKeySequence(Qt::CTRL + Qt::Key_Down), &MainWindow::accuratePrinterDown);

@@ -19,6 +19,8 @@
 class KeepAlive;
 class Logger;
 class PrintModel;
+class QLabel;
+class QShortcut;
 class PrintThread;
 class Printer;
 class Projector;
@@ -268,6 +270,19 @@ private:
     bool loadPrintImages(QString& error);
     void writePrintStartLog();
     void resetPrintingPage();
+    // The one place that sets what the window offers for the print run's state
+    // (PrintControls): the printing page's buttons, and the lock on everything that acts on the
+    // board or the projector while a print runs or is paused.
+    void applyPrintControls();
+    void setBoardControlsLocked(bool locked);
+    // A print runs or is paused: nothing may act on the board or the projector but the
+    // printing page's own controls.
+    bool boardLockedByPrint() const;
+    void showRunState(); // the state in words and the carriage height, on both pages
+    void on_sltFaultPaused(const QString& why);
+    void on_sltLiftProgress(bool out, int step, int steps);
+    void on_sltLiftEnded(bool out, bool complete);
+    QString heightWords() const;
     // A print was started and has not ended: the loop's thread runs (from start(), before the
     // loop sets its running flag) or the loop is printing.
     bool printRunning() const;
@@ -364,6 +379,12 @@ private:
     bool m_paused = false;
     bool m_offsetControlsVisible = false;
     QElapsedTimer m_printClock; // started at print start
+    // Locked while a print runs: each widget with its enabled state before the lock.
+    QList<QPair<QWidget*, bool>> m_lockedControls;
+    QList<QShortcut*> m_jogShortcuts;
+    QLabel* m_lblCarriage = nullptr;   // calibration page: state and height
+    QLabel* m_lblPrintState = nullptr; // printing page: state and height
+    int m_liftStep = 0, m_liftSteps = 0;
     bool m_constructed = false;
     bool m_quitting = false; // the quit sequence has run; a later close is accepted at once
 };

@@ -41,6 +41,8 @@ void MainWindow::setGridRowsEnabled(bool enable)
 
 void MainWindow::on_btnShowGrid_clicked()
 {
+    if (boardLockedByPrint())
+        return;
     if (m_gridPictureName == GRID_CROSS_SVG) {
         m_projector->loadImage(m_gridItem, SVG_FILE);
         m_projector->showImage();
@@ -51,6 +53,8 @@ void MainWindow::on_btnShowGrid_clicked()
 
 void MainWindow::on_btnHideGrid_clicked()
 {
+    if (boardLockedByPrint())
+        return;
     m_projector->blackImage();
     setGridRowsEnabled(false);
     ui->btnShowGrid->setEnabled(true);
@@ -79,6 +83,8 @@ int step(const Ui::MainWindow* ui)
 
 void MainWindow::on_btnZoomIn_clicked()
 {
+    if (boardLockedByPrint())
+        return;
     m_projector->zoomIn(static_cast<float>(step(ui)));
     if (m_currentPrintArea)
         m_currentPrintArea->scale = m_projector->getScaleFactor();
@@ -87,6 +93,8 @@ void MainWindow::on_btnZoomIn_clicked()
 
 void MainWindow::on_btnZoomOut_clicked()
 {
+    if (boardLockedByPrint())
+        return;
     m_projector->zoomOut(static_cast<float>(step(ui)));
     if (m_currentPrintArea)
         m_currentPrintArea->scale = m_projector->getScaleFactor();
@@ -97,6 +105,8 @@ void MainWindow::on_btnZoomOut_clicked()
 // calibrate again. The records keep their values.
 void MainWindow::on_btnReverseZoom_clicked()
 {
+    if (boardLockedByPrint())
+        return;
     if (!m_printer || !m_printer->isReady()) {
         QMessageBox::warning(this, MSGBOX_HEADER, tr("Printer not connected!"), QMessageBox::Ok);
         return;
@@ -108,6 +118,8 @@ void MainWindow::on_btnReverseZoom_clicked()
 
 void MainWindow::on_btnAddOffsetX_clicked()
 {
+    if (boardLockedByPrint())
+        return;
     m_projector->addOffsetX(step(ui));
     if (m_currentPrintArea)
         m_currentPrintArea->offsetX = m_projector->getOffsetX();
@@ -116,6 +128,8 @@ void MainWindow::on_btnAddOffsetX_clicked()
 
 void MainWindow::on_btnSubOffsetX_clicked()
 {
+    if (boardLockedByPrint())
+        return;
     m_projector->subOffsetX(step(ui));
     if (m_currentPrintArea)
         m_currentPrintArea->offsetX = m_projector->getOffsetX();
@@ -124,6 +138,8 @@ void MainWindow::on_btnSubOffsetX_clicked()
 
 void MainWindow::on_btnAddOffsetY_clicked()
 {
+    if (boardLockedByPrint())
+        return;
     m_projector->addOffsetY(step(ui));
     if (m_currentPrintArea)
         m_currentPrintArea->offsetY = m_projector->getOffsetY();
@@ -132,6 +148,8 @@ void MainWindow::on_btnAddOffsetY_clicked()
 
 void MainWindow::on_btnSubOffsetY_clicked()
 {
+    if (boardLockedByPrint())
+        return;
     m_projector->subOffsetY(step(ui));
     if (m_currentPrintArea)
         m_currentPrintArea->offsetY = m_projector->getOffsetY();
@@ -144,6 +162,8 @@ constexpr float ROTATION_STEP = 0.5f; // degrees, whatever the step box says
 
 void MainWindow::on_btnAddRotation_clicked()
 {
+    if (boardLockedByPrint())
+        return;
     m_projector->addRotation(ROTATION_STEP);
     if (m_currentPrintArea)
         m_currentPrintArea->rotation = static_cast<float>(m_projector->getRotation());
@@ -153,6 +173,8 @@ void MainWindow::on_btnAddRotation_clicked()
 
 void MainWindow::on_btnSubRotation_clicked()
 {
+    if (boardLockedByPrint())
+        return;
     m_projector->subRotation(ROTATION_STEP);
     if (m_currentPrintArea)
         m_currentPrintArea->rotation = static_cast<float>(m_projector->getRotation());
@@ -162,6 +184,8 @@ void MainWindow::on_btnSubRotation_clicked()
 
 void MainWindow::on_btnShowOffsetControlsProjector_clicked()
 {
+    if (boardLockedByPrint())
+        return;
     m_offsetControlsVisible = !m_offsetControlsVisible;
     ui->grpOffsetProjector->setVisible(m_offsetControlsVisible);
     ui->btnShowOffsetControlsProjector->setText(
@@ -174,6 +198,8 @@ void MainWindow::on_btnShowOffsetControlsProjector_clicked()
 // projector, labels, the resin's exposure time for the area, the print model.
 void MainWindow::applyCurrentPrintArea(int index)
 {
+    if (boardLockedByPrint())
+        return; // the layers of a running print keep their scale
     if (PrintArea* area = PrintAreas::byId(index))
         m_currentPrintArea = area;
     if (!m_currentPrintArea)
@@ -188,6 +214,8 @@ void MainWindow::applyCurrentPrintArea(int index)
 
 void MainWindow::on_comboPrintArea_currentIndexChanged(int index)
 {
+    if (boardLockedByPrint())
+        return; // the combo is disabled; a change from elsewhere waits for the print
     applyCurrentPrintArea(index);
 }
 
@@ -196,6 +224,8 @@ void MainWindow::on_comboPrintArea_currentIndexChanged(int index)
 // board's ANS_OK makes the printer ready to print.
 void MainWindow::on_btnAutoScaleCalibration_clicked()
 {
+    if (boardLockedByPrint())
+        return;
     if (!m_printer || !m_printer->isReady()) {
         QMessageBox::warning(this, MSGBOX_HEADER, tr("Printer not connected!"), QMessageBox::Ok);
         return;

@@ -104,6 +104,8 @@ void MainWindow::scanPrinters(bool silent)
 
 void MainWindow::on_btnScanPrinter_clicked()
 {
+    if (boardLockedByPrint())
+        return;
     if (refusePrinterChangeWhilePrinting())
         return;
     ui->lblPrinterStatus->setText(tr("OFFLINE"));
@@ -121,6 +123,8 @@ void MainWindow::on_btnScanPrinter_clicked()
 
 void MainWindow::on_btnConnectPrinter_clicked()
 {
+    if (boardLockedByPrint())
+        return;
     initPrinterConnection(false);
 }
 
@@ -275,6 +279,8 @@ void MainWindow::on_timerWaitPrinter()
 
 void MainWindow::on_btnCalibration_clicked()
 {
+    if (boardLockedByPrint())
+        return;
     if (!Projector::isExtended()) {
         QMessageBox::critical(this, MSGBOX_HEADER, tr("No projector detected!"), QMessageBox::Ok);
         return;
@@ -296,24 +302,32 @@ void MainWindow::on_btnCalibration_clicked()
 
 void MainWindow::on_btnUp_clicked()
 {
+    if (boardLockedByPrint())
+        return;
     if (m_printer)
         m_printer->sendData(CMD_MTR_ALL_UP_M, false, QByteArray(), QString());
 }
 
 void MainWindow::on_btnDown_clicked()
 {
+    if (boardLockedByPrint())
+        return;
     if (m_printer)
         m_printer->sendData(CMD_MTR_ALL_DOWN_M, false, QByteArray(), QString());
 }
 
 void MainWindow::accuratePrinterUp()
 {
+    if (boardLockedByPrint())
+        return;
     if (m_printer)
         m_printer->sendData(CMD_MTR_ALL_UP_S, false, QByteArray(), QString());
 }
 
 void MainWindow::accuratePrinterDown()
 {
+    if (boardLockedByPrint())
+        return;
     if (m_printer)
         m_printer->sendData(CMD_MTR_ALL_DOWN_S, false, QByteArray(), QString());
 }

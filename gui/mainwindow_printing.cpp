@@ -12,6 +12,7 @@
 #include "printer/commands.h"
 #include "printer/printer.h"
 #include "printing/modelinfo.h"
+#include "printing/printcontrols.h"
 #include "printing/printmodel.h"
 #include "printing/printruncontrol.h"
 #include "printing/printthread.h"
@@ -22,7 +23,11 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QShortcut>
 #include <QSound>
+#include <QStatusBar>
 #include <QTimer>
 
 namespace {
@@ -179,22 +184,18 @@ void MainWindow::on_btnStartPrinting_clicked()
     if (!m_printer || !m_printer->isReadyToPrint())
         return;
 
-    ui->grpBoxStartPrinting->setEnabled(false);
-    ui->btnCheck->setEnabled(false);
-    ui->btnHideGrid->setEnabled(false);
-    ui->btnStartPrinting->setEnabled(false);
-    ui->btnCalibration->setEnabled(false);
     ui->grpBoxPrint->setEnabled(true);
     togglePrintingControls(true);
-    ui->btnCheck->setEnabled(false);
     ui->lblRemaining->setText(QStringLiteral("00:00:00"));
     ui->progBarPrint->setMaximum(m_frameCount);
 
     writePrintStartLog();
+    if (!m_logger->isOpen())
+        ui->statusBar->showMessage(tr("printing.log cannot be written (%1): this print has no log.")
+                                       .arg(m_logger->openError()),
+                                   4 * STATUSBAR_MS);
 
     stopConnectionWatch();
-    ui->btnShowGrid->setEnabled(true);
-    ui->btnHideGrid->setEnabled(false);
     m_keepAlive->start();
 
     m_printer->sendData(ui->checkBoxStopServo->isChecked() ? CMD_PRJ_STOP_SERVO
@@ -206,6 +207,7 @@ void MainWindow::on_btnStartPrinting_clicked()
     m_timerCountdown->start();
     m_timerFrequency->start();
     m_printThread->start();
+    applyPrintControls();
 }
 
 // ---- pause, resume, inspection
@@ -234,49 +236,83 @@ void MainWindow::setPausedControls(bool paused)
     ui->btnTestLayers->setEnabled(false);
 }
 
-// pausePrinting and resumePrinting each wait for one board answer (at most the 450 ms time-out),
+// pausePrinting and resumePrinting each wait for one board answer (at most the answer time-out),
 // processing events.
 void MainWindow::on_btnPause_clicked()
 {
-    if (!m_paused) {
+    using RunState = PrintControls::RunState;
+    const RunState state = m_printThread->runState();
+    if (state == RunState::Printing) {
         m_timerCountdown->stop();
         m_timerFrequency->stop();
         m_printThread->pausePrinting();
-        ui->btnPause->setText(tr("Resume"));
-        setPausedControls(true);
         m_paused = true;
+        m_logger->write(QStringLiteral("Print paused at ") + heightWords());
+        applyPrintControls();
+        return;
+    }
+    if (state != RunState::Paused)
+        return;
+    QString why;
+    if (!m_printThread->resumePrinting(&why)) {
+        ui->statusBar->showMessage(why, 2 * STATUSBAR_MS);
+        m_logger->write(QStringLiteral("Resume refused: ") + why);
+        applyPrintControls();
         return;
     }
     m_timerCountdown->start();
     m_timerFrequency->start();
-    m_printThread->resumePrinting();
-    ui->btnPause->setText(tr("Pause"));
-    setPausedControls(false);
     if (PrintModelTable* table = readFramesTimeTable())
         m_printModel->loadFramesTimeMap(table);
     m_paused = false;
+    m_logger->write(QStringLiteral("Print resumed at ") + heightWords());
+    applyPrintControls();
 }
 
-// Lifting out and putting back wait for every 150 µm step's end (the GUI thread is blocked,
-// events processed, for (object height + 2 mm) / 150 µm + 1 steps of the board's movement time
-// plus 150 ms each).
+// Extract and Reposition run in the print loop's thread while it is paused; the window only asks
+// and follows their progress.
 void MainWindow::on_btnCheck_clicked()
 {
-    if (!m_paused)
+    using RunState = PrintControls::RunState;
+    const RunState state = m_printThread->runState();
+    if (state != RunState::Paused && state != RunState::LiftedOut)
         return;
-    if (ui->btnPause->isEnabled()) {
-        ui->btnPause->setEnabled(false);
-        ui->btnCheck->setEnabled(false); // until the carriage is out
-        m_printThread->moveOutFromResin();
-        ui->btnCheck->setEnabled(true);
-        ui->btnCheck->setText(tr("Reposition"));
+    const bool out = state == RunState::Paused;
+    if (!m_printThread->requestLift(out))
         return;
-    }
-    ui->btnCheck->setEnabled(false);
-    m_printThread->moveIntoResin();
-    ui->btnCheck->setEnabled(true);
-    ui->btnPause->setEnabled(true);
-    ui->btnCheck->setText(tr("Extract"));
+    m_liftStep = 0;
+    m_liftSteps = out ? PrintThread::liftOutSteps(m_printModel->getObjHeight()) : m_liftSteps;
+    m_logger->write(
+        (out ? QStringLiteral("Extract started at ") : QStringLiteral("Reposition started at ")) +
+        heightWords());
+    applyPrintControls();
+}
+
+void MainWindow::on_sltLiftProgress(bool, int step, int steps)
+{
+    m_liftStep = step;
+    m_liftSteps = steps;
+    showRunState();
+}
+
+void MainWindow::on_sltLiftEnded(bool out, bool complete)
+{
+    m_logger->write(QStringLiteral("%1 %2 at %3")
+                        .arg(out ? QStringLiteral("Extract") : QStringLiteral("Reposition"),
+                             complete ? QStringLiteral("ended") : QStringLiteral("stopped early"),
+                             heightWords()));
+    applyPrintControls();
+}
+
+// The loop paused itself (a step not reported ended, the board lost): the light is off.
+void MainWindow::on_sltFaultPaused(const QString& why)
+{
+    m_timerCountdown->stop();
+    m_timerFrequency->stop();
+    m_paused = true;
+    m_logger->write(QStringLiteral("Print paused: ") + why);
+    ui->statusBar->showMessage(why, 4 * STATUSBAR_MS);
+    applyPrintControls();
 }
 
 // ---- abort and the end of a print
@@ -287,32 +323,35 @@ void MainWindow::on_btnAbort_clicked()
         return;
     if (SETTINGS_SOUNDS_ON)
         QSound::play(QStringLiteral(":/sounds/wait.wav"));
-    const bool wasPaused = m_paused;
+    const bool wasPaused = m_printThread->runState() != PrintControls::RunState::Printing;
     m_timerCountdown->stop();
     m_timerFrequency->stop();
-    m_printThread->pausePrinting(); // also when already paused
+    if (!m_printThread->isPaused())
+        m_printThread->pausePrinting();
     const QMessageBox::StandardButton answer = QMessageBox::question(
         this, MSGBOX_ALERT, tr("Are you sure?"), QMessageBox::Yes | QMessageBox::No);
     if (answer == QMessageBox::Yes) {
-        // The abort waits for the loop to end, releases the motor (1 s) and waits for the
-        // finish byte's answer (at most 450 ms), processing events.
-        m_printThread->abortPrinting();
+        // The abort waits for the loop to end (a lift sequence stops at its next step),
+        // releases the motor, gives the board its time and waits for the end byte's answer,
+        // processing events all along.
+        if (printRunning())
+            m_printThread->abortPrinting();
         QCoreApplication::processEvents();
         resetPrintingPage();
         startConnectionWatch();
         return;
     }
-    if (!wasPaused) {
-        m_printThread->resumePrinting();
+    if (!wasPaused && m_printThread->resumePrinting()) {
         m_timerCountdown->start();
         m_timerFrequency->start();
     }
+    applyPrintControls();
 }
 
 void MainWindow::on_sltPrintAborted()
 {
     m_keepAlive->stop();
-    m_logger->write(QStringLiteral("Print has been ABORTED!"));
+    m_logger->write(QStringLiteral("Print has been ABORTED! The carriage at ") + heightWords());
     m_logger->stop();
     m_timerCountdown->stop();
     m_timerFrequency->stop();
@@ -323,19 +362,10 @@ void MainWindow::resetPrintingPage()
 {
     ui->progBarFrame->setValue(0);
     ui->progBarPrint->setValue(0);
-    ui->btnShowGrid->setEnabled(true);
-    ui->grpBoxStartPrinting->setEnabled(true);
-    ui->btnCalibration->setEnabled(true);
     togglePrintingControls(false);
-    setSettingsRowsEnabled(true); // a pause left them disabled
-    ui->btnStartPrinting->setEnabled(true);
-    ui->btnAbort->setEnabled(false);
-    ui->btnPause->setEnabled(false);
-    ui->btnCheck->setEnabled(false);
-    ui->btnPause->setText(tr("Pause"));
-    ui->btnCheck->setText(tr("Extract"));
     ui->lblNrFrames->setText(tr("frame %1 of %2").arg(0).arg(0));
     m_paused = false;
+    applyPrintControls();
 }
 
 void MainWindow::on_sltPrintFinished()
@@ -348,16 +378,17 @@ void MainWindow::on_sltPrintFinished()
     resetPrintingPage();
     ui->lblRemaining->setText(QStringLiteral("00:00:00"));
     m_logger->write(PrintRunControl::finishedEntry(m_printClock.elapsed()));
+    m_logger->write(
+        PrintThread::endText(m_printThread->failedExchanges(), m_printThread->failedMovements()) +
+        QStringLiteral(" The carriage at ") + heightWords());
     m_logger->stop();
     if (SETTINGS_SOUNDS_ON)
         QSound::play(QStringLiteral(":/sounds/success.wav"));
     m_keepAlive->stop();
     startConnectionWatch();
-    // Failed exchanges (each in the log) are owned up to: the print went on through them.
-    QString text = tr("Print successfully completed!");
-    const QString failures = PrintThread::failureSentence(m_printThread->failedExchanges());
-    if (!failures.isEmpty())
-        text += QLatin1Char(' ') + failures;
+    // Failed exchanges (each in the log) are owned up to, in the box and the log alike.
+    const QString text =
+        PrintThread::endText(m_printThread->failedExchanges(), m_printThread->failedMovements());
     QMessageBox::information(this, MSGBOX_HEADER, text, QMessageBox::Ok);
 }
 
@@ -365,6 +396,7 @@ void MainWindow::on_sltPrintFinished()
 
 void MainWindow::on_updateView(int currentFrame, int totalFrame, int mSecsRemaining)
 {
+    showRunState();
     ui->lblNrFrames->setText(tr("frame %1 of %2").arg(currentFrame).arg(totalFrame));
     ui->lblRemaining->setText(PrintRunControl::formatTime(mSecsRemaining));
     if (currentFrame == 1)
@@ -386,4 +418,77 @@ void MainWindow::on_sltChangePreviewFrame(int value)
     else if (m_imageType == PNG_FILE)
         m_pngPreviewModel->setFrame(value);
     ui->lblPrintCurrentFrame->setText(QString::number(value));
+}
+
+// ---- what the window offers in each state of the print run
+
+bool MainWindow::boardLockedByPrint() const
+{
+    return !PrintControls::enabledIn(m_printThread->runState()).boardAndProjector;
+}
+
+void MainWindow::setBoardControlsLocked(bool locked)
+{
+    if (locked == !m_lockedControls.isEmpty())
+        return;
+    for (QShortcut* shortcut : m_jogShortcuts)
+        shortcut->setEnabled(!locked);
+    if (!locked) {
+        for (const auto& c : m_lockedControls)
+            c.first->setEnabled(c.second);
+        m_lockedControls.clear();
+        return;
+    }
+    // The calibration page (connection, jogs, calibration, grid, print area, zoom and offsets)
+    // and what loads or slices another job.
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ui->btnScanPrinter, ui->grpBoxUpDown, ui->btnCalibration,
+                                         ui->grpBoxZoom, ui->btnSlice, ui->btnLoadZyl}) {
+        m_lockedControls.append({w, w->isEnabled()});
+        w->setEnabled(false);
+    }
+}
+
+void MainWindow::applyPrintControls()
+{
+    using RunState = PrintControls::RunState;
+    const RunState state = m_printThread->runState();
+    const PrintControls::Enabled e = PrintControls::enabledIn(state);
+    setBoardControlsLocked(!e.boardAndProjector);
+    ui->btnStartPrinting->setEnabled(e.start && !m_layerTestRunning);
+    ui->btnTestLayers->setEnabled(e.start && !m_layerTestRunning);
+    setSettingsRowsEnabled(e.start);
+    ui->grpBoxStartPrinting->setEnabled(e.start || e.table);
+    ui->btnPause->setEnabled(e.pauseResume);
+    ui->btnPause->setText(state == RunState::Printing || state == RunState::Idle ? tr("Pause")
+                                                                                 : tr("Resume"));
+    ui->btnCheck->setEnabled(e.extractReposition);
+    const bool out = state == RunState::LiftedOut || state == RunState::Lowering;
+    ui->btnCheck->setText(out ? tr("Reposition") : tr("Extract"));
+    ui->btnAbort->setEnabled(e.abort);
+    showRunState();
+}
+
+QString MainWindow::heightWords() const
+{
+    return PrintControls::heightText(m_printer && m_printer->isHeightKnown(),
+                                     m_printer ? m_printer->height() : 0);
+}
+
+void MainWindow::showRunState()
+{
+    if (!m_lblCarriage) {
+        m_lblCarriage = new QLabel(ui->grpBoxUpDown);
+        m_lblCarriage->setObjectName(QStringLiteral("lblCarriage"));
+        ui->grpBoxUpDown->layout()->addWidget(m_lblCarriage);
+        m_lblPrintState = new QLabel(ui->grpBoxPrint);
+        m_lblPrintState->setObjectName(QStringLiteral("lblPrintState"));
+        ui->grpBoxPrint->layout()->addWidget(m_lblPrintState);
+    }
+    const QString text =
+        PrintControls::stateText(m_printThread->runState(), m_printModel->getCurrentFrame(),
+                                 m_printModel->getTotalFrames(), m_liftStep, m_liftSteps) +
+        QStringLiteral(", ") + heightWords();
+    m_lblCarriage->setText(text);
+    m_lblPrintState->setText(text);
 }

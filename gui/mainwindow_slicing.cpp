@@ -56,6 +56,8 @@ void MainWindow::resetLayerPackageState()
 
 void MainWindow::on_btnSlice_clicked()
 {
+    if (boardLockedByPrint())
+        return;
     const qint64 bytes = FreeSpace::bytesAvailable(SLICER_WORKING_DIR);
     if (m_slicer && m_slicer->isSlicing())
         return;
@@ -272,6 +274,8 @@ void MainWindow::unloadPackage()
 
 void MainWindow::on_btnLoadZyl_clicked()
 {
+    if (boardLockedByPrint())
+        return;
     ui->leLoadZyl->clear();
     const QString file = QFileDialog::getOpenFileName(this, tr("Loading .zyl file"),
                                                       SLICER_WORKING_DIR, tr("Zyl files (*.zyl)"));

@@ -3,6 +3,7 @@
 #include "app/constants.h"
 #include "printer/commands.h"
 #include "printer/printerports.h"
+#include "printer/printtimings.h"
 #include "printer/serialportmasterthread.h"
 
 #include <QCoreApplication>
@@ -54,7 +55,8 @@ void Printer::sendWithoutWaiting(const QByteArray& cmd)
     if (cmd.isEmpty())
         return;
     beginExchange();
-    serialThread->transaction(portName, defaultTimeout, cmd, QString(), true);
+    serialThread->transaction(portName, PrintTimings::current().answerTimeoutMs, cmd, QString(),
+                              true);
 }
 
 // "0x4d" for one byte; "(nothing)" for an empty answer.
@@ -74,13 +76,19 @@ static QString notReadyText(int status)
 bool Printer::sendData(const QByteArray& cmd, bool waitAnswer, const QByteArray& expected,
                        const QString& mode, bool customTimeout, int timeout, QString* failure)
 {
-    const int waitTimeout = customTimeout ? timeout : defaultTimeout;
+    const int waitTimeout = customTimeout ? timeout : PrintTimings::current().answerTimeoutMs;
     if (!waitAnswer) {
+        if (heightChange(cmd) != 0)
+            addHeight(cmd); // a jog: never answered
         beginExchange();
         serialThread->transaction(portName, waitTimeout, cmd, mode, !customTimeout);
         return true;
     }
-    const Awaited outcome = waitForOutcome(beginAwaitedExchange(cmd, waitTimeout, mode));
+    // A movement ends only on its own end of step: anything else that arrives meanwhile (a late
+    // answer to an earlier command, noise) is set aside by the serial thread.
+    const QByteArray awaitedOnly = expected == ANS_RECV_EOS ? expected : QByteArray();
+    const Awaited outcome =
+        waitForOutcome(beginAwaitedExchange(cmd, waitTimeout, mode, awaitedOnly));
     const QByteArray& answer = outcome.answer;
     QMutexLocker lock(&exchangeMutex);
     responded = timedOut = errorOccurred = false;
@@ -92,17 +100,22 @@ bool Printer::sendData(const QByteArray& cmd, bool waitAnswer, const QByteArray&
         return false;
     }
     lastResponse.clear();
+    lock.unlock();
+    if (expected == ANS_RECV_EOS)
+        addHeight(cmd); // a movement step the board reported ended
     return true;
 }
 
-quint64 Printer::beginAwaitedExchange(const QByteArray& cmd, int waitTimeout, const QString& mode)
+quint64 Printer::beginAwaitedExchange(const QByteArray& cmd, int waitTimeout, const QString& mode,
+                                      const QByteArray& awaitedOnly)
 {
     QMutexLocker lock(&exchangeMutex);
     responded = timedOut = errorOccurred = false;
     lastResponse.clear();
     // Handed over under the lock, so the outcome slots (GUI thread) cannot look at the outcome
     // before its number is recorded, however fast the exchange is.
-    const quint64 number = serialThread->transaction(portName, waitTimeout, cmd, mode);
+    const quint64 number =
+        serialThread->transaction(portName, waitTimeout, cmd, mode, false, awaitedOnly);
     awaited.insert(number, Awaited());
     return number;
 }
@@ -166,6 +179,9 @@ void Printer::serialPortResponse(QByteArray s)
         if (lastResponse == ANS_ALL_END_STOP && next == CONNECTED) {
             next = READY_TO_CALIBRATE;
             lastResponse.clear();
+            m_height = 0;
+            m_heightKnown = true;
+            QMetaObject::invokeMethod(this, &Printer::heightChanged, Qt::QueuedConnection);
         } else if (lastResponse == ANS_OK && next == READY_TO_CALIBRATE) {
             next = READY_TO_PRINT;
             lastResponse.clear();
@@ -302,6 +318,33 @@ void Printer::goUpUntilEnd()
     sendData(CMD_ALL_END_STOP, false, QByteArray(), QString(), true, END_STOP_TIMEOUT_MS);
 }
 
+int Printer::heightChange(const QByteArray& cmd)
+{
+    struct Row
+    {
+        const QByteArray* command;
+        int tenths;
+    };
+    static const Row rows[] = {{&CMD_MTR_150U, 1500},         {&CMD_MTR_150S, -1500},
+                               {&CMD_MTR_150D, -1500},        {&CMD_MTR_075U, 750},
+                               {&CMD_MTR_075S, -750},         {&CMD_MTR_075D, -750},
+                               {&CMD_MTR_037U, 375},          {&CMD_MTR_037S, -375},
+                               {&CMD_MTR_037D, -375},         {&CMD_MTR_ALL_UP_S, 1000},
+                               {&CMD_MTR_ALL_UP_M, 10000},    {&CMD_MTR_ALL_UP_L, 100000},
+                               {&CMD_MTR_ALL_DOWN_S, -1000},  {&CMD_MTR_ALL_DOWN_M, -10000},
+                               {&CMD_MTR_ALL_DOWN_L, -100000}};
+    for (const Row& r : rows)
+        if (*r.command == cmd)
+            return r.tenths;
+    return 0;
+}
+
+void Printer::addHeight(const QByteArray& cmd)
+{
+    m_height += heightChange(cmd);
+    emit heightChanged();
+}
+
 QByteArray Printer::movementCommand(int direction, int step, bool upDown)
 {
     struct Row
@@ -333,18 +376,21 @@ bool Printer::emergeFromResin(QString* failure)
     }
     m_isMoving = true;
     const bool ended = sendData(movementCommand(1, 1500, false), true, ANS_RECV_EOS, QString(),
-                                true, MOVEMENT_TIMEOUT_MS, failure);
+                                true, PrintTimings::current().movementTimeoutMs, failure);
     m_isMoving = false;
     return ended;
 }
 
-bool Printer::subMergeIntoResin()
+bool Printer::subMergeIntoResin(QString* failure)
 {
-    if (!isReady())
+    if (!isReady()) {
+        if (failure)
+            *failure = notReadyText(getStatus());
         return false;
+    }
     m_isMoving = true;
     const bool ended = sendData(movementCommand(-1, 1500, true), true, ANS_RECV_EOS, QString(),
-                                true, MOVEMENT_TIMEOUT_MS);
+                                true, PrintTimings::current().movementTimeoutMs, failure);
     m_isMoving = false;
     return ended;
 }
@@ -353,8 +399,9 @@ bool Printer::movePrinting(int direction, int step, bool upDown, QString* failur
 {
     m_isMoving = true;
     // An unknown step gives an empty command, which ends in a time-out.
-    const bool ended = sendData(movementCommand(direction, step, upDown), true, ANS_RECV_EOS,
-                                QString(), true, MOVEMENT_TIMEOUT_MS, failure);
+    const bool ended =
+        sendData(movementCommand(direction, step, upDown), true, ANS_RECV_EOS, QString(), true,
+                 PrintTimings::current().movementTimeoutMs, failure);
     // The step's exchange is over (its end reported, or its time-out passed): no movement is
     // pending any more, so the connection watch may test the board again after a print.
     m_isMoving = false;
@@ -389,7 +436,6 @@ bool Printer::abortPrint()
     if (!isReady())
         return false;
     sendWithoutWaiting(CMD_MTR_RLSE);
-    QThread::msleep(1000);
     return true;
 }
 

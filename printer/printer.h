@@ -7,6 +7,8 @@
 // sendData, printingMovement, changeProgBarLed and emergeFromResin; the flags of the current
 // exchange are therefore kept under a mutex, and the other shared values are atomic.
 
+#include "printer/printtimings.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QMutex>
@@ -36,8 +38,10 @@ class Printer : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int DEFAULT_TIMEOUT_MS = 450;
-    static constexpr int MOVEMENT_TIMEOUT_MS = 5000; // a printing movement until ANS_RECV_EOS
+    // The defaults of PrintTimings, which the exchanges use.
+    static constexpr int DEFAULT_TIMEOUT_MS = PrintTimings{}.answerTimeoutMs;
+    // A printing movement until ANS_RECV_EOS.
+    static constexpr int MOVEMENT_TIMEOUT_MS = PrintTimings{}.movementTimeoutMs;
     static constexpr int END_STOP_TIMEOUT_MS = 50000;
     static constexpr int POLL_MS = 150; // sendData's wait between looks at the outcome
 
@@ -73,13 +77,24 @@ public:
     bool closeConnection();
     void goUpUntilEnd();
     // One 150 µm step up (down, with the up/down movement); waits for the board's end of step,
-    // up to MOVEMENT_TIMEOUT_MS. False when not ready or when the step was not reported ended.
+    // up to the movement time-out. False when not ready or when the step was not reported ended.
     bool emergeFromResin(QString* failure = nullptr);
-    bool subMergeIntoResin();
+    bool subMergeIntoResin(QString* failure = nullptr);
     bool movePrinting(int direction, int step, bool upDown, QString* failure = nullptr);
     // Not sent (false, failure "not sent: the printer is OFFLINE") while the printer is not ready.
     bool printingMovement(int step, bool upDown, QString* failure = nullptr);
+    // Sends the motor release without waiting; false (nothing sent) when not ready. The caller
+    // gives the board PrintTimings::releaseWaitMs before the next command.
     bool abortPrint();
+
+    // The carriage height in tenths of a micrometre (up positive), counted from the end stops:
+    // 0 when the board reports them reached, then every movement step the board acknowledged
+    // and every jog sent (jogs are never answered; counted at their nominal 100 µm, 1 mm, 10 mm).
+    // Not known before the first end stops of this printer object.
+    bool isHeightKnown() const { return m_heightKnown.load(); }
+    int height() const { return m_height.load(); }
+    // The height change of a movement or jog command (tenths of a micrometre); 0 for any other.
+    static int heightChange(const QByteArray& cmd);
 
     // The movement command for a direction (> 0 up) and a step in tenths of a micrometre (1500,
     // 750, 375) with or without the up/down movement; empty when there is none.
@@ -96,6 +111,7 @@ public:
 signals:
     void calibrated();
     void statusChanged();
+    void heightChanged(); // any thread (queued to receivers elsewhere)
 
 public slots:
     void serialPortExchangeEnded(quint64 number); // announces the next outcome's exchange
@@ -118,7 +134,8 @@ private:
 
     void beginExchange(); // clears the flags and lastResponse
     void sendWithoutWaiting(const QByteArray& cmd);
-    quint64 beginAwaitedExchange(const QByteArray& cmd, int waitTimeout, const QString& mode);
+    quint64 beginAwaitedExchange(const QByteArray& cmd, int waitTimeout, const QString& mode,
+                                 const QByteArray& awaitedOnly);
     Awaited waitForOutcome(quint64 number); // the awaited exchange's outcome
     void recordOutcome(); // under exchangeMutex: the outcome of exchange endingExchange
     bool handshake();
@@ -139,7 +156,9 @@ private:
     quint64 endingExchange = 0;      // the number announced by the latest exchangeEnded
     QHash<quint64, Awaited> awaited; // the exchanges waiting sendData calls wait for, by number
 
-    int defaultTimeout = DEFAULT_TIMEOUT_MS;
+    void addHeight(const QByteArray& cmd);
+    std::atomic<bool> m_heightKnown{false};
+    std::atomic<int> m_height{0};
     std::atomic<bool> connected{false};
     std::atomic<int> status{ONLINE};
 };

@@ -22,6 +22,16 @@ constexpr int QUEUE_LOOK_MS = 5;
 // How many bytes of a set-aside run the log shows.
 constexpr int LOGGED_BYTES = 32;
 
+void logSetAside(const QByteArray& bytes, const char* why)
+{
+    qDebug().noquote() << QStringLiteral("Serial: %1 byte(s) %2 set aside: %3%4")
+                              .arg(bytes.size())
+                              .arg(QLatin1String(why))
+                              .arg(QString::fromLatin1(bytes.left(LOGGED_BYTES).toHex(' ')))
+                              .arg(bytes.size() > LOGGED_BYTES ? QStringLiteral(" ...")
+                                                               : QString());
+}
+
 } // namespace
 
 SerialPortMasterThread::SerialPortMasterThread(QObject* parent) : QThread(parent) {}
@@ -38,11 +48,12 @@ SerialPortMasterThread::~SerialPortMasterThread()
 
 quint64 SerialPortMasterThread::transaction(const QString& portName, int waitTimeout,
                                             const QByteArray& request, const QString& mode,
-                                            bool yieldToNext)
+                                            bool yieldToNext, const QByteArray& awaitedAnswer)
 {
     QMutexLocker lock(&mutex);
     const quint64 number = ++lastNumber;
-    queue.enqueue(Request{portName, waitTimeout, request, mode, number, yieldToNext});
+    queue.enqueue(
+        Request{portName, waitTimeout, request, mode, number, yieldToNext, awaitedAnswer});
     if (workerActive) {
         requestCondition.wakeAll();
         return number;
@@ -156,20 +167,36 @@ void SerialPortMasterThread::setAside(QSerialPort& serial)
     QByteArray stale = serial.readAll();
     for (int i = 0; i < 4 && serial.waitForReadyRead(0); ++i)
         stale += serial.readAll();
-    if (stale.isEmpty())
-        return;
-    qDebug().noquote() << QStringLiteral("Serial: %1 byte(s) outside any exchange set aside: %2%3")
-                              .arg(stale.size())
-                              .arg(QString::fromLatin1(stale.left(LOGGED_BYTES).toHex(' ')))
-                              .arg(stale.size() > LOGGED_BYTES ? QStringLiteral(" ...")
-                                                               : QString());
+    if (!stale.isEmpty())
+        logSetAside(stale, "outside any exchange");
 }
 
-bool SerialPortMasterThread::waitForFirstByte(QSerialPort& serial, const Request& r)
+bool SerialPortMasterThread::awaitAnswer(QSerialPort& serial, const Request& r, QByteArray* answer)
 {
     QElapsedTimer clock;
     clock.start();
-    qint64 deadline = r.waitTimeout;
+    while (waitForFirstByte(serial, r, r.waitTimeout, clock)) {
+        const qint64 left = r.waitTimeout - clock.elapsed();
+        QByteArray data = collect(serial, int(std::max<qint64>(SLICE_MS, left)));
+        const int at = data.indexOf(r.awaited);
+        if (at >= 0) {
+            data.remove(at, r.awaited.size());
+            if (!data.isEmpty())
+                logSetAside(data, "beside the awaited answer");
+            *answer = r.awaited;
+            return true;
+        }
+        logSetAside(data, "while another answer was awaited");
+        if (portLost(serial))
+            break;
+    }
+    return false;
+}
+
+bool SerialPortMasterThread::waitForFirstByte(QSerialPort& serial, const Request& r,
+                                              qint64 deadlineMs, const QElapsedTimer& clock)
+{
+    qint64 deadline = deadlineMs;
     bool yielding = false;
     for (;;) {
         if (serial.bytesAvailable() > 0)
@@ -214,10 +241,15 @@ void SerialPortMasterThread::exchange(QSerialPort& serial, const Request& r,
         setAside(serial);
         serial.clearError(); // a quiet look leaves TimeoutError behind
         serial.write(r.request);
-        answered = serial.waitForBytesWritten(r.waitTimeout) && waitForFirstByte(serial, r);
+        QElapsedTimer clock;
+        clock.start();
+        if (!serial.waitForBytesWritten(r.waitTimeout))
+            answered = false;
+        else if (!r.awaited.isEmpty())
+            answered = awaitAnswer(serial, r, &data);
+        else if ((answered = waitForFirstByte(serial, r, r.waitTimeout, clock)))
+            data = collect(serial, r.waitTimeout);
     }
-    if (answered)
-        data = collect(serial, r.waitTimeout);
     if (portLost(serial)) {
         // Reopen on the next exchange; if the device is gone that open fails with error().
         serial.close();

@@ -31,6 +31,7 @@
 #include <QThread>
 #include <QWaitCondition>
 
+class QElapsedTimer;
 class QSerialPort;
 
 class SerialPortMasterThread : public QThread
@@ -49,8 +50,12 @@ public:
     // Any thread. Queues the request and starts or wakes the worker; never blocks on serial I/O.
     // mode "open" reopens the port first; any other mode leaves it as it is. Returns the
     // request's exchange number (1 for the first request, then one more each time).
+    // With awaitedAnswer given, the exchange ends only on that answer (or its time-out): any
+    // other bytes that arrive meanwhile (a late answer to an earlier command, noise) are set
+    // aside and logged, so they never end it.
     quint64 transaction(const QString& portName, int waitTimeout, const QByteArray& request,
-                        const QString& mode, bool yieldToNext = false);
+                        const QString& mode, bool yieldToNext = false,
+                        const QByteArray& awaitedAnswer = QByteArray());
 
 signals:
     void exchangeEnded(quint64 number); // right before the outcome signal of exchange `number`
@@ -73,12 +78,16 @@ private:
         QString mode;
         quint64 number = 0;
         bool yieldToNext = false;
+        QByteArray awaited; // empty: the first answer ends the exchange
     };
     bool takeRequest(Request* out); // waits for a request; false on quit
     void serve();                   // exchanges until quit or an open failure
     bool openStep(QSerialPort& serial, const Request& r, QString* currentPortName);
     void exchange(QSerialPort& serial, const Request& r, QString* currentPortName);
-    bool waitForFirstByte(QSerialPort& serial, const Request& r);
+    bool waitForFirstByte(QSerialPort& serial, const Request& r, qint64 deadlineMs,
+                          const QElapsedTimer& clock);
+    // Answers until the awaited one (false: the time-out passed without it).
+    bool awaitAnswer(QSerialPort& serial, const Request& r, QByteArray* answer);
     QByteArray collect(QSerialPort& serial, int bound);
     void setAside(QSerialPort& serial); // bytes that arrived outside an exchange
     bool settle();                      // sleeps SETTLE_MS; false when quit was set meanwhile

@@ -1,6 +1,7 @@
 list(APPEND STRATIVA_ENGINE_SOURCES
     printer/commands.h printer/commands.cpp
     printer/serialportmasterthread.h printer/serialportmasterthread.cpp
+    printer/printtimings.h printer/printtimings.cpp
     printer/printer.h printer/printer.cpp
     printer/printerports.h printer/printerports.cpp
     printer/connectioncontrol.h printer/connectioncontrol.cpp

@@ -19,13 +19,38 @@ QDeadlineTimer deadlineAt(std::chrono::steady_clock::time_point until)
     return QDeadlineTimer(until, Qt::PreciseTimer);
 }
 
-int liftOutSteps(int objHeightUm)
+// The failure text of Printer for a port that is gone.
+bool isLostPort(const QString& failure)
 {
-    return (objHeightUm + 2000) / 150 + 1;
+    return failure.startsWith(QLatin1String("the port was lost")) ||
+           failure.startsWith(QLatin1String("port error")) ||
+           failure.startsWith(QLatin1String("not sent"));
 }
 } // namespace
 
 PrintThread::PrintThread(QObject* parent) : QThread(parent) {}
+
+int PrintThread::liftOutSteps(int objHeightUm)
+{
+    return (objHeightUm + 2000) / 150 + 1;
+}
+
+void PrintThread::addPrinter(Printer* p)
+{
+    if (printer)
+        disconnect(printer, nullptr, this, nullptr);
+    printer = p;
+    if (printer)
+        connect(printer, &Printer::statusChanged, this, &PrintThread::onPrinterStatusChanged);
+}
+
+void PrintThread::onPrinterStatusChanged()
+{
+    if (running && printer && !printer->isReady())
+        pauseForFault(tr("The printer was lost (%1): the print is paused with the light off. "
+                         "Connect the board again and resume, or abort.")
+                          .arg(printerStatusName(printer->getStatus())));
+}
 
 PrintThread::~PrintThread()
 {
@@ -39,6 +64,10 @@ void PrintThread::initThread()
     abortRequested = false;
     exposing = false;
     paused = false;
+    m_liftState = LiftState::InResin;
+    m_faultPaused = false;
+    m_liftRequest = 0;
+    m_liftedSteps = 0;
     projector->loadImage(printModel->getCurrentFrameImage(), printModel->getImageType());
     projector->showImage();
     mSecsRemaining = printModel->calcPrintTime();
@@ -58,6 +87,8 @@ void PrintThread::run()
         running = true;
     }
     m_failedExchanges = 0;
+    m_failedMovements = 0;
+    m_failuresInRow = 0;
     if (!prepare())
         return;
     const int totalFrames = printModel->getTotalFrames();
@@ -77,11 +108,18 @@ bool PrintThread::prepare()
     // Each lift waits for its own end of step, as long as a movement may take: a slow board's
     // answer then ends its own lift, never the next exchange.
     for (int i = 0; i < START_LIFTS && running; ++i) {
-        const bool ok = printer->sendData(CMD_MTR_150U, true, ANS_RECV_EOS, QString(), true,
-                                          Printer::MOVEMENT_TIMEOUT_MS, &failure);
+        const bool ok = printer->isReady() &&
+                        printer->sendData(CMD_MTR_150U, true, ANS_RECV_EOS, QString(), true,
+                                          PrintTimings::current().movementTimeoutMs, &failure);
+        if (!printer->isReady() && failure.isEmpty())
+            failure = QStringLiteral("not sent: the printer is ") +
+                      printerStatusName(printer->getStatus());
         if (running)
-            noteExchange(ok, tr("lift"), CMD_MTR_150U, failure);
-        sleepFor(LIFT_SLEEP_MS);
+            noteExchange(ok, tr("lift"), CMD_MTR_150U, failure, true);
+        sleepFor(PrintTimings::current().liftGapMs);
+        // A user's pause takes effect before the first frame; a fault's before the next lift.
+        if (m_faultPaused && !waitWhilePaused())
+            return false;
     }
     return running;
 }
@@ -112,6 +150,8 @@ bool PrintThread::exposeFrame(Clock::time_point shownAt)
     // a pause), so the time spent on the LED command does not add up over the frame.
     Clock::time_point quarterStart = shownAt;
     for (int k = 1; k <= 4; ++k) {
+        if (!printer->isReady())
+            onPrinterStatusChanged(); // a lost board: paused, dark
         if (paused) {
             if (!waitWhilePaused())
                 return false;
@@ -165,7 +205,7 @@ void PrintThread::moveLayer()
         noteExchange(
             ok, tr("layer step"),
             Printer::movementCommand(-1, printModel->getStep(), printModel->isUpAndDownEnabled()),
-            failure);
+            failure, true);
     if (measure)
         printModel->setEngineTime(static_cast<int>(clock.elapsed()));
 }
@@ -178,8 +218,11 @@ void PrintThread::liftOut()
     for (int i = 0; i < steps && running; ++i) {
         const bool ok = printer->emergeFromResin(&failure);
         if (running)
-            noteExchange(ok, tr("lift out"), Printer::movementCommand(1, 1500, false), failure);
-        sleepFor(LIFT_SLEEP_MS);
+            noteExchange(ok, tr("lift out"), Printer::movementCommand(1, 1500, false), failure,
+                         true);
+        sleepFor(PrintTimings::current().liftGapMs);
+        if (m_faultPaused && !waitWhilePaused())
+            return;
     }
 }
 
@@ -214,10 +257,44 @@ bool PrintThread::sleepFor(int ms)
 bool PrintThread::waitWhilePaused()
 {
     // Resume and abort wake the wait at once; the time-out only bounds each round.
+    // Extract and Reposition run here, while paused, so they never hold the GUI thread.
     QMutexLocker lock(&sleepLock);
-    while (paused && running)
-        wakeUp.wait(&sleepLock, PAUSE_CHECK_MS);
+    while (paused && running) {
+        if (m_liftRequest != 0) {
+            const bool out = m_liftRequest > 0;
+            m_liftRequest = 0;
+            lock.unlock();
+            liftSequence(out);
+            lock.relock();
+            continue;
+        }
+        wakeUp.wait(&sleepLock, PrintTimings::current().pauseCheckMs);
+    }
     return running;
+}
+
+void PrintThread::liftSequence(bool out)
+{
+    const int steps = out ? liftOutSteps(printModel->getObjHeight()) : m_liftedSteps;
+    const QByteArray command = Printer::movementCommand(out ? 1 : -1, 1500, !out);
+    int done = 0;
+    for (int i = 0; i < steps && running; ++i) {
+        QString failure;
+        const bool ok =
+            out ? printer->emergeFromResin(&failure) : printer->subMergeIntoResin(&failure);
+        if (running)
+            noteExchange(ok, out ? tr("extract") : tr("reposition"), command, failure, true);
+        if (!ok)
+            break; // where the carriage is is not known beyond the acknowledged steps
+        ++done;
+        m_liftedSteps += out ? 1 : -1;
+        emit sgnLiftProgress(out, done, steps);
+        sleepFor(PrintTimings::current().liftGapMs);
+    }
+    const bool complete = done == steps;
+    // Out, even when only partly: Reposition lowers exactly the acknowledged steps.
+    m_liftState = m_liftedSteps > 0 ? LiftState::LiftedOut : LiftState::InResin;
+    emit sgnLiftEnded(out, complete);
 }
 
 // ---- Worker or GUI thread -----------------------------------------------------------------
@@ -229,13 +306,64 @@ bool PrintThread::sendAwaited(const QByteArray& command, const QByteArray& expec
 }
 
 void PrintThread::noteExchange(bool ok, const QString& step, const QByteArray& command,
-                               const QString& failure)
+                               const QString& failure, bool movement)
 {
-    if (ok)
+    if (ok) {
+        m_failuresInRow = 0;
         return;
+    }
     ++m_failedExchanges;
+    if (movement)
+        ++m_failedMovements;
+    const int inRow = ++m_failuresInRow;
     const int frame = printModel->getCurrentFrame();
-    emit sgnExchangeFailed(frame, failureLogEntry(frame, step, command, failure));
+    const QString entry = failureLogEntry(frame, step, command, failure);
+    emit sgnExchangeFailed(frame, entry);
+    // The light never goes on while the carriage may still move: a step that was not reported
+    // ended (a time-out, a lost port) pauses the print; so does a board that stopped answering.
+    if (isLostPort(failure) || !printer->isReady())
+        pauseForFault(tr("The printer was lost (%1): the print is paused with the light off. "
+                         "Connect the board again and resume, or abort.")
+                          .arg(entry));
+    else if (movement)
+        pauseForFault(tr("A carriage step was not reported ended (%1): the print is paused with "
+                         "the light off. Resume once the carriage has stopped, or abort.")
+                          .arg(entry));
+    else if (inRow >= LOST_AFTER_FAILURES)
+        pauseForFault(tr("The printer stopped answering (%1 exchanges in a row failed, the last: "
+                         "%2): the print is paused with the light off. Resume once it answers "
+                         "again, or abort.")
+                          .arg(inRow)
+                          .arg(entry));
+}
+
+void PrintThread::pauseForFault(const QString& why)
+{
+    {
+        QMutexLocker lock(&sleepLock);
+        if (!running)
+            return;
+        paused = true;
+        m_faultPaused = true;
+    }
+    if (QThread::currentThread() == thread())
+        projector->blackImage();
+    else
+        hideFrame();
+    emit sgnFaultPaused(why);
+}
+
+QString PrintThread::endText(int failedExchanges, int failedMovements)
+{
+    if (failedMovements > 0)
+        return tr("Print ended, but not every layer is known to have been exposed at its "
+                  "height: %1 carriage step(s) were not reported ended.")
+                   .arg(failedMovements) +
+               QLatin1Char(' ') + failureSentence(failedExchanges);
+    QString text = tr("Print successfully completed!");
+    if (failedExchanges > 0)
+        text += QLatin1Char(' ') + failureSentence(failedExchanges);
+    return text;
 }
 
 QString PrintThread::failureLogEntry(int frame, const QString& step, const QByteArray& command,
@@ -303,8 +431,22 @@ void PrintThread::pausePrinting()
     sendAwaited(CMD_PRINT_START, ANS_OK);
 }
 
-void PrintThread::resumePrinting()
+bool PrintThread::resumePrinting(QString* why)
 {
+    if (m_liftState != LiftState::InResin) {
+        if (why)
+            *why = tr("The object is out of the resin: Reposition it first.");
+        return false;
+    }
+    // A board lost and plugged in again: the same port, the handshake again. The carriage has
+    // kept its place as far as this program knows (no homing).
+    if (printer && !printer->isReady() && !printer->openConnection()) {
+        if (why)
+            *why = tr("The printer cannot be reached on %1: the print stays paused.")
+                       .arg(printer->getPortName());
+        return false;
+    }
+    m_failuresInRow = 0;
     // Only a frame whose exposure was interrupted is shown again, and the light goes on before
     // the worker is released, so the rest of the exposure is timed from the image being shown.
     // Between the end of an exposure and the next frame (the waits and the movement) the
@@ -314,9 +456,45 @@ void PrintThread::resumePrinting()
     {
         QMutexLocker lock(&sleepLock);
         paused = false;
+        m_faultPaused = false;
         wakeUp.wakeAll();
     }
     sendAwaited(CMD_PRINT_RESUME, ANS_OK);
+    return true;
+}
+
+PrintControls::RunState PrintThread::runState() const
+{
+    using RunState = PrintControls::RunState;
+    if (aborting)
+        return RunState::Aborting;
+    if (!running && !isRunning())
+        return RunState::Idle;
+    if (!paused)
+        return RunState::Printing;
+    switch (m_liftState.load()) {
+    case LiftState::LiftingOut:
+        return RunState::LiftingOut;
+    case LiftState::LiftedOut:
+        return RunState::LiftedOut;
+    case LiftState::Lowering:
+        return RunState::Lowering;
+    case LiftState::InResin:
+        break;
+    }
+    return RunState::Paused;
+}
+
+bool PrintThread::requestLift(bool out)
+{
+    QMutexLocker lock(&sleepLock);
+    const LiftState needed = out ? LiftState::InResin : LiftState::LiftedOut;
+    if (!running || !paused || m_liftRequest != 0 || m_liftState != needed)
+        return false;
+    m_liftRequest = out ? 1 : -1;
+    m_liftState = out ? LiftState::LiftingOut : LiftState::Lowering;
+    wakeUp.wakeAll();
+    return true;
 }
 
 void PrintThread::abortPrinting()
@@ -335,8 +513,15 @@ void PrintThread::abortPrinting()
     // The worker's exchange in flight completes before the abort's own exchanges begin.
     waitForWorker();
     printModel->reset();
-    printer->abortPrint();
+    if (printer->abortPrint()) {
+        // The board's time after the release, with the window painting meanwhile.
+        const QDeadlineTimer settle(PrintTimings::current().releaseWaitMs, Qt::PreciseTimer);
+        while (!settle.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents,
+                                            int(std::max<qint64>(1, settle.remainingTime())));
+    }
     sendAwaited(CMD_PRINT_FINISHED, ANS_OK);
+    m_liftState = LiftState::InResin;
     emit sgnHideFrame();
     emit sgnPrintAborted();
     aborting = false;
@@ -348,33 +533,6 @@ void PrintThread::waitForWorker()
     // keep processing events until it has returned.
     while (!wait(5))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-void PrintThread::moveOutFromResin()
-{
-    moveResin(true);
-}
-
-void PrintThread::moveIntoResin()
-{
-    moveResin(false);
-}
-
-void PrintThread::moveResin(bool out)
-{
-    // Each step waits for the board's end of step (processing events meanwhile, so the window
-    // keeps painting), so the call returns once the carriage is out (back in).
-    const int steps = liftOutSteps(printModel->getObjHeight());
-    for (int i = 0; i < steps; ++i) {
-        if (out)
-            printer->emergeFromResin();
-        else
-            printer->subMergeIntoResin();
-        const QDeadlineTimer pause(LIFT_SLEEP_MS, Qt::PreciseTimer);
-        while (!pause.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents,
-                                            int(std::max<qint64>(1, pause.remainingTime())));
-    }
 }
 
 #include "moc_printthread.cpp"

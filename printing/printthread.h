@@ -13,6 +13,9 @@
 // sleeps of the worker wait on a condition with a time-out, so an abort ends them within
 // milliseconds.
 
+#include "printer/printtimings.h"
+#include "printing/printcontrols.h"
+
 #include <QMutex>
 #include <QThread>
 #include <QWaitCondition>
@@ -28,9 +31,23 @@ class PrintThread : public QThread
 {
     Q_OBJECT
 public:
-    static constexpr int START_LIFTS = 13;    // 13 x 150 µm before the first layer
-    static constexpr int LIFT_SLEEP_MS = 150; // between two 150 µm steps
-    static constexpr int PAUSE_CHECK_MS = 1000;
+    static constexpr int START_LIFTS = 13; // 13 x 150 µm before the first layer
+    // The defaults of PrintTimings::liftGapMs and pauseCheckMs, which the loop uses.
+    static constexpr int LIFT_SLEEP_MS = PrintTimings{}.liftGapMs; // between two 150 µm steps
+    static constexpr int PAUSE_CHECK_MS = PrintTimings{}.pauseCheckMs;
+
+    // Failed exchanges in a row after which the board counts as lost.
+    static constexpr int LOST_AFTER_FAILURES = 3;
+
+    // Where the object is while paused: in the resin, on its way out (Extract), lifted out, or
+    // on its way back (Reposition).
+    enum class LiftState
+    {
+        InResin,
+        LiftingOut,
+        LiftedOut,
+        Lowering
+    };
 
     explicit PrintThread(QObject* parent = nullptr);
     // Ends a print still running (without the abort's board sequence) and waits for the worker.
@@ -38,7 +55,9 @@ public:
 
     // Not owned; set while no print runs.
     void addProjector(Projector* projector) { this->projector = projector; }
-    void addPrinter(Printer* printer) { this->printer = printer; }
+    // Also watches the printer's state: a printer that stops being ready while a print runs
+    // pauses it at once, with the light off.
+    void addPrinter(Printer* printer);
     void addPrintModel(PrintModel* printModel) { this->printModel = printModel; }
 
     // GUI thread, just before start(): loads the model's current image on the projector, dark.
@@ -47,13 +66,22 @@ public:
     // GUI thread, while printing. A resume during a quarter shows the current frame at once;
     // one during the waits or the movement after an exposure leaves the projector dark.
     void pausePrinting();
-    void resumePrinting();
+    // False (the print stays paused, why in *why) while the object is lifted out, or when the
+    // printer is not ready and cannot be connected again on its port.
+    bool resumePrinting(QString* why = nullptr);
+    // Ends the print: the loop stops at its next step (a lift sequence too), the motor release,
+    // PrintTimings::releaseWaitMs with events processed, the end byte. Returns when done.
     void abortPrinting();
-    // GUI thread, while paused: lifts the object (getObjHeight() + 2000 µm) out of the resin and
-    // puts it back in 150 µm steps, each awaited until the board reports its end and followed by
-    // 150 ms; returns once the carriage is out (back), processing events meanwhile.
-    void moveOutFromResin();
-    void moveIntoResin();
+    // GUI thread, while paused: asks the loop to lift the object (getObjHeight() + 2000 µm) out
+    // of the resin, or back by the steps it went out, in 150 µm steps, each awaited until the
+    // board reports its end and followed by the lift gap. Returns at once (false when not
+    // possible in this state); sgnLiftProgress and sgnLiftEnded follow from the loop's thread.
+    bool requestLift(bool out);
+    LiftState liftState() const { return m_liftState.load(); }
+    // GUI thread: the run's state, which decides what the window offers (PrintControls).
+    PrintControls::RunState runState() const;
+    // Lift-out steps for an object height (µm): (h + 2000) / 150 + 1.
+    static int liftOutSteps(int objHeightUm);
 
     bool isPrinting() const { return running.load(); }
     bool isPaused() const { return paused.load(); }
@@ -69,6 +97,11 @@ public:
                                    const QString& reason);
     // The sentence the finished box adds when exchanges failed; empty for none.
     static QString failureSentence(int failed);
+    // Carriage steps of the running (or last) print that were not reported ended.
+    int failedMovements() const { return m_failedMovements.load(); }
+    // The finished box's (and printing.log's) words: "Print successfully completed!" only when
+    // every step was reported ended; else what went wrong.
+    static QString endText(int failedExchanges, int failedMovements);
 
 signals:
     void sgnChangeFrameID();
@@ -79,6 +112,12 @@ signals:
     void updatePrintingView(int currentFrame, int totalFrame, int mSecsRemaining);
     // Worker thread (queued to receivers elsewhere): one failed exchange, with its log entry.
     void sgnExchangeFailed(int frame, QString logEntry);
+    // The print paused itself, the light off: a step not reported ended, or the board lost.
+    void sgnFaultPaused(QString why);
+    // Lift sequences (worker thread): step `step` of `steps` acknowledged; the sequence ended
+    // (complete: every step acknowledged).
+    void sgnLiftProgress(bool out, int step, int steps);
+    void sgnLiftEnded(bool out, bool complete);
 
 public slots:
     void on_sltChangeFrameID();
@@ -112,13 +151,16 @@ private:
                      QString* failure = nullptr);
     // Worker thread: counts and announces a failed exchange (nothing when ok).
     void noteExchange(bool ok, const QString& step, const QByteArray& command,
-                      const QString& failure);
+                      const QString& failure, bool movement = false);
+    // Any thread: pauses the print (if it is not paused), darkens the projector, says why.
+    void pauseForFault(const QString& why);
+    void onPrinterStatusChanged(); // GUI thread
+    void liftSequence(bool out);   // worker thread, while paused
     // Sets running and paused under the sleep lock and wakes every sleep.
     void setRunFlags(bool running, bool paused);
     // GUI thread: waits (processing events, so the worker's exchanges can complete) until the
     // worker has returned.
     void waitForWorker();
-    void moveResin(bool out);
 
     std::atomic<bool> running{false};
     std::atomic<int> mSecsRemaining{0}; // ms
@@ -128,6 +170,12 @@ private:
     // shown, cleared by the worker when the fourth quarter ends or the exposure is left).
     std::atomic<bool> exposing{false};
     std::atomic<int> m_failedExchanges{0}; // of the running (or last) print
+    std::atomic<int> m_failedMovements{0};
+    std::atomic<int> m_failuresInRow{0};
+    std::atomic<LiftState> m_liftState{LiftState::InResin};
+    std::atomic<bool> m_faultPaused{false}; // paused by pauseForFault, until the resume
+    int m_liftRequest = 0;                  // under sleepLock: 1 out, -1 back, 0 none
+    int m_liftedSteps = 0;                  // worker: the acknowledged steps the object is out
 
     Projector* projector = nullptr;
     Printer* printer = nullptr;

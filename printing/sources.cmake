@@ -5,5 +5,6 @@ list(APPEND STRATIVA_GUI_SOURCES
 list(APPEND STRATIVA_ENGINE_SOURCES
     printing/exposuretable.h printing/exposuretable.cpp
     printing/printruncontrol.h printing/printruncontrol.cpp
+    printing/printcontrols.h printing/printcontrols.cpp
     printing/modelinfo.h printing/modelinfo.cpp
 )

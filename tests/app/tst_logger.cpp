@@ -147,13 +147,32 @@ void TstLogger::stopOnNeverOpenedLog()
 
 void TstLogger::missingFolder()
 {
+    // A package printed before anything was sliced here: the folder is made and the log kept.
     SLICER_WORKING_DIR = m_dir->path() + "/not-yet-sliced/";
+    {
+        Logger log("f", "b");
+        QVERIFY(log.isOpen());
+        QCOMPARE(log.openError(), QString());
+        log.write("kept");
+        log.stop();
+    }
+    QFile file(SLICER_WORKING_DIR + LOG_FILE);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("kept\n"));
+
+    // A folder that cannot be made (a file is in its way): not open, and why is kept for the
+    // window to say.
+    QFile blocker(m_dir->path() + "/a-file");
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    SLICER_WORKING_DIR = m_dir->path() + "/a-file/sliced/";
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Logger: cannot open .*printing.log"));
     Logger log("f", "b");
     QVERIFY(!log.isOpen());
+    QVERIFY(!log.openError().isEmpty());
     log.write("lost");
     log.stop();
-    QVERIFY(!QFileInfo::exists(SLICER_WORKING_DIR)); // the log creates no folder
+    QVERIFY(!QFileInfo(SLICER_WORKING_DIR).exists());
 }
 
 static int g_writeWarnings = 0;

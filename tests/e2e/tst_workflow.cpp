@@ -20,6 +20,7 @@
 #include "settings/settingsglobals.h"
 #include "tests/gui/windowdriver.h"
 #include "tests/gui/windowfixture.h"
+#include "tests/support/printspeed.h"
 #include "tests/support/testsupport.h"
 #include "tools/boardsim/boardsimulator.h"
 
@@ -152,6 +153,7 @@ void TstWorkflow::initTestCase()
     // machine's own serial ports) and short waits around each layer movement.
     QString why;
     QVERIFY2(sim.start(dir.filePath(QStringLiteral("trellion-sim")), &why), qPrintable(why));
+    PrintSpeed::fast().apply(sim); // the slow boards: tst_printthread_*_300ms, _1000ms
     QVERIFY(WindowFixture::writeSettings(
         {sim.linkPath()}, "[ProgramSettings]\npre_movement_time=50\npost_movement_time=50\n"));
 
@@ -512,10 +514,11 @@ void TstWorkflow::print()
     QTest::qWait(1500); // the loop reaches its pause check
     const qint32 z = sim.zPosition();
     QVERIFY(click("btnCheck"));
-    QCOMPARE(button("btnCheck")->text(), QStringLiteral("Reposition"));
+    QTRY_COMPARE(button("btnCheck")->text(), QStringLiteral("Reposition"));
     QVERIFY(!button("btnPause")->isEnabled());
     QTRY_COMPARE(sim.zPosition(), z + LIFT_STEPS * STEP);
     QVERIFY(click("btnCheck"));
+    QTRY_VERIFY(button("btnPause")->isEnabled());
     QCOMPARE(button("btnCheck")->text(), QStringLiteral("Extract"));
     QTRY_COMPARE(sim.zPosition(), z);
     QVERIFY(click("btnPause"));

@@ -10,14 +10,18 @@
 #include "printer/commands.h"
 #include "printer/printer.h"
 #include "printing/printthread.h"
+#include "projector/projector.h"
 #include "tests/gui/packagefixture.h"
 #include "tests/gui/windowdriver.h"
 #include "tests/gui/windowfixture.h"
+#include "tests/support/printspeed.h"
 #include "tests/support/testsupport.h"
 #include "tools/boardsim/boardsimulator.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGraphicsItem>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,8 +39,15 @@ constexpr int LAYERS = 3;
 constexpr float THICKNESS_UM = 150.0f;
 constexpr int EXPOSURE_MS = 100;         // the page's curing time
 constexpr int EDITED_EXPOSURE_MS = 1000; // frames 2 and 3 after the pause
+// How late a byte may reach the board when the machine starves the test of CPU.
+constexpr int LATE_MS = 150;
 // Lift out and back: (object height 450 µm + 2000 µm) / 150 µm + 1 steps.
 constexpr int LIFT_STEPS = (LAYERS * 150 + 2000) / 150 + 1;
+
+QString hex(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes.toHex(' '));
+}
 
 int countOf(const QByteArray& bytes, const QByteArray& command)
 {
@@ -53,6 +64,7 @@ private slots:
     void startRefusals();
     void wholePrint();
     void abortWhilePaused();
+    void abortDuringExtract();
     void closeDuringPrint(); // last: the quit ends the application's event loop
 
 private:
@@ -62,6 +74,9 @@ private:
     // first frame (the 13 start lifts done).
     void startPaused();
     void clickStartExpecting(const QString& refusal);
+    // Nothing that acts on the board or the projector is offered, and the jog keys, Reset
+    // Calibration, the grid and the print area send nothing even when reached directly.
+    void checkBoardLocked();
     QString lastLogBlock() const;
 
     QTemporaryDir dir;
@@ -120,6 +135,7 @@ void TstPrintRun::startRefusals()
 
     QString why;
     QVERIFY2(sim.start(dir.filePath(QStringLiteral("trellion")), &why), qPrintable(why));
+    PrintSpeed::fast().apply(sim); // the slow boards: tst_printthread_*_300ms, _1000ms
     QVERIFY(WindowFixture::writeSettings(
         {sim.linkPath()}, "[ProgramSettings]\npre_movement_time=50\npost_movement_time=50\n"));
     boxes.clear();
@@ -172,13 +188,43 @@ void TstPrintRun::startPaused()
     button("btnStartPrinting")->click();
     QTRY_VERIFY(window->printThread()->isPrinting());
     QVERIFY(!checkTimer->isActive()); // no connection watch during a print
+    checkBoardLocked();
     button("btnPause")->click();
     QCOMPARE(button("btnPause")->text(), QStringLiteral("Resume"));
     QTRY_VERIFY_WITH_TIMEOUT(countOf(sim.receivedBytes(), CMD_MTR_150U) >= PrintThread::START_LIFTS,
                              10000);
     QTRY_VERIFY(!sim.carriageMoving());
-    QTest::qWait(PrintThread::LIFT_SLEEP_MS + 300); // the last lift's sleep, then the pause check
+    QTest::qWait(PrintTimings::current().liftGapMs +
+                 300); // the last lift's sleep, then the pause check
     QCOMPARE(text("lblNrFrames"), QStringLiteral("frame 0 of 0"));
+}
+
+void TstPrintRun::checkBoardLocked()
+{
+    for (const char* name : {"btnScanPrinter", "btnConnectPrinter", "btnUp", "btnDown",
+                             "btnCalibration", "btnShowGrid", "btnHideGrid", "btnReverseZoom",
+                             "btnAutoScaleCalibration", "btnSlice", "btnLoadZyl"})
+        QVERIFY2(!button(name)->isEnabled(), name);
+    QVERIFY(!widget<QComboBox>(window.get(), "comboPrintArea")->isEnabled());
+    QVERIFY(!button("btnStartPrinting")->isEnabled());
+    QVERIFY(!button("btnTestLayers")->isEnabled());
+    const QByteArray before = sim.receivedBytes();
+    for (int key : {int(Qt::Key_Up), int(Qt::Key_Down)}) {
+        QTest::keyClick(window.get(), Qt::Key(key));
+        QTest::keyClick(window.get(), Qt::Key(key), Qt::ControlModifier);
+        QTest::keyClick(widget<QTableWidget>(window.get(), "framesTimeTable"), Qt::Key(key));
+    }
+    for (const char* slot :
+         {"on_btnReverseZoom_clicked", "on_btnShowGrid_clicked", "on_btnUp_clicked",
+          "accuratePrinterDown", "on_btnAutoScaleCalibration_clicked"})
+        QVERIFY(QMetaObject::invokeMethod(window.get(), slot));
+    QTest::qWait(100);
+    const QByteArray after = sim.receivedBytes().mid(before.size());
+    for (const QByteArray& c : {CMD_MTR_ALL_UP_M, CMD_MTR_ALL_DOWN_M, CMD_MTR_ALL_UP_S,
+                                CMD_MTR_ALL_DOWN_S, CMD_ALL_END_STOP, CMD_PRINT_AREA_01,
+                                CMD_PRINT_AREA_02, CMD_PRINT_AREA_03, CMD_PRINT_AREA_04})
+        QVERIFY2(!after.contains(c), qPrintable(QString::fromLatin1(after.toHex(' '))));
+    QCOMPARE(text("lblPrinterStatus"), QStringLiteral("READY TO PRINT"));
 }
 
 QString TstPrintRun::lastLogBlock() const
@@ -203,18 +249,28 @@ void TstPrintRun::wholePrint()
     QVERIFY(!widget<QCheckBox>(window.get(), "checkBoxSuGiu")->isEnabled());
     QVERIFY(widget<QTableWidget>(window.get(), "framesTimeTable")->isEnabled());
 
-    // Extract: the object out of the resin in 150 µm steps, then back exactly where it was.
+    // Extract: the object out of the resin in 150 µm steps, then back exactly where it was. The
+    // window goes on (the steps run in the loop's thread): every print button but Abort is off
+    // meanwhile, and Reposition is offered once the object is out.
     const qint32 z = sim.zPosition();
     sim.clearLogs();
     button("btnCheck")->click();
-    QCOMPARE(button("btnCheck")->text(), QStringLiteral("Reposition"));
     QVERIFY(!button("btnPause")->isEnabled());
+    QVERIFY(!button("btnCheck")->isEnabled());
+    QVERIFY(button("btnAbort")->isEnabled());
+    QTRY_VERIFY(text("lblPrintState").startsWith(QStringLiteral("lifting out (")));
+    QTRY_COMPARE(button("btnCheck")->text(), QStringLiteral("Reposition"));
+    QVERIFY(button("btnCheck")->isEnabled());
+    QVERIFY(!button("btnPause")->isEnabled());
+    QVERIFY(text("lblPrintState").startsWith(QStringLiteral("lifted out, Z ")));
     QCOMPARE(countOf(sim.receivedBytes(), CMD_MTR_150U), LIFT_STEPS);
     QCOMPARE(sim.zPosition(), z + LIFT_STEPS * 1500);
     button("btnCheck")->click();
+    QVERIFY(!button("btnCheck")->isEnabled());
+    QTRY_VERIFY(button("btnPause")->isEnabled());
     QCOMPARE(button("btnCheck")->text(), QStringLiteral("Extract"));
-    QVERIFY(button("btnPause")->isEnabled());
     QCOMPARE(sim.zPosition(), z);
+    QVERIFY(text("lblPrintState").startsWith(QStringLiteral("paused, Z ")));
 
     // The table, edited in the pause, is taken over on resume.
     auto* table = widget<QTableWidget>(window.get(), "framesTimeTable");
@@ -241,8 +297,10 @@ void TstPrintRun::wholePrint()
     QCOMPARE(level4.size(), LAYERS);
     QVERIFY2(level4[0] - level2[0] < EDITED_EXPOSURE_MS / 2 - 10,
              qPrintable(QString::number(level4[0] - level2[0])));
+    // The board's receive times carry the machine's scheduling delays (a level-2 byte 25 ms late
+    // under a load of 37): the edited frames are told from frame 1's 50 ms with room for them.
     for (int frame = 1; frame < LAYERS; ++frame)
-        QVERIFY2(level4[frame] - level2[frame] >= EDITED_EXPOSURE_MS / 2 - 10,
+        QVERIFY2(level4[frame] - level2[frame] >= EDITED_EXPOSURE_MS / 2 - LATE_MS,
                  qPrintable(QString::number(level4[frame] - level2[frame])));
     QVERIFY(sim.receivedBytes().contains(CMD_PRINT_FINISHED));
 
@@ -302,6 +360,34 @@ void TstPrintRun::abortWhilePaused()
     QTRY_VERIFY(lastLogBlock().contains("Print has been ABORTED!"));
 }
 
+// Abort (Yes) while Extract lifts the object: the lift stops at its next step, no step reaches
+// the board after the abort's release and end bytes, and the page is reset truthfully.
+void TstPrintRun::abortDuringExtract()
+{
+    startPaused();
+    button("btnCheck")->click();
+    QTRY_VERIFY(text("lblPrintState").startsWith(QStringLiteral("lifting out (3 of ")));
+    boxes.clear();
+    boxes.answer({QMessageBox::Yes});
+    button("btnAbort")->click();
+    QCOMPARE(boxes.texts(), QStringList({"Are you sure?"}));
+    QVERIFY(!window->printThread()->isPrinting());
+    QVERIFY(sim.waitForIdle(5000));
+    QTest::qWait(300);
+    const QByteArray bytes = sim.receivedBytes();
+    const int release = bytes.lastIndexOf(CMD_MTR_RLSE);
+    QVERIFY(release > 0);
+    QCOMPARE(hex(bytes.mid(release)), hex(CMD_MTR_RLSE + CMD_PRINT_FINISHED));
+    QCOMPARE(button("btnCheck")->text(), QStringLiteral("Extract"));
+    QVERIFY(!button("btnCheck")->isEnabled());
+    QVERIFY(!button("btnPause")->isEnabled());
+    QVERIFY(button("btnStartPrinting")->isEnabled());
+    QVERIFY(button("btnShowGrid")->isEnabled() || button("btnCalibration")->isEnabled());
+    QVERIFY(text("lblPrintState").startsWith(QStringLiteral("idle, Z ")));
+    QTRY_VERIFY(lastLogBlock().contains("Print has been ABORTED!"));
+    QVERIFY(lastLogBlock().contains("Extract started at Z "));
+}
+
 void TstPrintRun::closeDuringPrint()
 {
     sim.clearLogs();
@@ -317,7 +403,12 @@ void TstPrintRun::closeDuringPrint()
     QTRY_VERIFY_WITH_TIMEOUT(text("lblNrFrames").startsWith(QStringLiteral("frame 2 of 3")) ||
                                  text("lblNrFrames").startsWith(QStringLiteral("frame 3 of 3")),
                              15000);
-    // Yes: the print is aborted before the printer goes, and the log says so.
+    // Paused and lifting out: Yes aborts the print before the printer goes (the lift stops at its
+    // next step, nothing is deleted while it is waited on), and the log says so.
+    button("btnPause")->click();
+    button("btnCheck")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(text("lblPrintState").startsWith(QStringLiteral("lifting out (2 of ")),
+                             15000);
     boxes.clear();
     boxes.answer({QMessageBox::Yes, QMessageBox::Ok});
     QVERIFY(window->close());
@@ -329,6 +420,7 @@ void TstPrintRun::closeDuringPrint()
     const QByteArray sent = sim.receivedBytes();
     QVERIFY(sent.indexOf(CMD_MTR_RLSE) >= 0);
     QVERIFY(sent.indexOf(CMD_PRJ_HIDE) > sent.indexOf(CMD_MTR_RLSE));
+    QCOMPARE(sent.mid(sent.lastIndexOf(CMD_MTR_RLSE)).count(CMD_MTR_150U.at(0)), 0);
     QVERIFY(lastLogBlock().contains("Print has been ABORTED!"));
 }
 

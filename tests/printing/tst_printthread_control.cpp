@@ -1,9 +1,15 @@
 // Pause, resume, abort and the lift out of the resin while a print runs against the plain board
-// simulator (it answers no LED byte).
+// simulator (it answers no LED byte), on the fast board and on realistic ones.
+//
+// The program is built three times: without STRATIVA_BOARD_MS it runs the fast rows, with 300 or
+// 1000 only the rows of that board (see tst_printthread_sequence).
 #include "printer/commands.h"
+#include "printer/printer.h"
 #include "tests/support/printrig.h"
+#include "tests/support/printspeed.h"
 #include "tests/support/testsupport.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -11,7 +17,23 @@
 #include <algorithm>
 #include <memory>
 
+#ifndef STRATIVA_BOARD_MS
+#define STRATIVA_BOARD_MS 0 // the fast board
+#endif
+
 namespace {
+
+// A row for this build's board only (0: the fast board).
+void boardRow(const char* name, int moveMs)
+{
+    if (moveMs == STRATIVA_BOARD_MS)
+        QTest::newRow(name) << moveMs;
+}
+
+PrintSpeed speedOf(int moveMs)
+{
+    return moveMs ? PrintSpeed::realistic(moveMs) : PrintSpeed::fast();
+}
 
 QString hex(const QByteArray& bytes)
 {
@@ -57,7 +79,7 @@ void TstPrintThreadControl::initTestCase()
 
 void TstPrintThreadControl::init()
 {
-    rig->sim.setMoveMs(50);
+    speedOf(STRATIVA_BOARD_MS).apply(rig->sim);
     rig->sim.clearFaults();
 }
 
@@ -77,24 +99,32 @@ void TstPrintThreadControl::afterQuarter(int frame, int quarter, int delayMs,
 void TstPrintThreadControl::pause_data()
 {
     QTest::addColumn<QString>("when");
-    QTest::addColumn<int>("moveMs");
+    QTest::addColumn<int>("moveMs"); // 0: the fast board
+    const auto row = [](const char* when, int moveMs) {
+        if (moveMs == STRATIVA_BOARD_MS)
+            QTest::newRow(when) << QString::fromLatin1(when) << moveMs;
+    };
     // Paused half-way through frame 2's third quarter, resumed 400 ms later.
-    QTest::newRow("third quarter") << "third quarter" << 300;
+    row("third quarter", 0);
     // Paused while frame 2's layer step moves the carriage, resumed once the loop waits at
     // frame 3's start.
-    QTest::newRow("layer step") << "layer step" << 300;
+    row("layer step", 300);
     // Paused and resumed while frame 2's layer step still moves the carriage (the layer steps
-    // take 1 s here).
-    QTest::newRow("resumed during the movement") << "resumed during the movement" << 300;
+    // of frames 1 and 2 take 1 s here).
+    row("resumed during the movement", 0);
 }
 
 // Against the plain simulator: the pause byte always reaches the board, the image goes dark at
 // once, and a resume shows the paused frame again only when its exposure was interrupted.
 void TstPrintThreadControl::pause()
 {
+    if (!QTest::currentDataTag())
+        QSKIP("no row for this board");
     QFETCH(QString, when);
     QFETCH(int, moveMs);
-    rig->sim.setMoveMs(moveMs);
+    const PrintSpeed speed = speedOf(moveMs);
+    speed.apply(rig->sim);
+    moveMs = speed.boardMoveMs;
     PrintRig::Job job; // 3 frames of 150 µm, 400 ms exposure, waits 50 ms, no base
     rig->configure(job);
     const int quarter = job.exposureMs / 4;
@@ -218,6 +248,8 @@ void TstPrintThreadControl::pause()
 void TstPrintThreadControl::abort_data()
 {
     QTest::addColumn<QString>("when");
+    if (STRATIVA_BOARD_MS != 0)
+        return; // the fast board's
     QTest::newRow("mid-frame") << "mid-frame";
     QTest::newRow("while paused") << "paused";
     QTest::newRow("during the lifts") << "lifts";
@@ -225,6 +257,8 @@ void TstPrintThreadControl::abort_data()
 
 void TstPrintThreadControl::abort()
 {
+    if (!QTest::currentDataTag())
+        QSKIP("no row for this board");
     QFETCH(QString, when);
     PrintRig::Job job;
     job.addBase = true;
@@ -243,7 +277,16 @@ void TstPrintThreadControl::abort()
             QTimer::singleShot(300, this, abortNow);
         });
     } else {
-        QTimer::singleShot(700, this, abortNow);
+        // During the start lifts: once the board has received the fourth.
+        auto* connection = new QMetaObject::Connection;
+        auto lifts = std::make_shared<int>(0);
+        *connection = connect(rig.get(), &PrintRig::received, this, [=, &abortNow](quint8 b) {
+            if (b != quint8(CMD_MTR_150U.at(0)) || ++*lifts != 4)
+                return;
+            disconnect(*connection);
+            delete connection;
+            abortNow();
+        });
     }
     QSignalSpy finished(&rig->thread, &PrintThread::sgnPrintFinished);
     QSignalSpy aborted(&rig->thread, &PrintThread::sgnPrintAborted);
@@ -294,55 +337,97 @@ void TstPrintThreadControl::abort()
 
 void TstPrintThreadControl::moveOutAndIntoResin_data()
 {
-    QTest::addColumn<int>("moveMs");
-    QTest::newRow("300 ms per step") << 300;
-    QTest::newRow("1 s per step") << 1000;
+    QTest::addColumn<int>("moveMs"); // 0: the fast board
+    boardRow("fast board", 0);
+    boardRow("300 ms per step", 300);
+    boardRow("1 s per step", 1000);
 }
 
-// Every step reaches the board, Extract returns once the carriage is out and Reposition once it
-// is back where it was; the window keeps getting its events meanwhile.
+// Extract and Reposition while paused: every step reaches the board, each awaited, the object
+// back exactly where it was, and the GUI thread never held (they run in the loop's thread).
 void TstPrintThreadControl::moveOutAndIntoResin()
 {
+    if (!QTest::currentDataTag())
+        QSKIP("no row for this board");
     QFETCH(int, moveMs);
-    rig->sim.setMoveMs(moveMs);
+    const PrintSpeed speed = speedOf(moveMs);
+    PrintSpeed::fast().apply(rig->sim); // the start lifts; the board of the row from the pause
+    moveMs = speed.boardMoveMs;
     PrintRig::Job job;
     job.frames = 1; // 150 µm high: (150 + 2000) / 150 + 1 = 15 steps
     rig->configure(job);
     const int steps = 15;
+    QCOMPARE(PrintThread::liftOutSteps(150), steps);
+    QSignalSpy progress(&rig->thread, &PrintThread::sgnLiftProgress);
+    QSignalSpy ended(&rig->thread, &PrintThread::sgnLiftEnded);
+    const int hStart = rig->printer->height();
+    rig->startPrint();
+    rig->thread.pausePrinting(); // takes effect before the first frame
+    // The 13 start lifts acknowledged.
+    QTRY_COMPARE_WITH_TIMEOUT(rig->printer->height() - hStart, 13 * 1500, 30000);
+    QTRY_VERIFY(!rig->sim.carriageMoving());
+    speed.apply(rig->sim);
+    QVERIFY(!rig->thread.requestLift(false)); // nothing to reposition yet
     rig->sim.clearLogs();
     const qint32 z0 = rig->sim.zPosition();
-    int ticks = 0;
+    const int h0 = rig->printer->height(); // the acknowledged steps, as the window shows them
+
+    // The longest the GUI thread went without its 10 ms timer firing.
+    QElapsedTimer gap;
+    gap.start();
+    qint64 longest = 0;
     QTimer tick;
-    connect(&tick, &QTimer::timeout, this, [&] { ++ticks; });
-    tick.start(100);
-    QElapsedTimer clock;
-    clock.start();
-    rig->thread.moveOutFromResin();
-    const qint64 outMs = clock.elapsed();
-    QCOMPARE(rig->sim.zPosition() - z0, steps * 1500); // out when the call returns
+    connect(&tick, &QTimer::timeout, this, [&] { longest = std::max(longest, gap.restart()); });
+    tick.start(10);
+    QVERIFY(rig->thread.requestLift(true));
+    QCOMPARE(rig->thread.runState(), PrintControls::RunState::LiftingOut);
+    QVERIFY(!rig->thread.requestLift(true));
+    QVERIFY(!rig->thread.resumePrinting()); // not while the object is out
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, steps * (moveMs + 1000) + 5000);
+    QCOMPARE(ended.at(0), QVariantList({true, true}));
+    QCOMPARE(rig->thread.runState(), PrintControls::RunState::LiftedOut);
+    QCOMPARE(rig->sim.zPosition() - z0, steps * 1500); // out when it says so
+    QCOMPARE(rig->printer->height() - h0, steps * 1500);
     QVERIFY(!rig->sim.carriageMoving());
-    const int ticksOut = ticks;
-    clock.restart();
-    rig->thread.moveIntoResin();
-    const qint64 inMs = clock.elapsed();
+    QCOMPARE(progress.count(), steps);
+    for (int i = 0; i < steps; ++i)
+        QCOMPARE(progress.at(i), QVariantList({true, i + 1, steps}));
+    QVERIFY(rig->thread.requestLift(false));
+    QCOMPARE(rig->thread.runState(), PrintControls::RunState::Lowering);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 2, steps * (moveMs + 1000) + 5000);
+    tick.stop();
+    QCOMPARE(ended.at(1), QVariantList({false, true}));
     QCOMPARE(rig->sim.zPosition(), z0);
-    QVERIFY(!rig->sim.carriageMoving());
+    QCOMPARE(rig->printer->height(), h0);
     QCOMPARE(hex(rig->sim.receivedBytes()),
              hex(CMD_MTR_150U.repeated(steps) + CMD_MTR_150D.repeated(steps)));
     QCOMPARE(rig->sim.motionLog().size(), 2 * steps);
-    // Each step waited for its end: the call lasts at least the board's movements.
-    QVERIFY2(outMs >= steps * moveMs && inMs >= steps * moveMs,
-             qPrintable(QString("%1 / %2 ms").arg(outMs).arg(inMs)));
-    // The GUI thread kept processing events (at least one 100 ms tick a second).
-    QVERIFY2(ticksOut >= outMs / 1000 && ticks - ticksOut >= inMs / 1000,
-             qPrintable(QString("%1 and %2 ticks").arg(ticksOut).arg(ticks - ticksOut)));
-    qInfo("Extract blocked the GUI thread %lld ms, Reposition %lld ms (%d steps of %d ms)", outMs,
-          inMs, steps, moveMs);
-    QCoreApplication::processEvents();
+    // Each step waited for its end: the board's movements one after the other.
+    const auto motions = rig->sim.motionLog();
+    for (int i = 1; i < motions.size(); ++i)
+        QVERIFY(motions.at(i).startMs >= motions.at(i - 1).endMs);
+    qInfo("Extract and Reposition (%d steps of %d ms each way): the GUI thread's 10 ms timer "
+          "waited at most %lld ms",
+          steps, moveMs, longest);
+    QVERIFY2(longest < 1000, qPrintable(QString::number(longest)));
+
+    // Resumed, the print goes on to its end (on the fast board; the slow ones end by an abort).
+    QSignalSpy finished(&rig->thread, &PrintThread::sgnPrintFinished);
+    QVERIFY(rig->thread.resumePrinting());
+    if (speed.boardMoveMs == PrintSpeed::fast().boardMoveMs) {
+        QVERIFY(rig->waitForEnd(120000));
+        QCOMPARE(finished.count(), 1);
+    } else {
+        rig->thread.abortPrinting();
+        QVERIFY(rig->waitForEnd(10000));
+    }
+    QCOMPARE(rig->thread.failedMovements(), 0);
 }
 
 void TstPrintThreadControl::remainingTimeSlots()
 {
+    if (STRATIVA_BOARD_MS != 0)
+        QSKIP("the fast board's");
     PrintRig::Job job;
     rig->configure(job);
     QSignalSpy views(&rig->thread, &PrintThread::updatePrintingView);

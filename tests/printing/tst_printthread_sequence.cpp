@@ -1,15 +1,23 @@
 // Whole prints against the plain board simulator (it answers no LED byte): the exact bytes the
 // board receives, the light being off whenever the carriage moves, the exposure quarters, the
-// engine time and the final Z, for boards from 50 ms to 1 s per movement. One row runs against a
-// board that acknowledges the LED levels.
+// engine time and the final Z, on a fast board and on realistic boards of 300 ms and 1 s per
+// movement. One row runs against a board that acknowledges the LED levels.
+//
+// The program is built three times: without STRATIVA_BOARD_MS it runs the fast rows, with 300 or
+// 1000 only the rows of that board, so that ctest runs the slow boards beside the rest.
 #include "printer/commands.h"
 #include "tests/support/printrig.h"
+#include "tests/support/printspeed.h"
 #include "tests/support/testsupport.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <algorithm>
+
+#ifndef STRATIVA_BOARD_MS
+#define STRATIVA_BOARD_MS 0 // the fast board
+#endif
 
 namespace {
 
@@ -74,29 +82,35 @@ void TstPrintThreadSequence::wholePrint_data()
     QTest::addColumn<int>("frame2ExposureMs"); // 0: the default exposure
     QTest::addColumn<int>("frames");
     QTest::addColumn<int>("exposureMs");
-    QTest::addColumn<int>("moveMs"); // the board's time per movement
+    QTest::addColumn<int>("moveMs"); // the board's time per movement; 0: the fast board
     QTest::addColumn<bool>("acknowledgeLeds");
 
-    QTest::newRow("150 um, no base, LEDs acknowledged, 200 ms exposure")
-        << 150.0f << false << false << 0 << 3 << 200 << 50 << true;
-    QTest::newRow("150 um, no base, 20 ms per movement")
-        << 150.0f << false << false << 0 << 3 << 400 << 20 << false;
-    QTest::newRow("150 um, up/down, base")
-        << 150.0f << true << true << 0 << 3 << 400 << 50 << false;
-    QTest::newRow("75 um, base, frame 2 at 523 ms")
-        << 75.0f << false << true << 523 << 3 << 400 << 50 << false;
-    QTest::newRow("75 um, up/down, no base")
-        << 75.0f << true << false << 0 << 3 << 400 << 50 << false;
-    QTest::newRow("37.5 um, no base, frame 2 at 403 ms")
-        << 37.5f << false << false << 403 << 3 << 400 << 50 << false;
-    QTest::newRow("37.5 um, up/down, base")
-        << 37.5f << true << true << 0 << 3 << 400 << 50 << false;
-    QTest::newRow("4 layers, 300 ms per movement")
-        << 150.0f << false << false << 0 << 4 << 400 << 300 << false;
-    QTest::newRow("600 ms per movement")
-        << 150.0f << false << false << 0 << 2 << 400 << 600 << false;
-    QTest::newRow("1 s per movement, base")
-        << 150.0f << false << true << 0 << 1 << 400 << 1000 << false;
+    struct Row
+    {
+        const char* name;
+        float thickness;
+        bool upAndDown, addBase;
+        int frame2ExposureMs, frames, exposureMs, moveMs;
+        bool acknowledgeLeds;
+    };
+    const Row rows[] = {
+        {"150 um, no base, LEDs acknowledged, 200 ms exposure", 150.0f, false, false, 0, 3, 200, 0,
+         true},
+        {"150 um, no base", 150.0f, false, false, 0, 3, 400, 0, false},
+        {"150 um, up/down, base", 150.0f, true, true, 0, 3, 400, 0, false},
+        {"75 um, base, frame 2 at 523 ms", 75.0f, false, true, 523, 3, 400, 0, false},
+        {"75 um, up/down, no base", 75.0f, true, false, 0, 3, 400, 0, false},
+        {"37.5 um, no base, frame 2 at 403 ms", 37.5f, false, false, 403, 3, 400, 0, false},
+        {"37.5 um, up/down, base", 37.5f, true, true, 0, 3, 400, 0, false},
+        {"4 layers, 300 ms per movement", 150.0f, false, false, 0, 4, 400, 300, false},
+        {"1 s per movement, base", 150.0f, false, true, 0, 1, 400, 1000, false},
+    };
+    for (const Row& r : rows) {
+        if (r.moveMs != STRATIVA_BOARD_MS) // only the rows of this build's board
+            continue;
+        QTest::newRow(r.name) << r.thickness << r.upAndDown << r.addBase << r.frame2ExposureMs
+                              << r.frames << r.exposureMs << r.moveMs << r.acknowledgeLeds;
+    }
 }
 
 void TstPrintThreadSequence::wholePrint()
@@ -110,7 +124,9 @@ void TstPrintThreadSequence::wholePrint()
     QFETCH(int, moveMs);
     QFETCH(bool, acknowledgeLeds);
 
-    rig->sim.setMoveMs(moveMs);
+    const PrintSpeed speed = moveMs ? PrintSpeed::realistic(moveMs) : PrintSpeed::fast();
+    speed.apply(rig->sim);
+    moveMs = speed.boardMoveMs;
     rig->acknowledgeLeds = acknowledgeLeds;
     PrintRig::Job job;
     job.frames = frames;

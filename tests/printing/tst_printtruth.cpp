@@ -1,12 +1,14 @@
 // A print tells the truth about its printer: the board unplugged at the first layer step of a
-// 4-layer print (the plain simulator vanishing when the step byte arrives). The print goes on to
-// its end, the state turns OFFLINE at once, every failed exchange is written to printing.log with
-// its frame and command, and the finished box's sentence counts them. A print without failures
-// adds no sentence.
+// 4-layer print (the plain simulator vanishing when the step byte arrives). The state turns
+// OFFLINE at once and the print pauses itself with the light off, no further layer exposed; the
+// failed step is written to printing.log with its frame and command. Plugged in again, the print
+// resumes on the same port and ends, and its end text says that a step was not reported ended. A
+// print without failures adds nothing.
 #include "app/constants.h"
 #include "app/logger.h"
 #include "printer/printer.h"
 #include "tests/support/printrig.h"
+#include "tests/support/printspeed.h"
 #include "tests/support/testsupport.h"
 
 #include <QFile>
@@ -27,6 +29,7 @@ private:
     QString printWithLog(int* finished);
     std::unique_ptr<PrintRig> rig;
     QTemporaryDir m_dir;
+    QString m_link; // the simulator's path
 };
 
 void TstPrintTruth::initTestCase()
@@ -37,6 +40,8 @@ void TstPrintTruth::initTestCase()
     rig = std::make_unique<PrintRig>();
     QString error;
     QVERIFY2(rig->start(&error), qPrintable(error));
+    PrintSpeed::fast().apply(rig->sim);
+    m_link = rig->sim.linkPath();
 }
 
 QString TstPrintTruth::printWithLog(int* finished)
@@ -83,34 +88,59 @@ void TstPrintTruth::boardUnpluggedAtFirstStep()
     const QByteArray step = PrintRig::stepCommand(job.layerThickness, job.upAndDown);
     rig->sim.setVanishOn(quint8(step.at(0)));
     QSignalSpy status(rig->printer, &Printer::statusChanged);
-    int finished = 0;
-    const QString log = printWithLog(&finished);
+    QSignalSpy faults(&rig->thread, &PrintThread::sgnFaultPaused);
+    QSignalSpy views(&rig->thread, &PrintThread::updatePrintingView);
+    QFile::remove(SLICER_WORKING_DIR + LOG_FILE);
+    Logger log(QStringLiteral("job"), QStringLiteral("job"));
+    const QMetaObject::Connection c = connect(
+        &rig->thread, &PrintThread::sgnExchangeFailed, &log,
+        [&log](int, const QString& entry) { log.write(entry); }, Qt::QueuedConnection);
+    QSignalSpy done(&rig->thread, &PrintThread::sgnPrintFinished);
+    rig->startPrint();
 
-    QCOMPARE(finished, 1); // the print went on to its end
+    QTRY_VERIFY_WITH_TIMEOUT(faults.count() >= 1, 30000);
     QVERIFY(rig->sim.hasVanished());
     QCOMPARE(rig->printer->getStatus(), OFFLINE);
     QVERIFY(status.count() >= 1);
+    QVERIFY(rig->thread.isPaused());
+    QVERIFY2(faults.at(0).at(0).toString().contains(QLatin1String("The printer was lost")),
+             qPrintable(faults.at(0).at(0).toString()));
+    // Dark, and no further layer: frame 1 was the last shown.
+    QTest::qWait(1000);
+    QCOMPARE(views.count(), 1);
+    QCOMPARE(rig->visibility().last().value, 0);
+    QCOMPARE(rig->thread.runState(), PrintControls::RunState::Paused);
+
+    // Back on the same path: the resume connects again and the print ends.
+    rig->sim.stop();
+    QString why;
+    QVERIFY2(rig->sim.start(rig->sim.linkPath().isEmpty() ? m_link : rig->sim.linkPath(), &why),
+             qPrintable(why));
+    rig->sim.clearFaults();
+    QVERIFY2(rig->thread.resumePrinting(&why), qPrintable(why));
+    QVERIFY(rig->waitForEnd(60000));
+    QCoreApplication::processEvents(); // the last queued entries
+    disconnect(c);
+    log.stop();
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(views.count(), 4);
+    QFile f(SLICER_WORKING_DIR + LOG_FILE);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
     const QString stepHex = QString::fromLatin1(step.toHex());
-    // The step that lost the board, the steps of frames 2 to 4, every lift out and the finish.
     QVERIFY2(
-        log.contains(
+        text.contains(
             QStringLiteral("] Frame 1: layer step 0x%1 failed: the port was lost").arg(stepHex)),
-        qPrintable(log));
-    for (int frame = 2; frame <= 4; ++frame)
-        QVERIFY2(log.contains(QStringLiteral("] Frame %1: layer step 0x%2 failed: not sent: the "
-                                             "printer is OFFLINE")
-                                  .arg(frame)
-                                  .arg(stepHex)),
-                 qPrintable(log));
-    QVERIFY2(log.contains(QLatin1String("] Frame 4: lift out 0x")), qPrintable(log));
-    QVERIFY2(log.contains(QLatin1String("] Frame 4: print finished 0x")), qPrintable(log));
+        qPrintable(text));
+    QCOMPARE(rig->thread.failedMovements(), 1);
     const int failed = rig->thread.failedExchanges();
-    QCOMPARE(log.count(QLatin1String(" failed: ")), failed);
-    QCOMPARE(failed, 4 + PrintRig::liftOutSteps(job) + 1);
-    QCOMPARE(PrintThread::failureSentence(failed),
-             QStringLiteral("%1 exchanges with the printer failed during this print; printing.log "
-                            "lists them with their frame and command.")
-                 .arg(failed));
+    QCOMPARE(text.count(QLatin1String(" failed: ")), failed);
+    QVERIFY2(PrintThread::endText(failed, 1).startsWith(
+                 QStringLiteral("Print ended, but not every layer is known to have been exposed "
+                                "at its height: 1 carriage step(s) were not reported ended.")),
+             qPrintable(PrintThread::endText(failed, 1)));
+    QVERIFY(!PrintThread::endText(failed, 1).contains(QLatin1String("successfully")));
+    QCOMPARE(PrintThread::endText(0, 0), QStringLiteral("Print successfully completed!"));
 }
 
 QTEST_MAIN(TstPrintTruth)

@@ -184,6 +184,9 @@ struct BoardSimulator::Private
     int areaMs = 100;
 
     bool silent = false;
+    int noiseEveryMs = 0; // 0: a quiet line
+    quint8 noiseByte = 0;
+    qint64 noiseNextMs = 0;
     QHash<quint8, Fault> faults;
     int vanishOn = -1;
 
@@ -430,6 +433,14 @@ void BoardSimulator::Private::receive(quint8 b)
 void BoardSimulator::Private::runDue()
 {
     const qint64 now = nowMs();
+    if (noiseEveryMs > 0 && now >= noiseNextMs && master >= 0) {
+        const char c = char(noiseByte);
+        if (::write(master, &c, 1) == 1) {
+            sent.append(LoggedByte{noiseByte, now});
+            notes.push_back(Note{Direction::Sent, noiseByte, now});
+        }
+        noiseNextMs = now + noiseEveryMs;
+    }
     for (;;) {
         auto it = std::min_element(schedule.begin(), schedule.end(),
                                    [](const Scheduled& a, const Scheduled& b) {
@@ -526,6 +537,8 @@ void BoardSimulator::Private::run()
             if (s.after == 0 && (next < 0 || s.due < next))
                 next = s.due;
         }
+        if (noiseEveryMs > 0 && master >= 0 && (next < 0 || noiseNextMs < next))
+            next = noiseNextMs;
         if (next >= 0) {
             const auto dueAt = t0 + std::chrono::milliseconds(next);
             waitNs = std::max<qint64>(
@@ -684,6 +697,17 @@ void BoardSimulator::setLateAnswer(quint8 command, int extraDelayMs, int times)
     d->faults[command] = Fault{Fault::Late, {}, std::max(0, extraDelayMs), times};
 }
 
+void BoardSimulator::setNoise(quint8 byte, int everyMs)
+{
+    {
+        std::lock_guard<std::mutex> lock(d->m);
+        d->noiseByte = byte;
+        d->noiseEveryMs = std::max(0, everyMs);
+        d->noiseNextMs = d->nowMs();
+    }
+    d->wakeWorker();
+}
+
 void BoardSimulator::setVanishOn(quint8 command)
 {
     std::lock_guard<std::mutex> lock(d->m);
@@ -694,6 +718,7 @@ void BoardSimulator::clearFaults()
 {
     std::lock_guard<std::mutex> lock(d->m);
     d->silent = false;
+    d->noiseEveryMs = 0;
     d->faults.clear();
     d->vanishOn = -1;
 }
@@ -709,6 +734,15 @@ bool BoardSimulator::applyFault(const QString& spec, QString* error)
     const QString arg = spec.section(QLatin1Char(':'), 1);
     if (kind == QLatin1String("silent")) {
         setSilent(true);
+        return true;
+    }
+    if (kind == QLatin1String("noise")) {
+        quint8 byte = 0;
+        bool ok = false;
+        const int every = arg.section(QLatin1Char('/'), 1).toInt(&ok);
+        if (!parseByte(arg.section(QLatin1Char('/'), 0, 0), &byte) || !ok || every < 1)
+            return fail(QStringLiteral("expected BYTE/MS"));
+        setNoise(byte, every);
         return true;
     }
     quint8 cmd = 0;

@@ -79,12 +79,16 @@ public:
     void setWrongAnswer(quint8 command, quint8 wrong, int times = -1);
     // Answer `bytes` instead, one byte every gapMs ms (the first at the usual time).
     void setSplitAnswer(quint8 command, const QByteArray& bytes, int gapMs, int times = -1);
+    // The answer (and, for a movement, the movement itself) extraDelayMs later: with a movement's
+    // time-out exceeded, a step longer than the host waits for.
     void setLateAnswer(quint8 command, int extraDelayMs, int times = -1);
+    // A noisy line: `byte` sent to the host every everyMs ms, outside any answer (0: quiet).
+    void setNoise(quint8 byte, int everyMs);
     void setVanishOn(quint8 command); // vanish when this command arrives
-    void clearFaults();               // also ends silence and setVanishOn
+    void clearFaults();               // also ends silence, noise and setVanishOn
     // Parses one fault in the program's --fault syntax and applies it:
     //   silent | noanswer:CMD | wrong:CMD=BYTE | split:CMD=HEXBYTES/GAPMS | late:CMD+MS |
-    //   vanish:CMD
+    //   vanish:CMD | noise:BYTE/MS
     // CMD and BYTE are 0x.. values or constant names (CMD_SEND_MDL); HEXBYTES like 0d42.
     bool applyFault(const QString& spec, QString* error = nullptr);
 

@@ -54,7 +54,8 @@ bool parseOptions(const QCoreApplication& app, Options* o, QString* error)
     const QCommandLineOption fault(
         "fault",
         "A fault, repeatable: silent | noanswer:CMD | wrong:CMD=BYTE | split:CMD=HEX/GAPMS | "
-        "late:CMD+MS | vanish:CMD (CMD and BYTE as 0x.. or names like CMD_SEND_MDL).",
+        "late:CMD+MS | vanish:CMD | noise:BYTE/MS (CMD and BYTE as 0x.. or names like "
+        "CMD_SEND_MDL).",
         "SPEC");
     const QCommandLineOption log("log", "Also write every byte to FILE.", "FILE");
     p.addOptions({link, move, home, area, answer, fault, log});
