@@ -5,6 +5,7 @@
 
 #include "printer/connectioncontrol.h"
 #include "printer/serialportmasterthread.h"
+#include "printing/printsession.h"
 #include "settings/resin.h"
 
 #include <QElapsedTimer>
@@ -17,7 +18,6 @@
 #include <QTranslator>
 
 class KeepAlive;
-class Logger;
 class PrintModel;
 class QLabel;
 class QShortcut;
@@ -268,7 +268,7 @@ private:
     // ---- print run control (mainwindow_printing.cpp)
     void configurePrintModel(PrintModelTable* table);
     bool loadPrintImages(QString& error);
-    void writePrintStartLog();
+    PrintSession::Start printStart() const;
     void resetPrintingPage();
     // The one place that sets what the window offers for the print run's state
     // (PrintControls): the printing page's buttons, and the lock on everything that acts on the
@@ -311,12 +311,12 @@ private:
     SettingsWindow* m_settingsWindow = nullptr; // child
     Slicer* m_slicer = nullptr;                 // child
     Projector* m_projector = nullptr;           // top level, no parent
-    Logger* m_logger = nullptr;                 // child; a closed placeholder until a print
     KeepAlive* m_keepAlive = nullptr;           // child
     PrintModel* m_printModel = nullptr;         // no parent; handed to the print thread
     PrintModel* m_svgPreviewModel = nullptr;    // no parent
     PrintModel* m_pngPreviewModel = nullptr;    // no parent
     PrintThread* m_printThread = nullptr;       // no parent
+    PrintSession* m_printSession = nullptr;     // child; the run's start, log and end
     QTimer* m_timerCheckPrinter = nullptr;      // child, 20000 ms
     QTimer* m_timerWaitPrinter = nullptr;       // child, 1100 ms
     QTimer* m_timerFrequency = nullptr;         // child, 500 ms
@@ -378,7 +378,6 @@ private:
     // Printing page.
     bool m_paused = false;
     bool m_offsetControlsVisible = false;
-    QElapsedTimer m_printClock; // started at print start
     // Locked while a print runs: each widget with its enabled state before the lock.
     QList<QPair<QWidget*, bool>> m_lockedControls;
     QList<QShortcut*> m_jogShortcuts;

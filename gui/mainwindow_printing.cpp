@@ -6,10 +6,8 @@
 
 #include "app/constants.h"
 #include "app/keepalive.h"
-#include "app/logger.h"
 #include "gui/settingswindow.h"
 #include "model/stlmodelinstance.h"
-#include "printer/commands.h"
 #include "printer/printer.h"
 #include "printing/modelinfo.h"
 #include "printing/printcontrols.h"
@@ -126,38 +124,36 @@ bool MainWindow::loadPrintImages(QString& error)
     return m_printModel->checkFrameImages(error);
 }
 
-void MainWindow::writePrintStartLog()
+// The page's settings for the print session: the log's configuration and model entries, the
+// servo choice.
+PrintSession::Start MainWindow::printStart() const
 {
-    delete m_logger;
-    m_logger = new Logger(m_imageFolder, m_imageBaseName, this);
-    PrintRunControl::LogConfiguration c;
+    PrintSession::Start s;
+    PrintRunControl::LogConfiguration& c = s.configuration;
     c.frameDelayMs = ui->spinFramesDelay->value();
     c.upDown = ui->checkBoxSuGiu->isChecked();
     c.engineTimeMs = PrintRunControl::engineTime(c.upDown);
     if (auto* projectors = m_settingsWindow->findChild<QComboBox*>(QStringLiteral("cboProjectors")))
         c.projector = projectors->currentText();
     c.resin = ui->cboResins->currentText();
-    QStringList entries = PrintRunControl::configurationEntries(c);
-    entries << PrintRunControl::startEntry(m_imageBaseName, m_frameCount, m_layerThickness);
+    s.imageFolder = m_imageFolder;
+    s.imageBaseName = m_imageBaseName;
+    s.frames = m_frameCount;
+    s.layerThicknessUm = m_layerThickness;
     const int row = ui->listView->currentRow();
     if (ui->listView->count() > 0 && row >= 0 && row < models.size() && models.at(row)->reader)
-        entries << PrintRunControl::modelEntries(modelFigures(*models.at(row)->reader));
-    for (const QString& entry : entries)
-        m_logger->write(entry);
+        s.modelEntries = PrintRunControl::modelEntries(modelFigures(*models.at(row)->reader));
+    s.stopServo = ui->checkBoxStopServo->isChecked();
+    return s;
 }
 
 // Blocks the GUI thread only while images must be loaded (with the wait box) and for the
 // servo byte, which is sent without waiting.
 void MainWindow::on_btnStartPrinting_clicked()
 {
-    PrintRunControl::StartConditions c;
-    c.packageFileExists = QFileInfo(ui->leLoadZyl->text()).isFile();
-    c.printerReady = m_printer && m_printer->isReady();
-    c.projectorExtended = Projector::isExtended();
-    c.printerCalibrated = m_printer && m_printer->isReadyToPrint();
     PrintModelTable* table = readFramesTimeTable();
-    c.tableValid = table != nullptr;
-    const PrintRunControl::StartRefusal refusal = PrintRunControl::firstStartRefusal(c);
+    const PrintRunControl::StartRefusal refusal = m_printSession->startRefusal(
+        QFileInfo(ui->leLoadZyl->text()).isFile(), Projector::isExtended(), table != nullptr);
     if (refusal != PrintRunControl::StartRefusal::None) {
         delete table;
         if (refusal == PrintRunControl::StartRefusal::NoPackage)
@@ -181,7 +177,7 @@ void MainWindow::on_btnStartPrinting_clicked()
         return;
     }
     // The wait box let events run: a scan or a port choice may have replaced the printer.
-    if (!m_printer || !m_printer->isReadyToPrint())
+    if (!m_printSession->printerReadyToPrint())
         return;
 
     ui->grpBoxPrint->setEnabled(true);
@@ -189,24 +185,14 @@ void MainWindow::on_btnStartPrinting_clicked()
     ui->lblRemaining->setText(QStringLiteral("00:00:00"));
     ui->progBarPrint->setMaximum(m_frameCount);
 
-    writePrintStartLog();
-    if (!m_logger->isOpen())
-        ui->statusBar->showMessage(tr("printing.log cannot be written (%1): this print has no log.")
-                                       .arg(m_logger->openError()),
-                                   4 * STATUSBAR_MS);
-
     stopConnectionWatch();
     m_keepAlive->start();
-
-    m_printer->sendData(ui->checkBoxStopServo->isChecked() ? CMD_PRJ_STOP_SERVO
-                                                           : CMD_PRJ_RESTART_SERVO,
-                        false, QByteArray(), QString());
-
-    m_printClock.start();
-    m_printThread->initThread();
     m_timerCountdown->start();
     m_timerFrequency->start();
-    m_printThread->start();
+    if (!m_printSession->start(printStart()))
+        ui->statusBar->showMessage(tr("printing.log cannot be written (%1): this print has no log.")
+                                       .arg(m_printSession->logError()),
+                                   4 * STATUSBAR_MS);
     applyPrintControls();
 }
 
@@ -245,18 +231,16 @@ void MainWindow::on_btnPause_clicked()
     if (state == RunState::Printing) {
         m_timerCountdown->stop();
         m_timerFrequency->stop();
-        m_printThread->pausePrinting();
+        m_printSession->pause();
         m_paused = true;
-        m_logger->write(QStringLiteral("Print paused at ") + heightWords());
         applyPrintControls();
         return;
     }
     if (state != RunState::Paused)
         return;
     QString why;
-    if (!m_printThread->resumePrinting(&why)) {
+    if (!m_printSession->resume(&why)) {
         ui->statusBar->showMessage(why, 2 * STATUSBAR_MS);
-        m_logger->write(QStringLiteral("Resume refused: ") + why);
         applyPrintControls();
         return;
     }
@@ -265,7 +249,6 @@ void MainWindow::on_btnPause_clicked()
     if (PrintModelTable* table = readFramesTimeTable())
         m_printModel->loadFramesTimeMap(table);
     m_paused = false;
-    m_logger->write(QStringLiteral("Print resumed at ") + heightWords());
     applyPrintControls();
 }
 
@@ -282,9 +265,7 @@ void MainWindow::on_btnCheck_clicked()
         return;
     m_liftStep = 0;
     m_liftSteps = out ? PrintThread::liftOutSteps(m_printModel->getObjHeight()) : m_liftSteps;
-    m_logger->write(
-        (out ? QStringLiteral("Extract started at ") : QStringLiteral("Reposition started at ")) +
-        heightWords());
+    m_printSession->noteLiftStarted(out);
     applyPrintControls();
 }
 
@@ -297,10 +278,7 @@ void MainWindow::on_sltLiftProgress(bool, int step, int steps)
 
 void MainWindow::on_sltLiftEnded(bool out, bool complete)
 {
-    m_logger->write(QStringLiteral("%1 %2 at %3")
-                        .arg(out ? QStringLiteral("Extract") : QStringLiteral("Reposition"),
-                             complete ? QStringLiteral("ended") : QStringLiteral("stopped early"),
-                             heightWords()));
+    m_printSession->noteLiftEnded(out, complete);
     applyPrintControls();
 }
 
@@ -310,7 +288,6 @@ void MainWindow::on_sltFaultPaused(const QString& why)
     m_timerCountdown->stop();
     m_timerFrequency->stop();
     m_paused = true;
-    m_logger->write(QStringLiteral("Print paused: ") + why);
     ui->statusBar->showMessage(why, 4 * STATUSBAR_MS);
     applyPrintControls();
 }
@@ -334,8 +311,7 @@ void MainWindow::on_btnAbort_clicked()
         // The abort waits for the loop to end (a lift sequence stops at its next step),
         // releases the motor, gives the board its time and waits for the end byte's answer,
         // processing events all along.
-        if (printRunning())
-            m_printThread->abortPrinting();
+        m_printSession->abort();
         QCoreApplication::processEvents();
         resetPrintingPage();
         startConnectionWatch();
@@ -351,8 +327,6 @@ void MainWindow::on_btnAbort_clicked()
 void MainWindow::on_sltPrintAborted()
 {
     m_keepAlive->stop();
-    m_logger->write(QStringLiteral("Print has been ABORTED! The carriage at ") + heightWords());
-    m_logger->stop();
     m_timerCountdown->stop();
     m_timerFrequency->stop();
 }
@@ -372,16 +346,8 @@ void MainWindow::on_sltPrintFinished()
 {
     m_timerCountdown->stop();
     m_timerFrequency->stop();
-    m_printThread->wait(); // it ends right after emitting
-    m_printModel->reset();
-    m_projector->blackImage();
     resetPrintingPage();
     ui->lblRemaining->setText(QStringLiteral("00:00:00"));
-    m_logger->write(PrintRunControl::finishedEntry(m_printClock.elapsed()));
-    m_logger->write(
-        PrintThread::endText(m_printThread->failedExchanges(), m_printThread->failedMovements()) +
-        QStringLiteral(" The carriage at ") + heightWords());
-    m_logger->stop();
     if (SETTINGS_SOUNDS_ON)
         QSound::play(QStringLiteral(":/sounds/success.wav"));
     m_keepAlive->stop();
@@ -471,8 +437,7 @@ void MainWindow::applyPrintControls()
 
 QString MainWindow::heightWords() const
 {
-    return PrintControls::heightText(m_printer && m_printer->isHeightKnown(),
-                                     m_printer ? m_printer->height() : 0);
+    return m_printSession->heightWords();
 }
 
 void MainWindow::showRunState()
