@@ -70,6 +70,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     fillPrintAreaChooser();
     prepareFramesTimeTable();
     togglePrintingControls(false);
+    showRunState();
     m_updateChecker->check();
     restoreStoredChoices();
     scanPrinters(true);
@@ -293,6 +294,8 @@ Printer* MainWindow::usePrinterPort(const QString& portName)
     delete m_printer;
     m_printer = new Printer(&m_serialThread, portName, this);
     m_printThread->addPrinter(m_printer);
+    connect(m_printer, &Printer::heightChanged, this, &MainWindow::showRunState);
+    showRunState();
     return m_printer;
 }
 

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -77,6 +78,13 @@ private:
     // Nothing that acts on the board or the projector is offered, and the jog keys, Reset
     // Calibration, the grid and the print area send nothing even when reached directly.
     void checkBoardLocked();
+    QShortcut* shortcut(const QKeySequence& keys) const
+    {
+        for (QShortcut* s : window->findChildren<QShortcut*>())
+            if (s->key() == keys)
+                return s;
+        return nullptr;
+    }
     QString lastLogBlock() const;
 
     QTemporaryDir dir;
@@ -143,6 +151,12 @@ void TstPrintRun::startRefusals()
     button("btnScanPrinter")->click();
     QCOMPARE(boxes.texts(), QStringList({"Printer successfully connected!"}));
     QTRY_COMPARE(text("lblPrinterStatus"), QStringLiteral("READY TO CALIBRATE"));
+    // The height from the end stops: the jogs as they are sent (they are never answered).
+    QTRY_COMPARE(text("lblCarriage"), QStringLiteral("idle, Z 0.00 mm"));
+    button("btnDown")->click();
+    emit shortcut(QKeySequence(Qt::CTRL + Qt::Key_Up))->activated();
+    QTRY_COMPARE(text("lblCarriage"), QStringLiteral("idle, Z -0.90 mm"));
+    QTRY_COMPARE(sim.zPosition(), -9000);
     // Two screens here, so the projector check passes (its refusal: tst_calibration_onescreen).
     clickStartExpecting("Print cannot be started!\nPrinter must be calibrated.");
 
@@ -209,10 +223,14 @@ void TstPrintRun::checkBoardLocked()
     QVERIFY(!button("btnStartPrinting")->isEnabled());
     QVERIFY(!button("btnTestLayers")->isEnabled());
     const QByteArray before = sim.receivedBytes();
-    for (int key : {int(Qt::Key_Up), int(Qt::Key_Down)}) {
-        QTest::keyClick(window.get(), Qt::Key(key));
-        QTest::keyClick(window.get(), Qt::Key(key), Qt::ControlModifier);
-        QTest::keyClick(widget<QTableWidget>(window.get(), "framesTimeTable"), Qt::Key(key));
+    // The jog keys are off (and their slots refuse when reached anyway).
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Up), QKeySequence(Qt::Key_Down), QKeySequence(Qt::CTRL + Qt::Key_Up),
+          QKeySequence(Qt::CTRL + Qt::Key_Down)}) {
+        QShortcut* s = shortcut(keys);
+        QVERIFY(s);
+        QVERIFY(!s->isEnabled());
+        emit s->activated();
     }
     for (const char* slot :
          {"on_btnReverseZoom_clicked", "on_btnShowGrid_clicked", "on_btnUp_clicked",
@@ -306,6 +324,10 @@ void TstPrintRun::wholePrint()
 
     QCOMPARE(text("lblNrFrames"), QStringLiteral("frame 0 of 0"));
     QCOMPARE(text("lblRemaining"), QStringLiteral("00:00:00"));
+    // The read-out follows the board's acknowledged steps to where the board is.
+    QTRY_COMPARE(text("lblPrintState"),
+                 QStringLiteral("idle, Z %1 mm").arg(sim.zPosition() / 10000.0, 0, 'f', 2));
+    QCOMPARE(text("lblCarriage"), text("lblPrintState"));
     QVERIFY(button("btnStartPrinting")->isEnabled());
     QVERIFY(!button("btnAbort")->isEnabled());
     // The settings the pause locked are usable again.
@@ -365,6 +387,7 @@ void TstPrintRun::abortWhilePaused()
 void TstPrintRun::abortDuringExtract()
 {
     startPaused();
+    sim.setMoveMs(300); // a lift to be seen going (and a 300 ms board's abort)
     button("btnCheck")->click();
     QTRY_VERIFY(text("lblPrintState").startsWith(QStringLiteral("lifting out (3 of ")));
     boxes.clear();
@@ -386,6 +409,7 @@ void TstPrintRun::abortDuringExtract()
     QVERIFY(text("lblPrintState").startsWith(QStringLiteral("idle, Z ")));
     QTRY_VERIFY(lastLogBlock().contains("Print has been ABORTED!"));
     QVERIFY(lastLogBlock().contains("Extract started at Z "));
+    PrintSpeed::fast().apply(sim);
 }
 
 void TstPrintRun::closeDuringPrint()
@@ -405,7 +429,9 @@ void TstPrintRun::closeDuringPrint()
                              15000);
     // Paused and lifting out: Yes aborts the print before the printer goes (the lift stops at its
     // next step, nothing is deleted while it is waited on), and the log says so.
+    sim.setMoveMs(300);
     button("btnPause")->click();
+    QCOMPARE(button("btnPause")->text(), QStringLiteral("Resume"));
     button("btnCheck")->click();
     QTRY_VERIFY_WITH_TIMEOUT(text("lblPrintState").startsWith(QStringLiteral("lifting out (2 of ")),
                              15000);
