@@ -10,6 +10,7 @@
 #include "projector/projector.h"
 #include "slicer/layerpackage.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -77,8 +78,10 @@ int HeadlessPrint::run()
         m_output.fail(error);
         return 1;
     }
-    if (!confirm())
-        return m_stopSignal ? stopCode() : 1;
+    if (const int refused = confirm()) {
+        QCoreApplication::processEvents(); // a signal that interrupted the question
+        return m_stopSignal ? stopCode() : refused;
+    }
     if (!findPort(port, error) || !connectBoard(port, error) || !calibrate(error)) {
         if (m_stopSignal) {
             releaseBoard();
@@ -124,14 +127,14 @@ bool HeadlessPrint::placeProjector(QString& error)
     return true;
 }
 
-bool HeadlessPrint::confirm() const
+int HeadlessPrint::confirm() const
 {
     if (m_options.yes)
-        return true;
+        return 0;
     if (isatty(STDIN_FILENO) != 1) {
         m_output.fail(QStringLiteral("not started: stdin is not a terminal to ask on; --yes starts "
                                      "without asking"));
-        return false;
+        return 2;
     }
     std::fprintf(stderr, "Print %s (%d layers of %s um, print area %s) on screen %d? [y/N] ",
                  qPrintable(m_job.imageBaseName), m_job.frames,
@@ -139,9 +142,10 @@ bool HeadlessPrint::confirm() const
                  qPrintable(PrintAreas::byId(m_job.area)->name), m_options.screen);
     std::fflush(stderr);
     char answer[16] = {};
-    if (!std::fgets(answer, sizeof answer, stdin))
-        return false;
-    return answer[0] == 'y' || answer[0] == 'Y';
+    if (std::fgets(answer, sizeof answer, stdin) && (answer[0] == 'y' || answer[0] == 'Y'))
+        return 0;
+    m_output.fail(QStringLiteral("not started"));
+    return 1;
 }
 
 bool HeadlessPrint::findPort(QString& port, QString& error)

@@ -42,7 +42,9 @@ private:
     bool findPort(QString& port, QString& error);
     bool connectBoard(const QString& port, QString& error);
     bool calibrate(QString& error);
-    bool confirm() const;
+    // 0 when the print may start (--yes, or y answered on the terminal); else the exit code:
+    // 1 declined, 2 no terminal to ask on.
+    int confirm() const;
     int print();
     // Processes events until done() or a stop signal or the time-out (ms, -1 none); done().
     bool waitFor(const std::function<bool()>& done, int timeoutMs);
