@@ -32,7 +32,8 @@ extern QString TRNSLT_SUBFOLDER;
 extern QString SLICER_SUBFOLDER;
 extern QString LOG_FILE; // bare file name, joined to SLICER_WORKING_DIR by the log
 
-// Completed by MainWindow::fixPaths (application folder or documents base prefixed).
+// Completed by MainWindow::fixPaths (application folder or documents base prefixed); the first
+// three are then placed for an installed program by ProgramFiles (app/programfiles.h).
 extern QString SETTINGS_PATH;
 extern QString RESINS_PATH;
 extern QString TRNSLT_WORKING_DIR;

@@ -2,6 +2,7 @@
 
 #include "app/constants.h"
 #include "app/fileaccess.h"
+#include "app/programfiles.h"
 #include "model/corethreads.h"
 #include "model/offscreenscene.h"
 #include "settings/settingsfile.h"
@@ -183,11 +184,13 @@ static QString parseArguments(const QStringList& args, SliceOptions& o)
     return QString();
 }
 
-// The sliced-models folder: --out, else the one stored in settings.ini beside the program,
-// else Documents/Strativa/SlicedModels/. settings.ini is only read, never created.
+// The sliced-models folder: --out, else the one stored in settings.ini (beside the program, or in
+// the user's configuration folder for an installed package), else
+// Documents/Strativa/SlicedModels/. settings.ini is only read, never created.
 static void chooseOutputFolder(const SliceOptions& o)
 {
-    Constants::applyWorkingFolders(QCoreApplication::applicationDirPath(), GEN_PATH);
+    if (Constants::applyWorkingFolders(QCoreApplication::applicationDirPath(), GEN_PATH))
+        ProgramFiles::applyToWorkingFolders();
     if (!o.out.isEmpty()) {
         SLICER_WORKING_DIR = toUnixFormat(QDir(o.out).absolutePath()) + DIR_SEP;
         return;

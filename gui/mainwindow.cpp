@@ -8,6 +8,7 @@
 
 #include "app/constants.h"
 #include "app/keepalive.h"
+#include "app/programfiles.h"
 #include "app/updatechecker.h"
 #include "gui/settingswindow.h"
 #include "gui/stlviewer.h"
@@ -107,7 +108,8 @@ MainWindow::~MainWindow()
 
 void MainWindow::fixPaths()
 {
-    Constants::applyWorkingFolders(QCoreApplication::applicationDirPath(), GEN_PATH);
+    if (Constants::applyWorkingFolders(QCoreApplication::applicationDirPath(), GEN_PATH))
+        ProgramFiles::applyToWorkingFolders();
 }
 
 void MainWindow::initMembers()
@@ -293,7 +295,7 @@ Printer* MainWindow::usePrinterPort(const QString& portName)
 {
     delete m_printer;
     m_printer = new Printer(&m_serialThread, portName, this);
-    m_printThread->addPrinter(m_printer);
+    m_printSession->setPrinter(m_printer);
     connect(m_printer, &Printer::heightChanged, this, &MainWindow::showRunState);
     showRunState();
     return m_printer;
@@ -426,8 +428,10 @@ void MainWindow::quitEvent()
     QCoreApplication::quit();
 }
 
+// The calibration in force first: the saves after it reload the settings file.
 void MainWindow::storeCurrentValues()
 {
+    m_settingsWindow->storePrintAreas();
     m_settingsWindow->saveFrameTime(ui->spinFramesDelay->value());
     m_settingsWindow->saveScaleFactor(m_projector->getScaleFactor());
     m_settingsWindow->saveParameter(SETTINGS_PARAMETER_ADD_BASE, ui->checkBoxAddBase->isChecked(),

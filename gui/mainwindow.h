@@ -262,6 +262,9 @@ private:
 
     // ---- calibration (mainwindow_calibration.cpp)
     void applyCurrentPrintArea(int index);
+    void noticePrintAreaChange();
+    void showCalibrationNotice(const QString& text);
+    void projectCurrentPrintArea();
     void showPrintAreaValues();
     void setGridRowsEnabled(bool enable);
 
@@ -367,6 +370,7 @@ private:
     bool m_advancedSettingsVisible = false;
     int m_printerWaitCountdown = 7;
     PrintArea* m_currentPrintArea = nullptr; // none until one is chosen
+    QString m_calibrationNotice;             // the status bar's "Auto Calibration needed" text
 
     // Printer connection.
     QStringList m_printerPorts; // found by the last scan, mirrored in cboArduinoPorts

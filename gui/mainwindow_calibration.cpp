@@ -11,7 +11,10 @@
 #include "slicer/layerpackage.h"
 
 #include <QGraphicsSvgItem>
+#include <QSignalBlocker>
+#include <QStatusBar>
 #include <QSvgRenderer>
+#include <QTimer>
 
 // ---- preparation at start-up
 
@@ -73,6 +76,18 @@ void MainWindow::showPrintAreaValues()
         numberFormat(static_cast<float>(m_projector->getRotation()), 2));
 }
 
+// Every adjustment steps from the current record's calibration: after Reset Calibration the
+// projector shows the uncalibrated grid (grid factor, no offset or rotation), and a step from
+// there would put the grid's values into the record in place of its calibration.
+void MainWindow::projectCurrentPrintArea()
+{
+    if (!m_currentPrintArea)
+        return;
+    m_projector->setScaleFactor(m_currentPrintArea->scale);
+    m_projector->setOffset(m_currentPrintArea->offsetX, m_currentPrintArea->offsetY);
+    m_projector->setRotation(m_currentPrintArea->rotation);
+}
+
 namespace {
 // The step box gives hundredths of zoom and pixels of offset.
 int step(const Ui::MainWindow* ui)
@@ -85,6 +100,7 @@ void MainWindow::on_btnZoomIn_clicked()
 {
     if (boardLockedByPrint())
         return;
+    projectCurrentPrintArea();
     m_projector->zoomIn(static_cast<float>(step(ui)));
     if (m_currentPrintArea)
         m_currentPrintArea->scale = m_projector->getScaleFactor();
@@ -95,6 +111,7 @@ void MainWindow::on_btnZoomOut_clicked()
 {
     if (boardLockedByPrint())
         return;
+    projectCurrentPrintArea();
     m_projector->zoomOut(static_cast<float>(step(ui)));
     if (m_currentPrintArea)
         m_currentPrintArea->scale = m_projector->getScaleFactor();
@@ -114,12 +131,14 @@ void MainWindow::on_btnReverseZoom_clicked()
     m_printer->goUpUntilEnd();
     m_printer->setState(CONNECTED);
     m_projector->zoomReset();
+    showCalibrationNotice(tr("Calibration reset: press Auto Calibration before printing."));
 }
 
 void MainWindow::on_btnAddOffsetX_clicked()
 {
     if (boardLockedByPrint())
         return;
+    projectCurrentPrintArea();
     m_projector->addOffsetX(step(ui));
     if (m_currentPrintArea)
         m_currentPrintArea->offsetX = m_projector->getOffsetX();
@@ -130,6 +149,7 @@ void MainWindow::on_btnSubOffsetX_clicked()
 {
     if (boardLockedByPrint())
         return;
+    projectCurrentPrintArea();
     m_projector->subOffsetX(step(ui));
     if (m_currentPrintArea)
         m_currentPrintArea->offsetX = m_projector->getOffsetX();
@@ -140,6 +160,7 @@ void MainWindow::on_btnAddOffsetY_clicked()
 {
     if (boardLockedByPrint())
         return;
+    projectCurrentPrintArea();
     m_projector->addOffsetY(step(ui));
     if (m_currentPrintArea)
         m_currentPrintArea->offsetY = m_projector->getOffsetY();
@@ -150,6 +171,7 @@ void MainWindow::on_btnSubOffsetY_clicked()
 {
     if (boardLockedByPrint())
         return;
+    projectCurrentPrintArea();
     m_projector->subOffsetY(step(ui));
     if (m_currentPrintArea)
         m_currentPrintArea->offsetY = m_projector->getOffsetY();
@@ -164,6 +186,7 @@ void MainWindow::on_btnAddRotation_clicked()
 {
     if (boardLockedByPrint())
         return;
+    projectCurrentPrintArea();
     m_projector->addRotation(ROTATION_STEP);
     if (m_currentPrintArea)
         m_currentPrintArea->rotation = static_cast<float>(m_projector->getRotation());
@@ -175,6 +198,7 @@ void MainWindow::on_btnSubRotation_clicked()
 {
     if (boardLockedByPrint())
         return;
+    projectCurrentPrintArea();
     m_projector->subRotation(ROTATION_STEP);
     if (m_currentPrintArea)
         m_currentPrintArea->rotation = static_cast<float>(m_projector->getRotation());
@@ -210,12 +234,41 @@ void MainWindow::applyCurrentPrintArea(int index)
     showPrintAreaValues();
     ui->spinFramesDelay->setValue(m_currentResin.time(index));
     emit updatePrintModel(false);
+    noticePrintAreaChange();
 }
 
+// A printer calibrated on another area is no longer ready to print: the label says so, and the
+// status bar once the action that changed the area (a model loaded, say) has said its own word.
+void MainWindow::noticePrintAreaChange()
+{
+    if (!m_printer || !m_currentPrintArea ||
+        !m_printer->choosePrintArea(m_currentPrintArea->command))
+        return;
+    QTimer::singleShot(0, this, [this]() {
+        if (m_printer && m_printer->printAreaChanged() && m_currentPrintArea)
+            showCalibrationNotice(
+                ConnectionControl::printAreaChangedMessage(m_currentPrintArea->name));
+    });
+}
+
+// Stays in the status bar until the board accepts a print area (or another message comes).
+void MainWindow::showCalibrationNotice(const QString& text)
+{
+    m_calibrationNotice = text;
+    ui->statusBar->showMessage(text);
+}
+
+// The projector shows a running print with the area it was started on (the combo and a model
+// loaded meanwhile are refused).
 void MainWindow::on_comboPrintArea_currentIndexChanged(int index)
 {
-    if (boardLockedByPrint())
-        return; // the combo is disabled; a change from elsewhere waits for the print
+    if (printRunning() && m_currentPrintArea && index != m_currentPrintArea->id) {
+        const QSignalBlocker blocker(ui->comboPrintArea);
+        ui->comboPrintArea->setCurrentIndex(m_currentPrintArea->id);
+        ui->statusBar->showMessage(tr("The print area cannot be changed while printing."),
+                                   STATUSBAR_MS);
+        return;
+    }
     applyCurrentPrintArea(index);
 }
 
@@ -242,8 +295,7 @@ void MainWindow::on_btnAutoScaleCalibration_clicked()
     m_projector->setOffset(m_currentPrintArea->offsetX, m_currentPrintArea->offsetY);
     m_projector->setScaleFactor(m_currentPrintArea->scale);
     m_projector->setRotation(m_currentPrintArea->rotation);
-    m_printer->sendData(m_currentPrintArea->command, false, QByteArray(), QString(), true,
-                        Printer::END_STOP_TIMEOUT_MS);
+    m_printer->sendPrintArea(m_currentPrintArea->command);
 }
 
 // The settings dialog changed the records: the current area is applied again.

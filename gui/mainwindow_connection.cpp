@@ -5,6 +5,7 @@
 #include "ui_mainwindow.h"
 
 #include "app/constants.h"
+#include "gui/settingswindow.h"
 #include "printer/commands.h"
 #include "printer/printer.h"
 #include "printing/printthread.h"
@@ -194,16 +195,23 @@ void MainWindow::on_PrinterStatusChanged()
 {
     if (!m_printer)
         return;
-    const QString text = ConnectionControl::statusLabel(m_printer->getStatus());
+    const QString text =
+        ConnectionControl::statusLabel(m_printer->getStatus(), m_printer->printAreaChanged());
     if (!text.isEmpty())
         ui->lblPrinterStatus->setText(text);
 }
 
+// The calibration the board accepted is stored at once. An area chosen while the board's answer
+// was on its way is not the one it accepted.
 void MainWindow::on_printerCalibrated()
 {
     ui->btnHideGrid->click();
     ui->btnShowGrid->click();
     showPrintAreaValues();
+    m_settingsWindow->storePrintAreas();
+    if (ui->statusBar->currentMessage() == m_calibrationNotice)
+        ui->statusBar->clearMessage();
+    noticePrintAreaChange();
 }
 
 // ---- connection watch

@@ -406,7 +406,8 @@ void MainWindow::setBoardControlsLocked(bool locked)
         return;
     }
     // The calibration page (connection, jogs, calibration, grid, print area, zoom and offsets)
-    // and what loads or slices another job.
+    // and what loads, slices or makes the images of another job (the gradient run shows its
+    // images on the projector and switches it through the board).
     for (QWidget* w :
          std::initializer_list<QWidget*>{ui->btnScanPrinter, ui->grpBoxUpDown, ui->btnCalibration,
                                          ui->grpBoxZoom, ui->btnSlice, ui->btnLoadZyl}) {
@@ -443,12 +444,17 @@ QString MainWindow::heightWords() const
 void MainWindow::showRunState()
 {
     if (!m_lblCarriage) {
+        // Beside the printer's state and beside the frame counter, in room the pages already
+        // have: the labels take no size of their own, so the window keeps its size.
         m_lblCarriage = new QLabel(ui->grpBoxUpDown);
         m_lblCarriage->setObjectName(QStringLiteral("lblCarriage"));
-        ui->grpBoxUpDown->layout()->addWidget(m_lblCarriage);
+        m_lblCarriage->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        ui->gridLayoutUpDown->addWidget(m_lblCarriage, 1, 2);
         m_lblPrintState = new QLabel(ui->grpBoxPrint);
         m_lblPrintState->setObjectName(QStringLiteral("lblPrintState"));
-        ui->grpBoxPrint->layout()->addWidget(m_lblPrintState);
+        m_lblPrintState->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        ui->horizontalLayoutProgress->addWidget(m_lblPrintState, 2);
+        ui->horizontalLayoutProgress->setStretchFactor(ui->progBarPrint, 3);
     }
     const QString text =
         PrintControls::stateText(m_printThread->runState(), m_printModel->getCurrentFrame(),

@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QFileDialog>
 
+#include <cmath>
+
 SettingsWindow::SettingsWindow(QWidget* parent)
     : QDialog(parent), m_ui(new Ui::SettingsWindow), m_store(SETTINGS_PATH)
 {
@@ -58,6 +60,14 @@ void SettingsWindow::loadSettings()
     fillFormValues();
 }
 
+// After a single value was saved: the print-area table is not read again, since it may hold a
+// calibration not yet stored (the calibration page changes it in memory).
+void SettingsWindow::reloadGlobals()
+{
+    m_store.load();
+    fillFormValues();
+}
+
 // ---- the form ----
 
 void SettingsWindow::fillFormValues()
@@ -89,12 +99,24 @@ void SettingsWindow::printAreasToForm()
     QSpinBox* ys[] = {m_ui->spinBoxOffsetYArea1, m_ui->spinBoxOffsetYArea2,
                       m_ui->spinBoxOffsetYArea3, m_ui->spinBoxOffsetYArea4,
                       m_ui->spinBoxOffsetYArea5};
+    // A box's range grows to hold a calibrated value beyond it, which is thus shown and saved
+    // as it is, not clamped.
+    const auto show = [](auto* box, auto value) {
+        box->setRange(qMin(box->minimum(), value), qMax(box->maximum(), value));
+        box->setValue(value);
+    };
     for (int id = 0; id < PrintAreas::COUNT; ++id) {
         const PrintArea* a = PrintAreas::byId(id);
-        scales[id]->setValue(double(a->scale));
-        xs[id]->setValue(a->offsetX);
-        ys[id]->setValue(a->offsetY);
+        show(scales[id], double(a->scale));
+        show(xs[id], a->offsetX);
+        show(ys[id], a->offsetY);
     }
+}
+
+void SettingsWindow::showEvent(QShowEvent* event)
+{
+    printAreasToForm();
+    QDialog::showEvent(event);
 }
 
 // ---- saving ----
@@ -102,7 +124,7 @@ void SettingsWindow::printAreasToForm()
 void SettingsWindow::saveProgramValue(const QString& key, const QVariant& value)
 {
     m_store.saveParameter(key, value, SETTINGS_PROGRAM_SECTION);
-    loadSettings();
+    reloadGlobals();
 }
 
 void SettingsWindow::saveScaleFactor(float factor)
@@ -111,7 +133,7 @@ void SettingsWindow::saveScaleFactor(float factor)
     m_store.setParameter(SETTINGS_PARAMETER_GRID_FACTOR, QVariant::fromValue(factor), g);
     m_store.setParameter(SETTINGS_PARAMETER_GRID_FACTOR_READABLE, QString::number(factor), g);
     m_store.flush();
-    loadSettings();
+    reloadGlobals();
 }
 
 void SettingsWindow::savePreMovementTime(int ms)
@@ -156,6 +178,18 @@ void SettingsWindow::savePrintAreaSettings()
         m_store.setPrintArea(id, {scales[id]->value(), xs[id]->value(), ys[id]->value(),
                                   PrintAreas::byId(id)->rotation});
     }
+}
+
+void SettingsWindow::storePrintAreas()
+{
+    for (int id = 0; id < PrintAreas::COUNT; ++id) {
+        const PrintArea* a = PrintAreas::byId(id);
+        const double scale = std::round(double(a->scale) * 100.0) / 100.0;
+        m_store.setPrintArea(id, {scale, a->offsetX, a->offsetY, a->rotation});
+    }
+    m_store.flush();
+    if (!isVisible())
+        printAreasToForm();
 }
 
 void SettingsWindow::saveAllSettings()

@@ -1,7 +1,9 @@
 #pragma once
 // The settings dialog: maps its widgets to and from the settings store (settings.ini at
 // SETTINGS_PATH). Loading copies the stored values into the settings globals and the print-area
-// table; every save reloads them. GUI thread only.
+// table; every save reloads the globals. The print-area table in memory is the calibration in
+// force: it is read from the file at construction and replaced only by the dialog's own Save
+// (which stores the form's rows, shown from the table when the dialog opens). GUI thread only.
 
 #include "settings/settingsstore.h"
 
@@ -12,6 +14,7 @@
 #include <QVariant>
 
 class QCloseEvent;
+class QShowEvent;
 class QComboBox;
 class QSettings;
 
@@ -35,7 +38,8 @@ public:
     // comma-separated in the file; empty when the key is absent. Never written by the program.
     QStringList additionalPorts();
 
-    // Each writes its ProgramSettings key(s), flushes, then reloads everything (loadSettings).
+    // Each writes its ProgramSettings key(s), flushes, then reloads the globals and the form; the
+    // print-area table is kept as it is.
     void saveScaleFactor(float factor);
     void savePreMovementTime(int ms);
     void saveFrameTime(int ms);
@@ -43,8 +47,13 @@ public:
     void saveBaseWaitTime(int ms);
     void savePreferredLanguage(const QString& code);
 
+    // Stores the print-area table as it is in force (the calibration page's values; scales with
+    // the form's 2 decimals), in one atomic save. The form's area rows follow unless the dialog
+    // is open (its rows may hold the user's edits).
+    void storePrintAreas();
+
     void saveAllSettings();
-    void loadSettings();
+    void loadSettings(); // the globals and the print-area table from the file, then the form
     void fillFormValues();
 
     void loadExternalData();
@@ -71,6 +80,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override; // the area rows show the values in force
 
 private slots:
     void on_btnSaveSettings_clicked();
@@ -89,6 +99,7 @@ private:
     void savePrintAreaSettings();
     void printAreasToForm();
     void saveProgramValue(const QString& key, const QVariant& value);
+    void reloadGlobals();
 
     Ui::SettingsWindow* m_ui;
     SettingsStore m_store;               // SETTINGS_PATH as it was when the dialog was made

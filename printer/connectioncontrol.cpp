@@ -24,11 +24,21 @@ QString translate(const char* text)
 
 namespace ConnectionControl {
 
-QString statusLabel(int status)
+QString statusLabel(int status, bool printAreaChanged)
 {
     if (status < OFFLINE || status > READY_TO_PRINT)
         return QString();
+    if (printAreaChanged && status == READY_TO_CALIBRATE)
+        return QCoreApplication::translate("MainWindow", "AREA CHANGED: AUTO CALIBRATION NEEDED");
     return translate(STATUS_TEXTS[status]);
+}
+
+QString printAreaChangedMessage(const QString& areaName)
+{
+    return QCoreApplication::translate(
+               "MainWindow",
+               "The print area changed to %1: press Auto Calibration before printing.")
+        .arg(areaName);
 }
 
 int scanWaitSeconds(qint64 lastScanSecs, qint64 nowSecs)

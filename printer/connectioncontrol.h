@@ -11,7 +11,13 @@ namespace ConnectionControl {
 
 // The translated label text of a PrinterStatus ("OFFLINE", "ONLINE", "CONNECTED", "READY TO
 // CALIBRATE", "READY TO PRINT"); empty for any other value (the label is then left as it is).
-QString statusLabel(int status);
+// READY_TO_CALIBRATE with printAreaChanged (the window's print area is not the one the board
+// accepted) reads "AREA CHANGED: AUTO CALIBRATION NEEDED".
+QString statusLabel(int status, bool printAreaChanged = false);
+
+// The status-bar text when the print area changed under a calibrated printer; areaName is the
+// new area's caption.
+QString printAreaChangedMessage(const QString& areaName);
 
 constexpr int SCAN_GUARD_SECS = 7; // a manual scan is refused for 7 whole seconds after the last
 

@@ -191,6 +191,8 @@ void Printer::serialPortResponse(QByteArray s)
         recordOutcome();
     }
     if (next != getStatus()) {
+        if (next == READY_TO_PRINT)
+            m_acceptedArea = m_sentArea; // the area this ANS_OK accepts
         setState(next);
         if (next == READY_TO_PRINT)
             emit calibrated();
@@ -263,7 +265,24 @@ QByteArray Printer::getLastResponse() const
 void Printer::setState(PrinterStatus s)
 {
     status = s;
+    if (s != READY_TO_CALIBRATE)
+        m_printAreaChanged = false;
     emit statusChanged();
+}
+
+void Printer::sendPrintArea(const QByteArray& areaCommand)
+{
+    m_sentArea = areaCommand;
+    sendData(areaCommand, false, QByteArray(), QString(), true, END_STOP_TIMEOUT_MS);
+}
+
+bool Printer::choosePrintArea(const QByteArray& areaCommand)
+{
+    if (getStatus() != READY_TO_PRINT || areaCommand == m_acceptedArea)
+        return false;
+    m_printAreaChanged = true;
+    setState(READY_TO_CALIBRATE);
+    return true;
 }
 
 bool Printer::openConnection()

@@ -70,6 +70,20 @@ public:
     QByteArray getLastResponse() const;
     void setState(PrinterStatus status);
 
+    // Auto Calibration: hands the print-area command (a CMD_PRINT_AREA_* byte) to the board
+    // without waiting, with the end stops' 50 s time-out. The board's ANS_OK makes the printer
+    // READY_TO_PRINT on that area.
+    void sendPrintArea(const QByteArray& areaCommand);
+    // The window's print area is now the one with this command. A printer READY_TO_PRINT on
+    // another area goes back to READY_TO_CALIBRATE with printAreaChanged() true, so that no print
+    // starts before the board has been given the area; true when it did so.
+    bool choosePrintArea(const QByteArray& areaCommand);
+    // READY_TO_CALIBRATE because the window's print area changed after the board had accepted
+    // another one; false again with any other state.
+    bool printAreaChanged() const { return m_printAreaChanged; }
+    // The command of the print area the board accepted last; empty before the first.
+    QByteArray acceptedPrintArea() const { return m_acceptedArea; }
+
     bool openConnection();
     bool openSerialPort(); // the two-step handshake, reopening the port first
     bool checkPrinter();   // the same handshake, used when probing ports
@@ -161,4 +175,9 @@ private:
     std::atomic<int> m_height{0};
     std::atomic<bool> connected{false};
     std::atomic<int> status{ONLINE};
+
+    // The print areas (GUI thread only): the one last handed to the board and the one it accepted.
+    QByteArray m_sentArea;
+    QByteArray m_acceptedArea;
+    bool m_printAreaChanged = false;
 };

@@ -14,6 +14,8 @@ PACKAGES=(
     # tests
     xvfb xauth x11-utils admesh python3 desktop-file-utils
     libxss-dev dbus-daemon clang-format
+    # the Debian package (cpack's DEB generator, the package test) and its manual pages
+    dpkg-dev lintian help2man
     # pictures (scripts/make-images.py)
     python3-pil fonts-dejavu-core
 )

@@ -6,6 +6,7 @@
 #include "settings/settingsglobals.h"
 #include "slicer/layerpackage.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtDebug>
@@ -138,6 +139,8 @@ bool SettingsStore::createIfMissing()
     QFile file(m_path);
     if (file.exists())
         return true;
+    // The user's configuration folder may not exist yet at an installed program's first start.
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
     if (!file.open(QIODevice::WriteOnly)) {
         reportUnwritable(file.errorString());
         return false;

@@ -813,6 +813,26 @@ Die Schichtbilder des Pakets können nicht geladen werden:
         <source>Zyl files (*.zyl)</source>
         <translation>Zyl-Dateien (*.zyl)</translation>
     </message>
+    <message>
+        <source>Calibration reset: press Auto Calibration before printing.</source>
+        <translation>Kalibrierung zurückgesetzt: vor dem Drucken Autokalibrierung drücken.</translation>
+    </message>
+    <message>
+        <source>The print area cannot be changed while printing.</source>
+        <translation>Während des Drucks kann der Druckbereich nicht gewechselt werden.</translation>
+    </message>
+    <message>
+        <source>The layer package %1 cannot be opened: it %2.</source>
+        <translation>Das Schichtpaket %1 kann nicht geöffnet werden: %2.</translation>
+    </message>
+    <message>
+        <source>AREA CHANGED: AUTO CALIBRATION NEEDED</source>
+        <translation>BEREICH GEÄNDERT: AUTOKALIBRIERUNG NÖTIG</translation>
+    </message>
+    <message>
+        <source>The print area changed to %1: press Auto Calibration before printing.</source>
+        <translation>Der Druckbereich wurde auf %1 geändert: vor dem Drucken Autokalibrierung drücken.</translation>
+    </message>
 </context>
 <context>
     <name>PrintThread</name>

@@ -813,6 +813,26 @@ Non è possibile caricare le immagini degli strati del pacchetto:
         <source>Zyl files (*.zyl)</source>
         <translation>File zyl (*.zyl)</translation>
     </message>
+    <message>
+        <source>Calibration reset: press Auto Calibration before printing.</source>
+        <translation>Calibrazione azzerata: premere Calibrazione automatica prima di stampare.</translation>
+    </message>
+    <message>
+        <source>The print area cannot be changed while printing.</source>
+        <translation>Non è possibile cambiare l'area di stampa durante la stampa.</translation>
+    </message>
+    <message>
+        <source>The layer package %1 cannot be opened: it %2.</source>
+        <translation>Non è possibile aprire il pacchetto di strati %1: %2.</translation>
+    </message>
+    <message>
+        <source>AREA CHANGED: AUTO CALIBRATION NEEDED</source>
+        <translation>AREA CAMBIATA: SERVE LA CALIBRAZIONE AUTOMATICA</translation>
+    </message>
+    <message>
+        <source>The print area changed to %1: press Auto Calibration before printing.</source>
+        <translation>L'area di stampa è cambiata in %1: premere Calibrazione automatica prima di stampare.</translation>
+    </message>
 </context>
 <context>
     <name>PrintThread</name>

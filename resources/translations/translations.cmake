@@ -1,6 +1,6 @@
 # The translations: each resources/translations/language_<code>.ts is compiled by lrelease into
 # Localization/language_<code>.qm beside the program, where the Language menu finds it, and
-# installed into the installed program's folder (cmake/StrativaInstall.cmake).
+# installed into the data folder PREFIX/share/strativa/Localization/ (cmake/StrativaInstall.cmake).
 # scripts/update-translations.sh refreshes the .ts files.
 set(STRATIVA_TRANSLATIONS
     ${CMAKE_SOURCE_DIR}/resources/translations/language_de.ts

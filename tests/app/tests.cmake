@@ -1,4 +1,5 @@
 strativa_add_test(tst_constants SOURCES app/tst_constants.cpp)
+strativa_add_test(tst_programfiles SOURCES app/tst_programfiles.cpp)
 strativa_add_test(tst_harness SOURCES app/tst_harness.cpp DISPLAY)
 strativa_add_test(tst_logger SOURCES app/tst_logger.cpp)
 strativa_add_test(tst_updatechecker SOURCES app/tst_updatechecker.cpp)

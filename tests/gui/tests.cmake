@@ -50,3 +50,10 @@ add_test(NAME tst_languages_c
     COMMAND ${CMAKE_SOURCE_DIR}/tests/support/run-test.sh
             ${CMAKE_SOURCE_DIR}/tests/support/with-display.sh $<TARGET_FILE:tst_languages> firstRun)
 set_tests_properties(tst_languages_c PROPERTIES LABELS display TIMEOUT 120 ENVIRONMENT "LC_ALL=C")
+strativa_add_test(tst_calibration SOURCES gui/tst_calibration.cpp gui/windowdriver.h
+    gui/windowfixture.h gui/packagefixture.h gui/textsfit.h DISPLAY TIMEOUT 180
+    LIBS trellion_boardsim_lib)
+target_compile_definitions(tst_calibration PRIVATE
+    STRATIVA_LOCALIZATION_DIR="${STRATIVA_LOCALIZATION_DIR}"
+    STRATIVA_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
+add_dependencies(tst_calibration strativa_translations)

@@ -215,9 +215,10 @@ void TstPrintRun::startPaused()
 
 void TstPrintRun::checkBoardLocked()
 {
-    for (const char* name : {"btnScanPrinter", "btnConnectPrinter", "btnUp", "btnDown",
-                             "btnCalibration", "btnShowGrid", "btnHideGrid", "btnReverseZoom",
-                             "btnAutoScaleCalibration", "btnSlice", "btnLoadZyl"})
+    for (const char* name :
+         {"btnScanPrinter", "btnConnectPrinter", "btnUp", "btnDown", "btnCalibration",
+          "btnShowGrid", "btnHideGrid", "btnReverseZoom", "btnAutoScaleCalibration", "btnSlice",
+          "btnLoadZyl", "btnMakeGradients"})
         QVERIFY2(!button(name)->isEnabled(), name);
     QVERIFY(!widget<QComboBox>(window.get(), "comboPrintArea")->isEnabled());
     QVERIFY(!button("btnStartPrinting")->isEnabled());

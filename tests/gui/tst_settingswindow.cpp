@@ -341,7 +341,7 @@ void TstSettingsWindow::saveAllSettings()
 {
     SettingsWindow dialog;
     QSignalSpy areasChanged(&dialog, &SettingsWindow::updatePrintAreas);
-    PrintAreas::_XL.offsetX = 150; // beyond the form's 0..99
+    PrintAreas::_XL.offsetX = 150; // beyond the form's 0..99: shown and stored as it is
     PrintAreas::_XL.rotation = 1.5f;
     dialog.fillFormValues();
     dialog.findChild<QCheckBox*>("checkBoxSounds")->setChecked(true);
@@ -361,7 +361,7 @@ void TstSettingsWindow::saveAllSettings()
     QSettings file(m_ini, QSettings::IniFormat);
     QCOMPARE(file.value("Print_Areas_Settings/area_1_scale").toString(), QString("26.37"));
     QCOMPARE(file.value("Print_Areas_Settings/area_4_offset_x").toInt(), 55);
-    QCOMPARE(file.value("Print_Areas_Settings/area_XL_offset_x").toInt(), 99);
+    QCOMPARE(file.value("Print_Areas_Settings/area_XL_offset_x").toInt(), 150);
     QCOMPARE(file.value("Print_Areas_Settings/area_XL_rotation").toFloat(), 1.5f);
     QCOMPARE(file.value("PrintSettings/audio_enabled").toBool(), true);
     QCOMPARE(file.value("PrintSettings/def_projector").toString(), QString("Generic Custom"));
@@ -371,7 +371,7 @@ void TstSettingsWindow::saveAllSettings()
     QCOMPARE(file.value("ProgramSettings/pre_movement_time").toInt(), 500);
     // Reloaded into the globals and the table.
     QCOMPARE(PrintAreas::_395X730.scale, 26.37f);
-    QCOMPARE(PrintAreas::_XL.offsetX, 99);
+    QCOMPARE(PrintAreas::_XL.offsetX, 150);
     QVERIFY(SETTINGS_SOUNDS_ON);
     QCOMPARE(SETTINGS_GRADIENTS_DISTANCE, 22);
     QVERIFY(!dialog.hasUnsavedChanges());
@@ -381,10 +381,11 @@ void TstSettingsWindow::singleSavesReload()
 {
     SettingsWindow dialog;
     dialog.saveAllSettings();
-    PrintAreas::_490X900.offsetY = 7; // in memory only: the reload replaces it by the stored 0
+    PrintAreas::_490X900.offsetY = 7; // in memory only (a calibration): the reload keeps it
     dialog.saveFrameTime(4000);
     QCOMPARE(SETTINGS_WAIT_TIME, 4000);
-    QCOMPARE(PrintAreas::_490X900.offsetY, 0);
+    QCOMPARE(PrintAreas::_490X900.offsetY, 7);
+    QCOMPARE(dialog.findChild<QSpinBox*>("spinBoxOffsetYArea2")->value(), 7); // in force
     dialog.saveBaseWaitTime(7000);
     dialog.savePreMovementTime(250);
     dialog.savePostMovementTime(1250);
@@ -398,6 +399,7 @@ void TstSettingsWindow::singleSavesReload()
     QSettings file(m_ini, QSettings::IniFormat);
     QCOMPARE(file.value("ProgramSettings/grid_scale_factor_readable").toString(), QString("2.5"));
     QCOMPARE(file.value("ProgramSettings/frame_exposure_time").toInt(), 4000);
+    QCOMPARE(file.value("Print_Areas_Settings/area_2_offset_y").toInt(), 0); // not stored yet
 }
 
 void TstSettingsWindow::parameters()

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # check-install.sh BUILD_DIR MODEL.stl
 # Installs the build into a temporary prefix (with a blank in its name) and checks that the
-# installed programs run from there: the layout, the desktop file, `strativa-cli info` and `slice`
-# on a model and `strativa MODEL.stl` until its main window is on the X display. Runs under run-test.sh (a private HOME and STRATIVA_TEST_TMP) and
+# installed programs run from there: the layout (programs, data folder, manual pages), the
+# desktop file, `strativa-cli info` and `slice` on a model and `strativa MODEL.stl` until its main
+# window is on the X display. Runs under run-test.sh (a private HOME and STRATIVA_TEST_TMP) and
 # with-display.sh (DISPLAY).
 set -u
 build=$1
@@ -21,14 +22,22 @@ for f in strativa strativa-cli trellion-boardsim; do
     [ "$(readlink -f "$prefix/bin/$f")" = "$(readlink -f "$app/$f")" ] \
         || fail "$prefix/bin/$f does not lead to $app/$f"
 done
-[ -f "$app/resins.ini" ] || fail "no resins.ini beside the program"
-[ -d "$app/Localization" ] || fail "no Localization folder beside the program"
-# Every translation the build made is in the program folder, where the Language menu looks.
+data="$prefix/share/strativa"
+[ -f "$data/resins.ini" ] || fail "no resins.ini in the data folder $data"
+[ -d "$data/Localization" ] || fail "no Localization folder in the data folder $data"
+# Every translation the build made is in the data folder, where the Language menu looks.
 for qm in "$build"/Localization/*.qm; do
     [ -e "$qm" ] || continue
-    [ -f "$app/Localization/$(basename "$qm")" ] || fail "$(basename "$qm") is not in $app/Localization"
+    [ -f "$data/Localization/$(basename "$qm")" ] || fail "$(basename "$qm") is not in $data/Localization"
 done
-[ ! -e "$prefix/Localization" ] || fail "translations installed into PREFIX/Localization, outside the program folder"
+[ ! -e "$prefix/Localization" ] || fail "translations installed into PREFIX/Localization, outside the data folder"
+[ ! -e "$app/resins.ini" ] && [ ! -e "$app/Localization" ] || fail "data files in the program folder"
+# strativa-cli's page is made by help2man, when the build found it.
+pages=(strativa)
+command -v help2man >/dev/null && pages+=(strativa-cli)
+for page in "${pages[@]}"; do
+    [ -f "$prefix/share/man/man1/$page.1.gz" ] || fail "no manual page $page.1.gz"
+done
 desktop="$prefix/share/applications/strativa.desktop"
 [ -f "$desktop" ] || fail "no desktop file"
 grep -q '^MimeType=.*model/stl;' "$desktop" || fail "the desktop file does not declare model/stl"

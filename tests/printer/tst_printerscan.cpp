@@ -1,5 +1,6 @@
 // Finding printers: the scan over an explicit port list (two boards and a silent one on the
-// simulator; system ports are never probed here), and the ports that the settings add.
+// simulator; system ports are never probed here), the ports that the settings add, and which of
+// the system's ports look like a printer board.
 
 #include "printer/commands.h"
 #include "printer/printer.h"
@@ -21,6 +22,9 @@ private slots:
     void additionalPortEntries();
     void expandPortPatterns();
     void mergePortsKeepsEachDeviceOnce();
+    void portFilter_data();
+    void portFilter();
+    void portPatternsSetting();
 
 private:
     QString writeSettings(const QByteArray& text);
@@ -114,6 +118,61 @@ void TstPrinterScan::mergePortsKeepsEachDeviceOnce()
     QCOMPARE(
         PrinterPorts::mergePorts({"/dev/ttyS0", target}, {alias, "/dev/ttyS0", "/dev/rfcomm0"}),
         (QStringList{"/dev/ttyS0", target, "/dev/rfcomm0"}));
+}
+
+void TstPrinterScan::portFilter_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QStringList>("patterns"); // empty: the default ones
+    QTest::addColumn<bool>("probed");
+    const QStringList none;
+    QTest::newRow("USB serial adapter") << "/dev/ttyUSB0" << none << true;
+    QTest::newRow("CDC ACM board") << "/dev/ttyACM1" << none << true;
+    QTest::newRow("by-id link") << "/dev/serial/by-id/usb-Trellion_Board_42-if00" << none << true;
+    QTest::newRow("USB serial, other driver") << "/dev/ttyCH341USB0" << none << true;
+    QTest::newRow("built-in UART") << "/dev/ttyS1" << none << false;
+    QTest::newRow("built-in UART, the console") << "/dev/ttyS0" << none << false;
+    QTest::newRow("ARM UART") << "/dev/ttyAMA0" << none << false;
+    QTest::newRow("console") << "/dev/console" << none << false;
+    QTest::newRow("virtual console") << "/dev/tty1" << none << false;
+    QTest::newRow("Bluetooth") << "/dev/rfcomm0" << none << false;
+    QTest::newRow("case matters") << "/dev/ttyusb0" << none << false;
+    QTest::newRow("own pattern") << "/dev/ttyS1" << QStringList{"ttyS1"} << true;
+    QTest::newRow("own patterns replace the default")
+        << "/dev/ttyUSB0" << QStringList{"ttyS1"} << false;
+    QTest::newRow("path pattern") << "/dev/ttyS2" << QStringList{"/dev/ttyS[23]"} << true;
+    QTest::newRow("path pattern, other folder")
+        << "/tmp/ttyS2" << QStringList{"/dev/ttyS[23]"} << false;
+    QTest::newRow("console, though a pattern takes it")
+        << "/dev/ttyS0" << QStringList{"ttyS*"} << false;
+    QTest::newRow("virtual console, though a pattern takes it")
+        << "/dev/tty2" << QStringList{"tty*"} << false;
+}
+
+void TstPrinterScan::portFilter()
+{
+    QFETCH(QString, port);
+    QFETCH(QStringList, patterns);
+    QFETCH(bool, probed);
+    PrinterPorts::PortFilter filter;
+    if (!patterns.isEmpty())
+        filter.patterns = patterns;
+    filter.usbSerialDevices = {QStringLiteral("/dev/ttyCH341USB0")};
+    filter.consoles = QStringList{"tty0", "ttyS0"};
+    QCOMPARE(filter.accepts(port), probed);
+}
+
+void TstPrinterScan::portPatternsSetting()
+{
+    const QString own = writeSettings("[PrintSettings]\nscan_port_patterns=ttyS1, rfcomm*\n");
+    QCOMPARE(PrinterPorts::systemPortFilter(own).patterns, (QStringList{"ttyS1", "rfcomm*"}));
+    const QString plain = writeSettings("[PrintSettings]\naudio_enabled=false\n");
+    QCOMPARE(PrinterPorts::systemPortFilter(plain).patterns, PrinterPorts::defaultPortPatterns());
+    QCOMPARE(PrinterPorts::defaultPortPatterns(), (QStringList{"ttyUSB*", "ttyACM*"}));
+    // This machine's own UARTs (ttyS0 here) are listed by the system but not scanned (listing
+    // writes nothing).
+    for (const QString& port : PrinterPorts::candidatePorts(plain))
+        QVERIFY2(!QFileInfo(port).fileName().startsWith(QLatin1String("ttyS")), qPrintable(port));
 }
 
 QTEST_GUILESS_MAIN(TstPrinterScan)

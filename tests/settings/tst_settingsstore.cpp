@@ -18,6 +18,7 @@ class TstSettingsStore : public QObject
 private slots:
     void init();
     void cleanup();
+    void firstLoadCreatesFile_data();
     void firstLoadCreatesFile();
     void loadFillsGlobals();
     void printAreasRoundTrip();
@@ -61,12 +62,22 @@ void TstSettingsStore::cleanup()
     m_dir = nullptr;
 }
 
+void TstSettingsStore::firstLoadCreatesFile_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("beside the program") << QString();
+    // An installed program's first start: the user's configuration folder is made with the file.
+    QTest::newRow("configuration folder not made yet") << QStringLiteral("config/strativa/");
+}
+
 void TstSettingsStore::firstLoadCreatesFile()
 {
-    SettingsStore store(m_ini);
+    QFETCH(QString, folder);
+    const QString ini = m_dir->filePath(folder + QStringLiteral("settings.ini"));
+    SettingsStore store(ini);
     QVERIFY(store.load());
-    QVERIFY(QFileInfo::exists(m_ini));
-    const QSettings file(m_ini, QSettings::IniFormat);
+    QVERIFY(QFileInfo::exists(ini));
+    const QSettings file(ini, QSettings::IniFormat);
     QCOMPARE(file.allKeys().size(), 12);
     QCOMPARE(file.value(QStringLiteral("ProgramSettings/language")).toString(),
              QStringLiteral("FirstRun"));
