@@ -1,7 +1,9 @@
 // strativa-cli: the Strativa engine from a terminal, one executable. The application object is
 // made only by the commands that need one: --help, --version and info run without it (no
 // platform plugin, no event dispatcher, no locale set from the environment), so that a short
-// command starts quickly; slice and gradient make it (cmd_slice.h: createApplication).
+// command starts quickly; slice and gradient make it (cmd_slice.h: createApplication), print
+// the widgets' one for its projector window, and not for --help, --estimate or wrong arguments
+// (cmd_print.h).
 #include "cli/cmd_gradient.h"
 #include "cli/cmd_info.h"
 #include "cli/cmd_print.h"

@@ -1,6 +1,7 @@
 #include "cli/printjob.h"
 
 #include "app/constants.h"
+#include "app/programfiles.h"
 #include "printing/exposuretable.h"
 #include "printing/modelinfo.h"
 #include "printing/printruncontrol.h"
@@ -87,8 +88,12 @@ QString oneLine(const QString& text)
 
 void loadSettings()
 {
-    Constants::applyWorkingFolders(
-        QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath(), GEN_PATH);
+    // No application object here (--estimate makes none): the program folder from the kernel,
+    // symbolic links resolved as applicationDirPath() resolves them.
+    const QString program =
+        QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+    if (Constants::applyWorkingFolders(program, GEN_PATH))
+        ProgramFiles::applyToWorkingFolders(program);
     if (!QFileInfo(SETTINGS_PATH).isFile())
         return; // the built-in values; the file is the window's to create
     SettingsStore store(SETTINGS_PATH);
