@@ -240,7 +240,8 @@ int HeadlessPrint::print()
     if (m_end == End::Finished)
         return 0;
     if (!m_fault.isEmpty()) {
-        m_output.fail(m_fault);
+        m_output.fail(m_fault +
+                      QStringLiteral(" The print was aborted: nobody is here to resume it."));
         return 1;
     }
     return stopCode();

@@ -104,6 +104,7 @@ private slots:
     void refusals_data();
     void refusals();
     void estimateWithoutDisplay();
+    void boardLost(); // last: the simulator is gone after it
 
 private:
     // A program folder of its own (the copied program, settings.ini, resins.ini); returns the
@@ -407,6 +408,30 @@ void TstCliPrint::estimateWithoutDisplay()
     QCOMPARE(r.code, 0);
     QCOMPARE(parsed(r.lines.value(0)).value(QStringLiteral("estimated_ms")).toInt(), 4600);
     QCOMPARE(hex(sim.receivedBytes()), QString());
+}
+
+// Unplugged at the first layer's movement: the print pauses itself dark and, with nobody to resume
+// it, is aborted; exit 1 with the reason.
+void TstCliPrint::boardLost()
+{
+    if (!FAST_BOARD)
+        QSKIP("the loss does not depend on the board's speed");
+    sim.clearLogs();
+    sim.setVanishOn(quint8(PrintRig::stepCommand(150.0f, false).at(0)));
+    const Run r = runProgram(cli, printArgs({QStringLiteral("--json")}));
+    QCOMPARE(r.code, 1);
+    // The loop's reason: the step not reported ended, or the port lost, whichever it sees first.
+    QVERIFY2(r.err.contains(QStringLiteral("the print is paused with the light off")),
+             qPrintable(r.err));
+    QVERIFY(r.err.contains(QStringLiteral("The print was aborted")));
+    QStringList names;
+    for (const QString& line : r.lines)
+        names << parsed(line).value(QStringLiteral("event")).toString();
+    QVERIFY2(names.contains(QStringLiteral("paused")) && names.contains(QStringLiteral("aborted")),
+             qPrintable(names.join(' ')));
+    QVERIFY(!names.contains(QStringLiteral("finished")));
+    QCOMPARE(names.last(), QStringLiteral("error"));
+    QVERIFY(lastLogBlock().contains(QStringLiteral("Print has been ABORTED!")));
 }
 
 QTEST_GUILESS_MAIN(TstCliPrint)
