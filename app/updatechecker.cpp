@@ -1,8 +1,8 @@
 #include "app/updatechecker.h"
 
+#include "app/buildsettings.h"
 #include "app/constants.h"
 
-#include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -74,15 +74,6 @@ QString UpdateChecker::updateMessageText()
     const QString page = downloadUrl().toString().toHtmlEscaped();
     return tr("There is a new update. Download it on: ") + QStringLiteral("<a href=\"") + page +
            QStringLiteral("\">") + page + QStringLiteral("</a>");
-}
-
-void UpdateChecker::showUpdateMessage(QWidget* parent)
-{
-    QMessageBox box(QMessageBox::Information, updateMessageTitle(), updateMessageText(),
-                    QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::RichText);
-    box.setTextInteractionFlags(Qt::TextBrowserInteraction);
-    box.exec();
 }
 
 #include "moc_updatechecker.cpp"

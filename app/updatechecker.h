@@ -10,7 +10,6 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
-class QWidget;
 
 class UpdateChecker : public QObject
 {
@@ -32,10 +31,10 @@ public:
     // The reply body means "a newer version exists".
     static bool isNewVersionReply(const QByteArray& body);
 
-    // The update message: rich text naming the download page.
+    // The update message (shown by the window, gui/updatemessage.h): rich text naming the
+    // download page.
     static QString updateMessageTitle();
     static QString updateMessageText();
-    static void showUpdateMessage(QWidget* parent); // modal; returns when it is closed
 
     static constexpr int TIMEOUT_MS = 15000; // a slow server is dropped after this
 

@@ -3,7 +3,7 @@
 // For each drawing mode of the renderer (one draw per model, and the automatic choice, which
 // splits a large model's frame into parts drawn at once in worker contexts on Mesa) and each
 // model: the time from the viewer's show call to its first frame (the bed alone: the context
-// and, where frames are split, the worker contexts set up), the time from the load call (STLReader
+// set up), the time from the load call (STLReader
 // reads the file, the instance is built and uploaded into the viewer's context, the viewer is given
 // it) to the first frame painted with the model, and the mean and worst frame time of 200 orbit
 // frames (one right-drag move of 3 pixels each, the frame drawn at once rather than at the 20 ms
@@ -14,8 +14,8 @@
 // inside the event loop.
 
 #include "gui/stlviewer.h"
-#include "model/stlmodelinstance.h"
 #include "model/stlreader.h"
+#include "scene/stlmodelinstance.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -82,7 +82,8 @@ bool measure(const QString& path, SceneRenderer::DrawingMode mode, Figures& f)
     if (!waitForFrame(viewer)) // the bed alone, context made
         return false;
     f.startMs = clock.nsecsElapsed() / 1e6;
-    // The user picks a model a while after the window shows: the worker contexts are set up then.
+    // The user picks a model a while after the window shows. Where the model's frames are split,
+    // its first frame starts the worker contexts and waits for their set-up.
     QEventLoop idle;
     QTimer::singleShot(300, &idle, &QEventLoop::quit);
     idle.exec();

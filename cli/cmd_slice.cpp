@@ -4,7 +4,7 @@
 #include "app/fileaccess.h"
 #include "app/programfiles.h"
 #include "model/corethreads.h"
-#include "model/offscreenscene.h"
+#include "scene/offscreenscene.h"
 #include "settings/settingsfile.h"
 #include "settings/settingsglobals.h"
 #include "slicer/layerpackage.h"

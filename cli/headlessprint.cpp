@@ -1,12 +1,11 @@
 #include "cli/headlessprint.h"
 
 #include "app/constants.h"
-#include "app/keepalive.h"
 #include "printer/commands.h"
+#include "printer/printareas.h"
 #include "printer/printer.h"
 #include "printing/printruncontrol.h"
 #include "printing/printsession.h"
-#include "projector/printareas.h"
 #include "projector/projector.h"
 #include "slicer/layerpackage.h"
 
@@ -33,7 +32,7 @@ QString oneLine(const QString& text)
 } // namespace
 
 HeadlessPrint::HeadlessPrint(const PrintOptions& options, const PrintJob& job, PrintOutput& output)
-    : m_options(options), m_job(job), m_output(output), m_keepAlive(new KeepAlive(this))
+    : m_options(options), m_job(job), m_output(output)
 {
     m_projector = std::make_unique<Projector>();
     m_thread.addProjector(m_projector.get());
@@ -229,14 +228,12 @@ int HeadlessPrint::print()
     start.frames = m_job.frames;
     start.layerThicknessUm = m_job.layerThicknessUm;
     start.stopServo = m_job.stopServo;
-    m_keepAlive->start();
     if (!m_session->start(start))
         m_output.fail(QStringLiteral("printing.log cannot be written (%1): this print has no log.")
                           .arg(m_session->logError()));
     if (m_stopSignal) // a signal during the start's own events
         m_session->abort();
     waitFor([this]() { return m_end != End::None; }, -1);
-    m_keepAlive->stop();
     if (m_end == End::Finished)
         return 0;
     if (!m_fault.isEmpty()) {

@@ -4,6 +4,7 @@
 // command starts quickly; slice and gradient make it (cmd_slice.h: createApplication), print
 // the widgets' one for its projector window, and not for --help, --estimate or wrong arguments
 // (cmd_print.h).
+#include "app/buildsettings.h"
 #include "cli/cmd_gradient.h"
 #include "cli/cmd_info.h"
 #include "cli/cmd_print.h"

@@ -2,10 +2,9 @@
 
 #include "app/constants.h"
 #include "app/programfiles.h"
+#include "printer/printareas.h"
 #include "printing/exposuretable.h"
-#include "printing/modelinfo.h"
 #include "printing/printruncontrol.h"
-#include "projector/printareas.h"
 #include "settings/resin.h"
 #include "settings/settingsfile.h"
 #include "settings/settingsglobals.h"

@@ -11,11 +11,9 @@ add_executable(strativa-cli
     cli/printoutput.h cli/printoutput.cpp
     cli/headlessprint.h cli/headlessprint.cpp
 )
-# The thumbnail of slice is drawn by the GL scene's offscreen renderer: in the engine for now,
-# in strativa_scene once the scene has a library of its own (linked here as soon as it exists).
-# print shows the layers with the window library's projector and runs the window's print loop.
-target_link_libraries(strativa-cli PRIVATE strativa_gui $<TARGET_NAME_IF_EXISTS:strativa_scene>
-    strativa_engine)
+# The thumbnail of slice is drawn by the GL scene's offscreen renderer (strativa_scene); print
+# shows the layers with the window library's projector and runs the window's print loop.
+target_link_libraries(strativa-cli PRIVATE strativa_gui strativa_scene strativa_engine)
 set_target_properties(strativa-cli PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 # Only the libraries the commands use are loaded at start (start-up time of info).
 target_link_options(strativa-cli PRIVATE -Wl,--as-needed)

@@ -6,19 +6,21 @@
 #include "ui_about.h"
 #include "ui_mainwindow.h"
 
+#include "app/buildsettings.h"
 #include "app/constants.h"
-#include "app/keepalive.h"
 #include "app/programfiles.h"
 #include "app/updatechecker.h"
+#include "gui/keepalive.h"
 #include "gui/settingswindow.h"
 #include "gui/stlviewer.h"
-#include "model/stlmodelinstance.h"
+#include "gui/updatemessage.h"
 #include "printer/commands.h"
+#include "printer/printareas.h"
 #include "printer/printer.h"
 #include "printing/printmodel.h"
 #include "printing/printthread.h"
-#include "projector/printareas.h"
 #include "projector/projector.h"
+#include "scene/stlmodelinstance.h"
 #include "settings/settingsglobals.h"
 #include "slicer/slicer.h"
 
@@ -205,6 +207,7 @@ void MainWindow::initActionsConnections()
     connect(m_printSession, &PrintSession::sgnFaultPaused, this, &MainWindow::on_sltFaultPaused);
     connect(m_printThread, &PrintThread::sgnLiftProgress, this, &MainWindow::on_sltLiftProgress);
     connect(m_printThread, &PrintThread::sgnLiftEnded, this, &MainWindow::on_sltLiftEnded);
+    connect(m_printThread, &PrintThread::sgnRunStateChanged, this, &MainWindow::applyPrintControls);
     connect(m_timerFrequency, &QTimer::timeout, m_printThread, &PrintThread::on_sltFrequency);
     connect(m_timerCountdown, &QTimer::timeout, m_printThread, &PrintThread::on_sltDecreaseTime);
     connect(this, &MainWindow::updatePrintModel, this, &MainWindow::on_updatePrintModel);
@@ -363,7 +366,7 @@ void MainWindow::about()
 
 void MainWindow::on_UpdateAvailable()
 {
-    UpdateChecker::showUpdateMessage(this);
+    showUpdateMessage(this);
 }
 
 // ---- quit

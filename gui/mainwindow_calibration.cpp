@@ -5,8 +5,8 @@
 
 #include "app/constants.h"
 #include "model/numberformat.h"
+#include "printer/printareas.h"
 #include "printer/printer.h"
-#include "projector/printareas.h"
 #include "projector/projector.h"
 #include "slicer/layerpackage.h"
 

@@ -6,11 +6,11 @@
 
 #include "app/constants.h"
 #include "gui/stlviewer.h"
+#include "model/modelinfo.h"
 #include "model/numberformat.h"
-#include "model/stlmodelinstance.h"
 #include "model/stlreader.h"
-#include "printing/modelinfo.h"
-#include "projector/printareas.h"
+#include "printer/printareas.h"
+#include "scene/stlmodelinstance.h"
 #include "settings/resin.h"
 #include "ui_mainwindow.h"
 

@@ -5,16 +5,16 @@
 #include "ui_mainwindow.h"
 
 #include "app/constants.h"
-#include "app/keepalive.h"
+#include "gui/keepalive.h"
 #include "gui/settingswindow.h"
-#include "model/stlmodelinstance.h"
+#include "model/modelinfo.h"
 #include "printer/printer.h"
-#include "printing/modelinfo.h"
 #include "printing/printcontrols.h"
 #include "printing/printmodel.h"
 #include "printing/printruncontrol.h"
 #include "printing/printthread.h"
 #include "projector/projector.h"
+#include "scene/stlmodelinstance.h"
 #include "settings/settingsglobals.h"
 #include "slicer/layerpackage.h"
 
@@ -296,7 +296,7 @@ void MainWindow::on_sltFaultPaused(const QString& why)
 
 void MainWindow::on_btnAbort_clicked()
 {
-    if (!printRunning())
+    if (!printRunning() || m_printThread->runState() == PrintControls::RunState::Aborting)
         return;
     if (SETTINGS_SOUNDS_ON)
         QSound::play(QStringLiteral(":/sounds/wait.wav"));
@@ -395,8 +395,6 @@ bool MainWindow::boardLockedByPrint() const
 
 void MainWindow::setBoardControlsLocked(bool locked)
 {
-    if (locked == !m_lockedControls.isEmpty())
-        return;
     for (QShortcut* shortcut : m_jogShortcuts)
         shortcut->setEnabled(!locked);
     if (!locked) {
@@ -407,13 +405,16 @@ void MainWindow::setBoardControlsLocked(bool locked)
     }
     // The calibration page (connection, jogs, calibration, grid, print area, zoom and offsets)
     // and what loads, slices or makes the images of another job (the gradient run shows its
-    // images on the projector and switches it through the board).
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{ui->btnScanPrinter, ui->grpBoxUpDown, ui->btnCalibration,
-                                         ui->grpBoxZoom, ui->btnSlice, ui->btnLoadZyl}) {
-        m_lockedControls.append({w, w->isEnabled()});
-        w->setEnabled(false);
+    // images on the projector and switches it through the board). Each state change asserts the
+    // lock again, so a widget another part of the window enabled meanwhile is off again.
+    if (m_lockedControls.isEmpty()) {
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 ui->btnScanPrinter, ui->grpBoxUpDown, ui->btnCalibration, ui->grpBoxZoom,
+                 ui->btnSlice, ui->btnLoadZyl, ui->btnMakeGradients})
+            m_lockedControls.append({w, w->isEnabled()});
     }
+    for (const auto& c : m_lockedControls)
+        c.first->setEnabled(false);
 }
 
 void MainWindow::applyPrintControls()

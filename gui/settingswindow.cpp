@@ -2,7 +2,7 @@
 #include "ui_settingswindow.h"
 
 #include "app/constants.h"
-#include "projector/printareas.h"
+#include "printer/printareas.h"
 #include "settings/settingsglobals.h"
 
 #include <QCloseEvent>

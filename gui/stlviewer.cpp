@@ -1,6 +1,6 @@
 #include "gui/stlviewer.h"
 
-#include "model/stlmodelinstance.h"
+#include "scene/stlmodelinstance.h"
 
 #include <QMouseEvent>
 #include <QOpenGLContext>
@@ -229,20 +229,6 @@ void STLViewer::initializeGL()
     QString error;
     if (!m_renderer->initialize(backgroundColor, viewportWidth, viewportHeight, &error))
         qWarning("%s", qPrintable(error));
-    connect(this, &QOpenGLWidget::frameSwapped, this, &STLViewer::prepareSplitting,
-            Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
-}
-
-// Once, after the first frame of a context (at the event loop's next pass): the renderer's
-// worker contexts then set up while the bed alone is shown, rather than competing with it.
-void STLViewer::prepareSplitting()
-{
-    disconnect(this, &QOpenGLWidget::frameSwapped, this, &STLViewer::prepareSplitting);
-    if (!m_renderer->isInitialized())
-        return;
-    makeCurrent();
-    m_renderer->prepareSplitting();
-    doneCurrent();
 }
 
 void STLViewer::resizeGL(int w, int h)
@@ -255,3 +241,5 @@ void STLViewer::paintGL()
     m_painted = sceneState();
     m_renderer->paint(m_camera, instances);
 }
+
+#include "moc_stlviewer.cpp"

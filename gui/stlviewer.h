@@ -5,7 +5,7 @@
 // the context, the mouse and the 20 ms repaint timer. It points to the main window's model
 // instances in the window's order and never owns them. GUI thread only.
 
-#include "model/scenerenderer.h"
+#include "scene/scenerenderer.h"
 
 #include <QColor>
 #include <QImage>
@@ -51,6 +51,7 @@ public:
     // whether the last frame was drawn in parts. The picture is the same either way.
     void setDrawingMode(SceneRenderer::DrawingMode mode);
     bool lastFrameWasSplit() const { return m_renderer->lastFrameWasSplit(); }
+    bool splitWorkersRunning() const { return m_renderer->splitWorkersRunning(); }
 
 public slots:
     // Grabs the rendered frame and hands a copy to sgnSendScreenShot.
@@ -71,7 +72,6 @@ protected:
 private slots:
     void repaint();
     void contextLost();
-    void prepareSplitting();
 
 private:
     void releaseGL();

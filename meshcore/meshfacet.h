@@ -1,11 +1,7 @@
 #pragma once
 // The facet types of a model in standard C++ alone: one point or direction (Vertex, mm), one
-// triangle (Facet) and one facet record of a binary STL (STLStruct). The program includes
-// model/facet.h, which defines the conversions to Qt's types declared here (QVector3D, QString);
-// the core (meshcore/, built without Qt) uses everything else and never calls them.
-
-class QString;
-class QVector3D;
+// triangle (Facet) and one facet record of a binary STL (STLStruct). Their conversions to Qt's
+// types are model/facet.h's.
 
 namespace Mesh {
 
@@ -18,8 +14,6 @@ struct Vertex
 
     Vertex() = default;
     Vertex(float xValue, float yValue, float zValue) : x(xValue), y(yValue), z(zValue) {}
-    inline explicit Vertex(const QVector3D& v); // model/facet.h
-    inline QVector3D toVector3D() const;        // model/facet.h
     bool operator==(const Vertex& o) const { return x == o.x && y == o.y && z == o.z; }
 };
 
@@ -42,10 +36,9 @@ public:
     void setXValues(float d);
     void setYValues(float d);
     void setZValues(float d);
-    void recalculateNormals();  // the unit normal of the winding a, b, c
-    float getArea() const;      // mm²
-    float getVolume() const;    // signed volume of the tetrahedron with the origin, mm³
-    QString printFacet() const; // model/facet.cpp
+    void recalculateNormals(); // the unit normal of the winding a, b, c
+    float getArea() const;     // mm²
+    float getVolume() const;   // signed volume of the tetrahedron with the origin, mm³
 
 private:
     Vertex m_n, m_a, m_b, m_c;

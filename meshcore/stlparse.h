@@ -88,7 +88,7 @@ bool readModel(StlParser& parser, const StlSource& source, std::string& reason, 
 // gives "is truncated: it holds fewer triangles than its header counts").
 std::string reasonOfParserError(const std::string& parserError);
 
-// The warning the model page and `info` show for a model wound inside out.
+// The warning `strativa-cli info` prints for a model wound inside out.
 const char* insideOutWarning();
 
 } // namespace MeshCore

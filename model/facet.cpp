@@ -9,12 +9,12 @@ static QString vertexText(const Vertex& v)
            QStringLiteral(">");
 }
 
-QString Facet::printFacet() const
+QString printFacet(const Facet& f)
 {
-    return QStringLiteral("Facet {") + QStringLiteral("\n\tN) ") + vertexText(m_n) +
-           QStringLiteral("  ") + QStringLiteral("\n\tA) ") + vertexText(m_a) +
-           QStringLiteral("  ") + QStringLiteral("\n\tB) ") + vertexText(m_b) +
-           QStringLiteral("  ") + QStringLiteral("\n\tC) ") + vertexText(m_c) +
+    return QStringLiteral("Facet {") + QStringLiteral("\n\tN) ") + vertexText(f.n()) +
+           QStringLiteral("  ") + QStringLiteral("\n\tA) ") + vertexText(f.a()) +
+           QStringLiteral("  ") + QStringLiteral("\n\tB) ") + vertexText(f.b()) +
+           QStringLiteral("  ") + QStringLiteral("\n\tC) ") + vertexText(f.c()) +
            QStringLiteral("\n}\n");
 }
 

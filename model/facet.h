@@ -9,11 +9,22 @@
 #include <QVector3D>
 #include <QtGlobal>
 
-inline Mesh::Vertex::Vertex(const QVector3D& v) : x(v.x()), y(v.y()), z(v.z()) {}
+namespace Mesh {
 
-inline QVector3D Mesh::Vertex::toVector3D() const
+inline QVector3D toVector3D(const Vertex& v)
 {
-    return QVector3D(x, y, z);
+    return QVector3D(v.x, v.y, v.z);
+}
+
+// "Facet {", then the normal and the corners, one per line ("\tN) Vertex<x:… y:… z:…>  ", six
+// decimals), and "}".
+QString printFacet(const Facet& f);
+
+} // namespace Mesh
+
+inline Mesh::Vertex toVertex(const QVector3D& v)
+{
+    return Mesh::Vertex(v.x(), v.y(), v.z());
 }
 
 Q_DECLARE_TYPEINFO(Mesh::Vertex, Q_PRIMITIVE_TYPE);

@@ -20,10 +20,4 @@ QString insideOutWarning()
     return QString::fromUtf8(MeshCore::insideOutWarning());
 }
 
-QString reasonOfParserError(const QString& parserError)
-{
-    return QString::fromLocal8Bit(
-        MeshCore::reasonOfParserError(parserError.toLocal8Bit().toStdString()).c_str());
-}
-
 } // namespace ModelChecks

@@ -1,6 +1,6 @@
 #pragma once
-// Checks on a model that the reader's figures do not show: whether it is wound inside out, and
-// what a reader's failure means in words for the command line.
+// The check on a model that the reader's figures do not show: whether it is wound inside out,
+// and the warning for it, for the window's callers (the command line uses meshcore's).
 
 #include "model/stlreader.h"
 
@@ -16,11 +16,7 @@ double signedVolume(const QVector<STLReader::Facet>& facets);
 // every layer it slices to would be inverted. The figures stay valid (the volume is the same).
 bool isInsideOut(const QVector<STLReader::Facet>& facets);
 
-// The warning the model page and `info` show for such a model.
+// The warning for such a model, the words `strativa-cli info` prints.
 QString insideOutWarning();
-
-// A few words, to follow the file name, for a parser's error text ("… ERRORE file troncato"
-// gives "is truncated: it holds fewer triangles than its header counts").
-QString reasonOfParserError(const QString& parserError);
 
 } // namespace ModelChecks

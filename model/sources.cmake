@@ -6,12 +6,7 @@ list(APPEND STRATIVA_ENGINE_SOURCES
     model/stlreader_measures.cpp
     model/corethreads.h model/corethreads.cpp
     model/modelchecks.h model/modelchecks.cpp
-    model/stlmodelinstance.h model/stlmodelinstance.cpp model/vertexarray.h model/vertexarray.cpp
     model/numberformat.h model/numberformat.cpp
-    model/scenedraw.h model/scenedraw.cpp
-    model/sceneworker.h model/sceneworker.cpp
-    model/scenesplitter.h model/scenesplitter.cpp
-    model/scenerenderer.h model/scenerenderer.cpp
-    model/offscreenscene.h model/offscreenscene.cpp
-    resources/scene.qrc
+    model/modelinfo.h model/modelinfo.cpp
+    model/resincosts.h model/resincosts.cpp
 )

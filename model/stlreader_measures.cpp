@@ -52,9 +52,9 @@ QVector<QVector3D> STLReader::getVertices() const
     QVector<QVector3D> out;
     out.reserve(m_facets.size() * 3);
     for (const Facet& f : m_facets) {
-        out.append(f.a().toVector3D());
-        out.append(f.b().toVector3D());
-        out.append(f.c().toVector3D());
+        out.append(toVector3D(f.a()));
+        out.append(toVector3D(f.b()));
+        out.append(toVector3D(f.c()));
     }
     return out;
 }
@@ -64,7 +64,7 @@ QVector<QVector3D> STLReader::getNormals() const
     QVector<QVector3D> out;
     out.reserve(m_facets.size() * 3);
     for (const Facet& f : m_facets) {
-        const QVector3D n = f.n().toVector3D();
+        const QVector3D n = toVector3D(f.n());
         out.append(n);
         out.append(n);
         out.append(n);

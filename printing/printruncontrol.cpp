@@ -1,7 +1,7 @@
 #include "printing/printruncontrol.h"
 
+#include "model/modelinfo.h"
 #include "model/numberformat.h"
-#include "printing/modelinfo.h"
 
 #include <QCoreApplication>
 

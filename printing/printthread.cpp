@@ -502,6 +502,7 @@ void PrintThread::abortPrinting()
     if (aborting)
         return; // re-entered from the event processing below
     aborting = true;
+    emit sgnRunStateChanged(); // nothing but the abort is offered until it is done
     {
         QMutexLocker lock(&sleepLock);
         abortRequested = true;
@@ -525,6 +526,7 @@ void PrintThread::abortPrinting()
     emit sgnHideFrame();
     emit sgnPrintAborted();
     aborting = false;
+    emit sgnRunStateChanged();
 }
 
 void PrintThread::waitForWorker()

@@ -118,6 +118,8 @@ signals:
     // (complete: every step acknowledged).
     void sgnLiftProgress(bool out, int step, int steps);
     void sgnLiftEnded(bool out, bool complete);
+    // GUI thread: runState() changed outside the signals above (an abort began or ended).
+    void sgnRunStateChanged();
 
 public slots:
     void on_sltChangeFrameID();

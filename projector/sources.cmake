@@ -1,6 +1,3 @@
-list(APPEND STRATIVA_ENGINE_SOURCES
-    projector/printareas.h projector/printareas.cpp
-)
 list(APPEND STRATIVA_GUI_SOURCES
     projector/projector.h projector/projector.cpp
     projector/utils.h projector/utils.cpp

@@ -1,7 +1,7 @@
 #include "settings/devicedatabase.h"
 
+#include "app/packagemarkers.h"
 #include "settings/settingsglobals.h"
-#include "slicer/layerpackage.h"
 
 #include <QSettings>
 

@@ -1,10 +1,10 @@
 #include "settings/resin.h"
 
+#include "app/packagemarkers.h"
 #include "model/numberformat.h"
 #include "model/stlreader.h"
 #include "settings/settingsfile.h"
 #include "settings/settingsglobals.h"
-#include "slicer/layerpackage.h"
 
 #include <QFileInfo>
 #include <QVariant>
@@ -100,27 +100,6 @@ QList<Resin> loadResinsFromFile(const QString& path)
 {
     QSettings catalogue(readableCataloguePath(path), QSettings::IniFormat);
     return readResins(catalogue);
-}
-
-ResinCosts resinCostsOf(const STLReader& model)
-{
-    ResinCosts c;
-    c.hvlSb = model.getObjectCostHVL_SB();
-    c.hvlIb = model.getObjectCostHVL_IB();
-    c.hvlCb = model.getObjectCostHVL_CB();
-    c.drxHs = model.getObjectCostDRX_HS();
-    c.drxCb = model.getObjectCostDRX_CB();
-    return c;
-}
-
-ResinCosts& operator+=(ResinCosts& sum, const ResinCosts& c)
-{
-    sum.hvlSb += c.hvlSb;
-    sum.hvlIb += c.hvlIb;
-    sum.hvlCb += c.hvlCb;
-    sum.drxHs += c.drxHs;
-    sum.drxCb += c.drxCb;
-    return sum;
 }
 
 namespace {

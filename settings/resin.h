@@ -2,6 +2,8 @@
 // The resin catalogue: one record per resin of resins.ini (read only, one section per resin), and
 // the rule that turns the chosen resin's caption into the cost read-out of the model page.
 
+#include "model/resincosts.h"
+
 #include <QList>
 #include <QSettings>
 #include <QString>
@@ -49,19 +51,6 @@ QList<Resin> loadResinsFromFile(const QString& path);
 // named pipe or a device that would block the reading for ever, an empty path (no catalogue)
 // and a warning.
 QString readableCataloguePath(const QString& path);
-
-// The five resin costs of one model or of a sum over models, euro.
-struct ResinCosts
-{
-    float hvlSb = 0.0f; // Tenmora standard
-    float hvlIb = 0.0f; // Tenmora industrial
-    float hvlCb = 0.0f; // Tenmora castable
-    float drxHs = 0.0f; // Duravex HS
-    float drxCb = 0.0f; // Duravex castable
-};
-
-ResinCosts resinCostsOf(const STLReader& model);
-ResinCosts& operator+=(ResinCosts& sum, const ResinCosts& c); // single precision, per family
 
 // The cost read-out for one model: the chooser's text is searched, ignoring case, for
 // "standard", "industrial", "tenmora castable", "duravex hs", "duravex castable" in this order;

@@ -2,9 +2,9 @@
 
 #include "app/constants.h"
 #include "app/fileaccess.h"
+#include "app/packagemarkers.h"
 #include "settings/settingsfile.h"
 #include "settings/settingsglobals.h"
-#include "slicer/layerpackage.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 // values, loads the stored values into the settings globals, stores single values and the print
 // areas. Every flush replaces the file as a whole (write to a temporary file, then rename), so an
 // interrupted save leaves the previous file intact. The print-area table itself is filled by
-// PrintAreas::loadFrom (projector/printareas.h). GUI thread only.
+// PrintAreas::loadFrom (printer/printareas.h). GUI thread only.
 
 #include <QSettings>
 #include <QString>

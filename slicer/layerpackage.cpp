@@ -3,9 +3,6 @@
 #include <QRegularExpression>
 
 const QString ZYL_SECTION = QStringLiteral("SourceImage/");
-const QString ZYL_UNDEF_STR = QStringLiteral("UNDEFINED");
-const int ZYL_UNDEF_INT = -1;
-const float ZYL_UNDEF_FLT = -1.0f;
 const int SVG_FILE = 1;
 const int PNG_FILE = 2;
 const int DEF_FTYPE = 1;

@@ -3,12 +3,11 @@
 // file of a package folder. Every part of the program forms these names through the functions
 // below.
 
+#include "app/packagemarkers.h" // ZYL_UNDEF_*, shared with the settings files
+
 #include <QString>
 
-extern const QString ZYL_SECTION;   // "SourceImage/"
-extern const QString ZYL_UNDEF_STR; // "UNDEFINED": marks a missing text value
-extern const int ZYL_UNDEF_INT;     // -1: marks a missing integer value
-extern const float ZYL_UNDEF_FLT;   // -1.0: marks a missing float value
+extern const QString ZYL_SECTION; // "SourceImage/"
 
 extern const int SVG_FILE;      // 1: layers are the groups of one SVG file
 extern const int PNG_FILE;      // 2: layers are a series of PNG files

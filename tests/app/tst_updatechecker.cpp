@@ -1,4 +1,6 @@
+#include "app/buildsettings.h"
 #include "app/updatechecker.h"
+#include "gui/updatemessage.h"
 
 #include "tests/support/testsupport.h"
 
@@ -194,7 +196,7 @@ void TstUpdateChecker::updateMessage()
             shownTitle = box->windowTitle();
     });
     TestSupport::answerNextMessageBox(QMessageBox::Ok);
-    UpdateChecker::showUpdateMessage(nullptr);
+    showUpdateMessage(nullptr);
     QCOMPARE(shownTitle, QString("New update available!"));
 }
 

@@ -1,5 +1,6 @@
 // Tests of "strativa-cli info": the built program run as a user runs it.
 
+#include "app/buildsettings.h"
 #include "model/stlreader.h"
 #include "tests/support/meshbuilder.h"
 #include "tests/support/testsupport.h"

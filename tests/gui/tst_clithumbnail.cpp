@@ -4,8 +4,8 @@
 
 #include "gui/mainwindow.h"
 #include "gui/stlviewer.h"
-#include "model/offscreenscene.h"
-#include "model/stlmodelinstance.h"
+#include "scene/offscreenscene.h"
+#include "scene/stlmodelinstance.h"
 #include "tests/gui/windowfixture.h"
 #include "tests/support/meshbuilder.h"
 #include "tests/support/testsupport.h"

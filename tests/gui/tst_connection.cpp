@@ -5,8 +5,8 @@
 
 #include "app/constants.h"
 #include "printer/commands.h"
+#include "printer/printareas.h"
 #include "printer/printer.h"
-#include "projector/printareas.h"
 #include "projector/projector.h"
 #include "tests/gui/windowdriver.h"
 #include "tests/gui/windowfixture.h"

@@ -4,8 +4,8 @@
 
 #include "app/constants.h"
 #include "printer/commands.h"
+#include "printer/printareas.h"
 #include "printer/printer.h"
-#include "projector/printareas.h"
 #include "projector/projector.h"
 #include "settings/settingsglobals.h"
 #include "slicer/slicer.h"

@@ -66,6 +66,7 @@ private slots:
     void wholePrint();
     void abortWhilePaused();
     void abortDuringExtract();
+    void boardLostMidPrint();
     void closeDuringPrint(); // last: the quit ends the application's event loop
 
 private:
@@ -224,6 +225,7 @@ void TstPrintRun::checkBoardLocked()
     QVERIFY(!button("btnStartPrinting")->isEnabled());
     QVERIFY(!button("btnTestLayers")->isEnabled());
     const QByteArray before = sim.receivedBytes();
+    const QString status = text("lblPrinterStatus");
     // The jog keys are off (and their slots refuse when reached anyway).
     for (const QKeySequence& keys :
          {QKeySequence(Qt::Key_Up), QKeySequence(Qt::Key_Down), QKeySequence(Qt::CTRL + Qt::Key_Up),
@@ -243,7 +245,7 @@ void TstPrintRun::checkBoardLocked()
                                 CMD_MTR_ALL_DOWN_S, CMD_ALL_END_STOP, CMD_PRINT_AREA_01,
                                 CMD_PRINT_AREA_02, CMD_PRINT_AREA_03, CMD_PRINT_AREA_04})
         QVERIFY2(!after.contains(c), qPrintable(QString::fromLatin1(after.toHex(' '))));
-    QCOMPARE(text("lblPrinterStatus"), QStringLiteral("READY TO PRINT"));
+    QCOMPARE(text("lblPrinterStatus"), status); // Reset Calibration did not act
 }
 
 QString TstPrintRun::lastLogBlock() const
@@ -411,6 +413,55 @@ void TstPrintRun::abortDuringExtract()
     QTRY_VERIFY(lastLogBlock().contains("Print has been ABORTED!"));
     QVERIFY(lastLogBlock().contains("Extract started at Z "));
     PrintSpeed::fast().apply(sim);
+}
+
+// The board unplugged at the first layer step: the print pauses at once with the light off, the
+// page says so; without the board a resume is refused; plugged in again, the resume connects on
+// the same port and the print ends with a box (and log words) that do not claim success.
+void TstPrintRun::boardLostMidPrint()
+{
+    const QString link = sim.linkPath();
+    sim.clearLogs();
+    boxes.clear();
+    sim.setVanishOn(quint8(CMD_MTR_150S.at(0)));
+    button("btnStartPrinting")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(sim.hasVanished(), 15000);
+    QTRY_COMPARE(button("btnPause")->text(), QStringLiteral("Resume"));
+    QTRY_COMPARE(text("lblPrinterStatus"), QStringLiteral("OFFLINE"));
+    QVERIFY(window->printThread()->isPaused());
+    QVERIFY(text("lblPrintState").startsWith(QStringLiteral("paused, Z ")));
+    QTest::qWait(500);
+    QCOMPARE(text("lblNrFrames"), QStringLiteral("frame 1 of 3")); // no layer after the loss
+    checkBoardLocked();
+
+    button("btnPause")->click(); // no board: refused, still paused
+    QVERIFY(window->printThread()->isPaused());
+    QCOMPARE(button("btnPause")->text(), QStringLiteral("Resume"));
+
+    sim.stop();
+    sim.clearFaults();
+    QString why;
+    QVERIFY2(sim.start(link, &why), qPrintable(why));
+    PrintSpeed::fast().apply(sim);
+    boxes.answer({QMessageBox::Ok});
+    button("btnPause")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.seen().size(), 1, 30000);
+    const QString end = boxes.texts().at(0);
+    QVERIFY2(end.startsWith(QStringLiteral("Print ended, but not every layer is known to have been "
+                                           "exposed at its height")),
+             qPrintable(end));
+    const QString block = lastLogBlock();
+    QVERIFY2(block.contains(QStringLiteral("Print paused: The printer was lost")),
+             qPrintable(block));
+    QVERIFY2(block.contains(end), qPrintable(block));
+    QVERIFY(!block.contains(QStringLiteral("successfully")));
+
+    // Calibrated again for the next print (Reset Calibration homes, Auto Calibration accepts).
+    QTRY_VERIFY(button("btnReverseZoom")->isEnabled());
+    button("btnReverseZoom")->click();
+    QTRY_COMPARE(text("lblPrinterStatus"), QStringLiteral("READY TO CALIBRATE"));
+    button("btnAutoScaleCalibration")->click();
+    QTRY_COMPARE(text("lblPrinterStatus"), QStringLiteral("READY TO PRINT"));
 }
 
 void TstPrintRun::closeDuringPrint()

@@ -1,7 +1,7 @@
 #include "gui/settingswindow.h"
 
 #include "app/constants.h"
-#include "projector/printareas.h"
+#include "printer/printareas.h"
 #include "settings/settingsglobals.h"
 #include "tests/support/testsupport.h"
 

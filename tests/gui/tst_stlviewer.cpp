@@ -2,7 +2,7 @@
 // lit model, the selected model, and the orbit and zoom rules through real mouse and wheel events.
 
 #include "gui/stlviewer.h"
-#include "model/stlmodelinstance.h"
+#include "scene/stlmodelinstance.h"
 #include "tests/support/meshbuilder.h"
 #include "tests/support/testsupport.h"
 
@@ -123,6 +123,7 @@ private slots:
     void splitFrameIsTheSingleFrame();
     void splitDrawingFollowsANewContextAndSize();
     void splitDrawingFollowsReplacedModels();
+    void splitWorkersRunOnlyWhileALargeModelIsShown();
 
 private:
     STLModelInstance* loadCube();
@@ -569,4 +570,42 @@ void TstStlViewer::splitDrawingFollowsReplacedModels()
 }
 
 QTEST_MAIN(TstStlViewer)
+
+// The bed alone keeps no worker contexts (no threads, no display connections for them); the first
+// frame that splits starts them, drawing in one part keeps them, and the first automatic frame
+// without a large model stops them.
+void TstStlViewer::splitWorkersRunOnlyWhileALargeModelIsShown()
+{
+    m_viewer->grabFramebuffer();
+    m_viewer->grabFramebuffer();
+    QVERIFY(!m_viewer->splitWorkersRunning());
+    QVERIFY(loadCube());
+    m_viewer->grabFramebuffer();
+    QVERIFY(!m_viewer->lastFrameWasSplit());
+    QVERIFY(!m_viewer->splitWorkersRunning());
+    if (!canSplit())
+        QSKIP("Frames are split only on a software renderer with four cores or more");
+
+    QVERIFY(load(QStringLiteral("torus"), tiltedTorus(160, 240)));
+    m_viewer->grabFramebuffer();
+    QVERIFY(m_viewer->lastFrameWasSplit());
+    QVERIFY(m_viewer->splitWorkersRunning());
+    m_viewer->setDrawingMode(SceneRenderer::DrawingMode::Single);
+    m_viewer->grabFramebuffer();
+    QVERIFY(m_viewer->splitWorkersRunning());
+    m_viewer->setDrawingMode(SceneRenderer::DrawingMode::Automatic);
+
+    m_viewer->removeModel(1); // the torus; the cube stays
+    const PixelCount c = classify(m_viewer->grabFramebuffer());
+    QVERIFY(!m_viewer->lastFrameWasSplit());
+    QVERIFY(!m_viewer->splitWorkersRunning());
+    QVERIFY(c.blue > 0);
+    // A large model again: new workers, the same picture as one draw.
+    m_viewer->addModel(m_models.back().get());
+    const QImage parts = m_viewer->grabFramebuffer();
+    QVERIFY(m_viewer->lastFrameWasSplit());
+    m_viewer->setDrawingMode(SceneRenderer::DrawingMode::Single);
+    QCOMPARE(differingPixels(parts, m_viewer->grabFramebuffer(), 0), 0);
+}
+
 #include "tst_stlviewer.moc"

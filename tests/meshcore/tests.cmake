@@ -1,2 +1,3 @@
 # The reading core without Qt, checked against the program's reader.
 strativa_add_test(tst_meshcore SOURCES meshcore/tst_meshcore.cpp)
+strativa_add_test(tst_textscanner SOURCES meshcore/tst_textscanner.cpp)

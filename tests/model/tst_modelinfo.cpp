@@ -1,9 +1,9 @@
 // Tests of the model page's figures: the read-out texts for one model and for the bed summary,
 // and the choice of the smallest print area that holds a model.
 
+#include "model/modelinfo.h"
 #include "model/stlreader.h"
-#include "printing/modelinfo.h"
-#include "projector/printareas.h"
+#include "printer/printareas.h"
 #include "tests/support/meshbuilder.h"
 #include "tests/support/testsupport.h"
 

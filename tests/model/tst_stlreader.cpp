@@ -142,7 +142,7 @@ void compareWithReference(STLReader& reader, const Reference& ref)
             if (!(e == g))
                 QFAIL(qPrintable(QStringLiteral("facet %1 differs:\n%2 expected\n%3")
                                      .arg(i)
-                                     .arg(got[i].printFacet(), f.printFacet())));
+                                     .arg(printFacet(got[i]), printFacet(f))));
         }
     }
 }
@@ -497,9 +497,9 @@ void TstStlReader::centresTheModel()
     QCOMPARE(got.size(), box.size());
     const QVector3D shift(-15, -30, -30);
     for (int i = 0; i < got.size(); ++i) {
-        QCOMPARE(got[i].a().toVector3D(), box[i].a().toVector3D() + shift);
-        QCOMPARE(got[i].b().toVector3D(), box[i].b().toVector3D() + shift);
-        QCOMPARE(got[i].c().toVector3D(), box[i].c().toVector3D() + shift);
+        QCOMPARE(toVector3D(got[i].a()), toVector3D(box[i].a()) + shift);
+        QCOMPARE(toVector3D(got[i].b()), toVector3D(box[i].b()) + shift);
+        QCOMPARE(toVector3D(got[i].c()), toVector3D(box[i].c()) + shift);
     }
     const QVector<QVector3D> vertices = reader.getVertices();
     const QVector<QVector3D> normals = reader.getNormals();
@@ -507,8 +507,8 @@ void TstStlReader::centresTheModel()
     QCOMPARE(normals.size(), 36);
     for (int i = 0; i < 36; ++i) {
         const Facet& f = got[i / 3];
-        QCOMPARE(vertices[i], (i % 3 == 0 ? f.a() : i % 3 == 1 ? f.b() : f.c()).toVector3D());
-        QCOMPARE(normals[i], f.n().toVector3D());
+        QCOMPARE(vertices[i], toVector3D(i % 3 == 0 ? f.a() : i % 3 == 1 ? f.b() : f.c()));
+        QCOMPARE(normals[i], toVector3D(f.n()));
     }
 }
 
@@ -525,12 +525,12 @@ void TstStlReader::normalsComeFromTheWinding()
     QCOMPARE(inv.size(), 12);
     const QVector3D centre(0, 0, 5);
     for (int i = 0; i < 12; ++i) {
-        const QVector3D n = got[i].n().toVector3D();
+        const QVector3D n = toVector3D(got[i].n());
         QVERIFY(qFuzzyCompare(n.length(), 1.0f));
         const QVector3D mid =
-            (got[i].a().toVector3D() + got[i].b().toVector3D() + got[i].c().toVector3D()) / 3;
+            (toVector3D(got[i].a()) + toVector3D(got[i].b()) + toVector3D(got[i].c())) / 3;
         QVERIFY(QVector3D::dotProduct(n, mid - centre) > 0);
-        QCOMPARE(inv[i].n().toVector3D(), -n);
+        QCOMPARE(toVector3D(inv[i].n()), -n);
     }
 }
 
@@ -583,7 +583,7 @@ void TstStlReader::asciiAndBinaryAgree()
     const QVector<Facet> fa = a.getFacets(), fb = b.getFacets();
     QCOMPARE(fa.size(), 200);
     for (int i = 0; i < 200; ++i)
-        QCOMPARE(fa[i].printFacet(), fb[i].printFacet());
+        QCOMPARE(printFacet(fa[i]), printFacet(fb[i]));
     QCOMPARE(a.getObjectVolume(), b.getObjectVolume());
 }
 
@@ -613,12 +613,12 @@ void TstStlReader::readsQtResources()
 void TstStlReader::printFacetFormat()
 {
     const Facet f(Vertex(0, 0, 1), Vertex(1.5f, -2, 0), Vertex(3, 4, 5), Vertex(-0.25f, 6, 7));
-    QCOMPARE(f.printFacet(),
+    QCOMPARE(printFacet(f),
              QStringLiteral("Facet {\n\tN) Vertex<x:0.000000 y:0.000000 z:1.000000>  "
                             "\n\tA) Vertex<x:1.500000 y:-2.000000 z:0.000000>  "
                             "\n\tB) Vertex<x:3.000000 y:4.000000 z:5.000000>  "
                             "\n\tC) Vertex<x:-0.250000 y:6.000000 z:7.000000>\n}\n"));
-    QCOMPARE(Facet().printFacet().count(QStringLiteral("0.000000")), 12);
+    QCOMPARE(printFacet(Facet()).count(QStringLiteral("0.000000")), 12);
 }
 
 // The facet operations must give exactly what QVector3D's arithmetic gives.
@@ -629,10 +629,10 @@ void TstStlReader::facetArithmeticIsQVector3D()
         const double scale = std::pow(10.0, rng.bounded(-4, 5));
         auto r = [&] { return float((rng.generateDouble() * 2 - 1) * scale); };
         const QVector3D a(r(), r(), r()), b(r(), r(), r()), c(r(), r(), r());
-        Facet f{Vertex(), Vertex(a), Vertex(b), Vertex(c)};
+        Facet f{Vertex(), toVertex(a), toVertex(b), toVertex(c)};
         f.recalculateNormals();
         const QVector3D n = QVector3D::crossProduct(b - a, c - a).normalized();
-        QVERIFY(f.n() == Vertex(n)); // bit for bit, not within a tolerance
+        QVERIFY(f.n() == toVertex(n)); // bit for bit, not within a tolerance
         const float area =
             0.5f * float(std::sqrt(double(QVector3D::crossProduct(b - a, c - a).lengthSquared())));
         QVERIFY(f.getArea() == area);

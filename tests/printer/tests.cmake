@@ -14,3 +14,4 @@ target_compile_definitions(tst_boardsimprogram PRIVATE
 add_dependencies(tst_boardsimprogram trellion-boardsim)
 strativa_add_test(tst_printerexchange SOURCES printer/tst_printerexchange.cpp
     printer/serialoutcomes.h TIMEOUT 60 LIBS trellion_boardsim_lib)
+strativa_add_test(tst_printareas SOURCES printer/tst_printareas.cpp)

@@ -1,8 +1,8 @@
 // The run control's and the connection frame's plain decisions: time format, start refusals in
 // order, log entries, the scan guard, the state label texts and the connection watch's ticks.
+#include "model/modelinfo.h"
 #include "printer/connectioncontrol.h"
 #include "printer/printer.h"
-#include "printing/modelinfo.h"
 #include "printing/printruncontrol.h"
 
 #include <QtTest>

@@ -5,7 +5,7 @@
 #include "settings/settingsstore.h"
 
 #include "app/constants.h"
-#include "projector/printareas.h"
+#include "printer/printareas.h"
 #include "settings/settingsglobals.h"
 
 #include <QFile>

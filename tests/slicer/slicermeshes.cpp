@@ -14,9 +14,9 @@ namespace SlicerMeshes {
 static Facet tri(const Vertex& a, const Vertex& b, const Vertex& c)
 {
     const QVector3D n =
-        QVector3D::crossProduct(b.toVector3D() - a.toVector3D(), c.toVector3D() - a.toVector3D())
+        QVector3D::crossProduct(toVector3D(b) - toVector3D(a), toVector3D(c) - toVector3D(a))
             .normalized();
-    return Facet(Vertex(n), a, b, c);
+    return Facet(toVertex(n), a, b, c);
 }
 
 QVector<Facet> withNormals(const QVector<Facet>& facets)

@@ -4,7 +4,7 @@
 // the viewer's own SceneRenderer. Needs a QGuiApplication whose platform can make a GL context
 // (xcb with an X server does; offscreen and minimal do not). GUI thread only.
 
-#include "model/scenerenderer.h"
+#include "scene/scenerenderer.h"
 
 #include <QImage>
 #include <QList>

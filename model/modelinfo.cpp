@@ -1,8 +1,7 @@
-#include "printing/modelinfo.h"
+#include "model/modelinfo.h"
 
 #include "model/numberformat.h"
 #include "model/stlreader.h"
-#include "projector/printareas.h"
 
 ModelFigures modelFigures(const STLReader& model)
 {
@@ -51,22 +50,6 @@ ModelReadouts readoutTexts(const ModelFigures& f)
     r.area = numberFormat(f.area, 2);
     r.triangles = QString::number(double(f.triangles), 'g', 6);
     return r;
-}
-
-int calcMinAreaFitObject(float width, float length)
-{
-    // Tried in the combo box's order; _XL has the size of _720X970 and so is never reached.
-    for (int id = 0; id < PrintAreas::COUNT; ++id) {
-        const PrintArea* area = PrintAreas::byId(id);
-        if (area && area->width > width && area->length > length)
-            return id;
-    }
-    return -1;
-}
-
-int calcMinAreaFitObject(const STLReader& model)
-{
-    return calcMinAreaFitObject(model.getObjectWidth(), model.getObjectLength());
 }
 
 QVector3D positionForAxe(int axe, QVector3D current, QVector3D typed)

@@ -1,4 +1,4 @@
-#include "app/keepalive.h"
+#include "gui/keepalive.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -1,5 +1,6 @@
-#include "projector/printareas.h"
+#include "printer/printareas.h"
 
+#include "model/stlreader.h"
 #include "printer/commands.h"
 #include "settings/settingsstore.h"
 
@@ -78,4 +79,20 @@ void PrintAreas::loadFrom(const SettingsStore& store)
         a->offsetY = v.offsetY;
         a->rotation = v.rotation;
     }
+}
+
+int calcMinAreaFitObject(float width, float length)
+{
+    // Tried in the combo box's order; _XL has the size of _720X970 and so is never reached.
+    for (int id = 0; id < PrintAreas::COUNT; ++id) {
+        const PrintArea* area = PrintAreas::byId(id);
+        if (area && area->width > width && area->length > length)
+            return id;
+    }
+    return -1;
+}
+
+int calcMinAreaFitObject(const STLReader& model)
+{
+    return calcMinAreaFitObject(model.getObjectWidth(), model.getObjectLength());
 }

@@ -2,16 +2,13 @@
 // only), so its GL calls go to the GL library's own entry points.
 #define GL_GLEXT_PROTOTYPES 1
 
-#include "model/sceneworker.h"
+#include "scene/sceneworker.h"
+
+#include "scene/workercontext.h"
 
 #include <QGuiApplication>
 #include <QMutexLocker>
 #include <QThread>
-
-#ifdef STRATIVA_HAVE_X11
-#include <GL/glx.h>
-#include <X11/Xlib.h>
-#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,8 +17,6 @@
 
 // Vertices of the buffer drawn at set-up: 36 KiB of positions before the normals.
 static const int WARM_UP_VERTICES = 3 * 1024;
-
-static const GLenum PROCESS_MEMORY_BUFFER = 0x9160; // GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD
 
 namespace {
 
@@ -54,127 +49,6 @@ struct LibraryGL
     void glDisableVertexAttribArray(GLuint i) { ::glDisableVertexAttribArray(i); }
     void glDrawArrays(GLenum m, GLint f, GLsizei c) { ::glDrawArrays(m, f, c); }
 };
-
-// A display connection of the thread's own with a context current on a 1 × 1 off-screen surface
-// (the worker draws into its framebuffer object). Not valid where there is no X server, the
-// renderer is not the one named or it cannot draw from process memory.
-class OwnContext
-{
-public:
-    explicit OwnContext(const QByteArray& renderer);
-    ~OwnContext();
-    OwnContext(const OwnContext&) = delete;
-    OwnContext& operator=(const OwnContext&) = delete;
-    bool isValid() const { return m_current; }
-    bool isCurrent() const { return m_made; }
-
-private:
-#ifdef STRATIVA_HAVE_X11
-    Display* m_display = nullptr;
-    GLXPbuffer m_surface = 0;
-    GLXContext m_context = nullptr;
-#endif
-    bool m_made = false;    // made and current on this thread
-    bool m_current = false; // and usable
-};
-
-OwnContext::OwnContext(const QByteArray& renderer)
-{
-#ifdef STRATIVA_HAVE_X11
-    // Qt's connection goes to $DISPLAY too; the server only hands out the surface (the software
-    // renderer draws in this process).
-    m_display = XOpenDisplay(nullptr);
-    if (!m_display)
-        return;
-    const int attributes[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT,
-                              None};
-    int count = 0;
-    GLXFBConfig* configs =
-        glXChooseFBConfig(m_display, DefaultScreen(m_display), attributes, &count);
-    if (!configs || count < 1) {
-        if (configs)
-            XFree(configs);
-        return;
-    }
-    const int size[] = {GLX_PBUFFER_WIDTH, 1, GLX_PBUFFER_HEIGHT, 1, None};
-    m_surface = glXCreatePbuffer(m_display, configs[0], size);
-    m_context = glXCreateNewContext(m_display, configs[0], GLX_RGBA_TYPE, nullptr, True);
-    XFree(configs);
-    m_made =
-        m_surface && m_context && glXMakeContextCurrent(m_display, m_surface, m_surface, m_context);
-    if (!m_made)
-        return;
-    const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    m_current =
-        name && renderer == name && extensions && std::strstr(extensions, "GL_AMD_pinned_memory");
-#endif
-}
-
-OwnContext::~OwnContext()
-{
-#ifdef STRATIVA_HAVE_X11
-    if (!m_display)
-        return;
-    glXMakeContextCurrent(m_display, None, None, nullptr);
-    if (m_context)
-        glXDestroyContext(m_display, m_context);
-    if (m_surface)
-        glXDestroyPbuffer(m_display, m_surface);
-    XCloseDisplay(m_display);
-#endif
-}
-
-GLuint compileStage(GLenum stage, const QByteArray& source)
-{
-    const GLuint shader = glCreateShader(stage);
-    const char* text = source.constData();
-    const GLint length = GLint(source.size());
-    glShaderSource(shader, 1, &text, &length);
-    glCompileShader(shader);
-    GLint compiled = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (compiled != GL_TRUE) {
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-// The scene's program in the current context; 0 where it does not build.
-GLuint buildProgram(const SceneDrawing::ProgramSources& sources)
-{
-    const GLuint vertex = compileStage(GL_VERTEX_SHADER, sources.vertex);
-    const GLuint fragment = compileStage(GL_FRAGMENT_SHADER, sources.fragment);
-    GLuint program = 0;
-    if (vertex && fragment) {
-        program = glCreateProgram();
-        glAttachShader(program, vertex);
-        glAttachShader(program, fragment);
-        glLinkProgram(program);
-        GLint linked = GL_FALSE;
-        glGetProgramiv(program, GL_LINK_STATUS, &linked);
-        if (linked != GL_TRUE) {
-            glDeleteProgram(program);
-            program = 0;
-        }
-    }
-    glDeleteShader(vertex); // goes with the program
-    glDeleteShader(fragment);
-    return program;
-}
-
-// A buffer of the current context on `bytes` of process memory, which must outlive it.
-GLuint bufferOnMemory(const void* memory, qint64 bytes)
-{
-    GLuint buffer = 0;
-    glGenBuffers(1, &buffer);
-    glBindBuffer(PROCESS_MEMORY_BUFFER, buffer);
-    glBufferData(PROCESS_MEMORY_BUFFER, GLsizeiptr(bytes), const_cast<void*>(memory),
-                 GL_STATIC_DRAW);
-    glBindBuffer(PROCESS_MEMORY_BUFFER, 0);
-    return buffer;
-}
 
 } // namespace
 
@@ -243,7 +117,7 @@ bool SceneWorker::finish()
 // The worker thread: sets up, then does each job it is given until it is told to quit.
 void SceneWorker::run()
 {
-    OwnContext context(m_renderer);
+    WorkerContext context(m_renderer);
     const bool usable = context.isValid() && setUp();
     {
         QMutexLocker lock(&m_mutex);
@@ -288,7 +162,7 @@ void SceneWorker::run()
 // state.
 bool SceneWorker::setUp()
 {
-    m_program = buildProgram(m_sources);
+    m_program = WorkerGL::buildProgram(m_sources);
     if (!m_program || !resizeTargets(m_firstSize))
         return false;
     glEnable(GL_DEPTH_TEST);
@@ -310,7 +184,7 @@ bool SceneWorker::setUp()
     for (size_t k = 0; k < 3; ++k)
         memory[size_t(3 * WARM_UP_VERTICES) + 3 * k + 2] = 1.0f;
     SceneDraw warm;
-    warm.buffer = bufferOnMemory(memory, qint64(floats * sizeof(GLfloat)));
+    warm.buffer = WorkerGL::bufferOnMemory(memory, qint64(floats * sizeof(GLfloat)));
     warm.vertexCount = WARM_UP_VERTICES;
     warm.ambient = Qt::blue;
     warm.diffuse = Qt::green;
@@ -398,7 +272,7 @@ GLuint SceneWorker::bufferOn(const char* memory, qint64 bytes, std::vector<Memor
         kept.push_back(*old);
         m_buffers.erase(old);
     } else {
-        kept.push_back({memory, bytes, bufferOnMemory(memory, bytes)});
+        kept.push_back({memory, bytes, WorkerGL::bufferOnMemory(memory, bytes)});
     }
     return kept.back().buffer;
 }

@@ -10,7 +10,7 @@
 // memory can be split (SceneDraw::memory). GUI thread only; every call needs the scene's context
 // to be current.
 
-#include "model/scenedraw.h"
+#include "scene/scenedraw.h"
 
 #include <QOpenGLFunctions>
 #include <QSize>
@@ -32,7 +32,7 @@ public:
     SceneSplitter& operator=(const SceneSplitter&) = delete;
 
     // Contexts worth drawing with at once on this machine, the scene's own counted (one per core,
-    // at most 16); 1 where there are too few cores to gain from it.
+    // at most 8); 1 where there are too few cores to gain from it.
     static int partsForThisMachine();
 
     // Starts parts − 1 workers (they set up on their own threads meanwhile, with textures for

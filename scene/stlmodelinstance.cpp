@@ -1,4 +1,4 @@
-#include "model/stlmodelinstance.h"
+#include "scene/stlmodelinstance.h"
 
 #include "model/corethreads.h"
 
@@ -116,11 +116,11 @@ void STLModelInstance::fillArrays(char* storage)
         for (int i = begin; i < end; ++i) {
             const STLReader::Facet& f = in[i];
             for (const STLReader::Vertex& corner : {f.a(), f.b(), f.c()}) {
-                const QVector3D p = corner.toVector3D();
+                const QVector3D p = toVector3D(corner);
                 b.include(p);
                 *v++ = p;
             }
-            const QVector3D normal = f.n().toVector3D();
+            const QVector3D normal = toVector3D(f.n());
             *nv++ = normal;
             *nv++ = normal;
             *nv++ = normal;

@@ -1,4 +1,4 @@
-#include "model/vertexarray.h"
+#include "scene/vertexarray.h"
 
 #include <cstdint>
 #include <cstdlib>

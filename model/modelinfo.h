@@ -1,8 +1,9 @@
 #pragma once
 // The figures of the model page's information box, for one model or summed over the bed, and
-// the choice of the smallest print area that holds a model. Plain functions, no widgets.
+// the placement editors' rules. Plain functions, no widgets (the smallest print area that holds a
+// model is printer/printareas.h's).
 
-#include "settings/resin.h"
+#include "model/resincosts.h"
 
 #include <QList>
 #include <QString>
@@ -37,14 +38,6 @@ struct ModelReadouts
 };
 
 ModelReadouts readoutTexts(const ModelFigures& figures);
-
-// Index (0..4, the comboPrintArea order) of the first print area whose width is strictly greater
-// than `width` and whose length is strictly greater than `length` (mm), or -1 when none is. The
-// model is not turned for the test.
-int calcMinAreaFitObject(float width, float length);
-
-// The same for a model: its width (Y extent) and length (X extent).
-int calcMinAreaFitObject(const STLReader& model);
 
 // The hidden placement editors of the model page.
 

@@ -74,4 +74,4 @@ void drawPartWith(GL& gl, GLuint program, const QVector<SceneDraw>& draws, int p
 
 } // namespace SceneDrawing
 
-#include "model/scenedraw_impl.h"
+#include "scene/scenedraw_impl.h"

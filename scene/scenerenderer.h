@@ -89,20 +89,19 @@ public:
 
     int getBedVertexCount() const { return bedVertexCount; }
 
-    // Takes effect at the next frame; the worker contexts are started by prepareSplitting or
-    // else at the first frame that splits.
+    // Takes effect at the next frame. The worker contexts are started at the first frame that
+    // splits (it waits for their set-up) and stopped at the first one in Automatic or Split that
+    // has nothing to split (in Automatic: fewer than SPLIT_MIN_TRIANGLES); Single keeps them.
     void setDrawingMode(DrawingMode mode) { m_mode = mode; }
-    // Starts the worker contexts, which then set up on their own threads, where frames are to be
-    // split (Automatic on a software renderer, or Split); best called once the first frame is
-    // shown, as their set-up competes with it. The context must be current.
-    void prepareSplitting();
     DrawingMode drawingMode() const { return m_mode; }
     bool lastFrameWasSplit() const { return m_lastFrameSplit; }
+    bool splitWorkersRunning() const; // started, not stopped since
     bool isSoftwareRenderer() const { return m_softwareRenderer; }
 
 private:
     bool setupBedVertices(QString* error);
     bool startSplitter();
+    void stopSplitter();
     SceneDraw bedDraw(const QMatrix4x4& mv, const QMatrix3x3& normalMatrix,
                       const QVector3D& light) const;
     QVector<SceneDraw> modelDraws(const QMatrix4x4& v, const QMatrix3x3& normalMatrix,
@@ -121,5 +120,5 @@ private:
     DrawingMode m_mode = DrawingMode::Automatic;
     bool m_softwareRenderer = false;
     bool m_lastFrameSplit = false;
-    std::unique_ptr<SceneSplitter> m_splitter; // started once, while initialised
+    std::unique_ptr<SceneSplitter> m_splitter; // while frames split
 };

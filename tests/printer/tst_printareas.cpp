@@ -1,4 +1,4 @@
-#include "projector/printareas.h"
+#include "printer/printareas.h"
 
 #include "printer/commands.h"
 

@@ -1,9 +1,9 @@
-#include "model/scenerenderer.h"
+#include "scene/scenerenderer.h"
 
-#include "model/scenedraw.h"
-#include "model/scenesplitter.h"
-#include "model/stlmodelinstance.h"
 #include "model/stlreader.h"
+#include "scene/scenedraw.h"
+#include "scene/scenesplitter.h"
+#include "scene/stlmodelinstance.h"
 
 #include <QOpenGLShaderProgram>
 #include <QVector>
@@ -12,7 +12,7 @@
 
 #include <mutex>
 
-// The bed plate and the shaders live in the engine's own resource collection, which a static
+// The bed plate and the shaders live in the scene's own resource collection, which a static
 // library does not register by itself.
 static void initSceneResources()
 {
@@ -134,13 +134,6 @@ bool SceneRenderer::initialize(const QColor& background, int viewportWidth, int 
     return bedOk;
 }
 
-void SceneRenderer::prepareSplitting()
-{
-    if (m_initialized && m_mode != DrawingMode::Single &&
-        (m_softwareRenderer || m_mode == DrawingMode::Split))
-        startSplitter();
-}
-
 bool SceneRenderer::startSplitter()
 {
     if (!m_splitter) {
@@ -153,6 +146,21 @@ bool SceneRenderer::startSplitter()
             qWarning("The scene is drawn in one part: the compositing program does not build");
     }
     return m_splitter->isStarted();
+}
+
+bool SceneRenderer::splitWorkersRunning() const
+{
+    return m_splitter && m_splitter->isStarted();
+}
+
+// The workers, their threads and display connections go; the next frame that splits starts new
+// ones. The context must be current.
+void SceneRenderer::stopSplitter()
+{
+    if (!m_splitter)
+        return;
+    m_splitter->release();
+    m_splitter.reset();
 }
 
 // The plate is read like any model (centred, lowest point on Z = 0) and lowered by its height,
@@ -174,7 +182,7 @@ bool SceneRenderer::setupBedVertices(QString* error)
     for (const STLReader::Facet& f : facets) {
         for (const STLReader::Vertex& v : {f.a(), f.b(), f.c()})
             positions.append(QVector3D(v.x, v.y, v.z - h));
-        const QVector3D n = f.n().toVector3D();
+        const QVector3D n = toVector3D(f.n());
         normals << n << n << n;
     }
     bedVertexCount = positions.size();
@@ -259,16 +267,22 @@ QVector<SceneDraw> SceneRenderer::modelDraws(const QMatrix4x4& v, const QMatrix3
 
 // In parts where the mode, the renderer and the frame call for it and the framebuffer is one the
 // workers' textures match (24-bit depth, one sample per pixel, the viewport at its origin).
+// The workers are started by the first frame that splits and stopped by the first automatic one
+// that would not (no model large enough is left), so that a scene without one keeps no threads or
+// display connections for them.
 bool SceneRenderer::drawSplit(const QVector<SceneDraw>& draws)
 {
-    if (m_mode == DrawingMode::Single || draws.isEmpty())
+    if (m_mode == DrawingMode::Single)
         return false;
-    if (m_mode == DrawingMode::Automatic) {
-        qint64 triangles = 0;
-        for (const SceneDraw& d : draws)
-            triangles += d.triangleCount();
-        if (!m_softwareRenderer || triangles < SPLIT_MIN_TRIANGLES)
-            return false;
+    qint64 triangles = 0;
+    for (const SceneDraw& d : draws)
+        triangles += d.triangleCount();
+    const bool wanted =
+        !draws.isEmpty() &&
+        (m_mode == DrawingMode::Split || (m_softwareRenderer && triangles >= SPLIT_MIN_TRIANGLES));
+    if (!wanted) {
+        stopSplitter();
+        return false;
     }
     GLint viewport[4] = {0, 0, 0, 0};
     GLint depthBits = 0;

@@ -10,7 +10,7 @@
 // buffers of its own. Made, fed and destroyed on the GUI thread; its context is current on its own
 // thread only.
 
-#include "model/scenedraw.h"
+#include "scene/scenedraw.h"
 
 #include <QMutex>
 #include <QSize>

@@ -1,8 +1,8 @@
 // Tests of model instances: arrays and vertex buffer (with a real OpenGL context under Xvfb),
 // and the placement rules.
 
-#include "model/scenedraw.h"
-#include "model/stlmodelinstance.h"
+#include "scene/scenedraw.h"
+#include "scene/stlmodelinstance.h"
 #include "tests/support/meshbuilder.h"
 #include "tests/support/testsupport.h"
 
@@ -136,8 +136,8 @@ void TstStlModelInstance::arraysFollowTheFacets()
     QCOMPARE(model.normals.size(), size_t(72));
     for (size_t i = 0; i < 72; ++i) {
         const STLReader::Facet& f = model.facets[int(i / 3)];
-        QCOMPARE(model.vertices[i], (i % 3 == 0 ? f.a() : i % 3 == 1 ? f.b() : f.c()).toVector3D());
-        QCOMPARE(model.normals[i], f.n().toVector3D());
+        QCOMPARE(model.vertices[i], toVector3D(i % 3 == 0 ? f.a() : i % 3 == 1 ? f.b() : f.c()));
+        QCOMPARE(model.normals[i], toVector3D(f.n()));
     }
     QCOMPARE(asQVector(model.vertices), model.reader->getVertices());
     QCOMPARE(asQVector(model.normals), model.reader->getNormals());

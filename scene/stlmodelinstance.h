@@ -4,7 +4,7 @@
 // the model page's editors change (a preview only: slicing reads the file anew). GUI thread only.
 
 #include "model/stlreader.h"
-#include "model/vertexarray.h"
+#include "scene/vertexarray.h"
 
 #include <QMatrix4x4>
 #include <QOpenGLBuffer>

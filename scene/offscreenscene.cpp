@@ -1,7 +1,7 @@
-#include "model/offscreenscene.h"
+#include "scene/offscreenscene.h"
 
-#include "model/stlmodelinstance.h"
 #include "model/stlreader.h"
+#include "scene/stlmodelinstance.h"
 
 #include <QGuiApplication>
 #include <QOffscreenSurface>

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+class STLReader;
 class SettingsStore;
 
 // One print area. A plain value record; fields in table order.
@@ -53,3 +54,11 @@ public:
     // a key that is absent keeps the record's value.
     static void loadFrom(const SettingsStore& store);
 };
+
+// Index (0..4, the comboPrintArea order) of the first print area whose width is strictly greater
+// than `width` and whose length is strictly greater than `length` (mm), or -1 when none is. The
+// model is not turned for the test.
+int calcMinAreaFitObject(float width, float length);
+
+// The same for a model: its width (Y extent) and length (X extent).
+int calcMinAreaFitObject(const STLReader& model);

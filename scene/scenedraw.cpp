@@ -1,4 +1,4 @@
-#include "model/scenedraw.h"
+#include "scene/scenedraw.h"
 
 #include <QFile>
 #include <QOpenGLShaderProgram>

@@ -1,0 +1,1 @@
+strativa_add_test(tst_stlmodelinstance SOURCES scene/tst_stlmodelinstance.cpp DISPLAY)
