@@ -10,7 +10,7 @@
 #include "app/constants.h"
 #include "app/programfiles.h"
 #include "app/updatechecker.h"
-#include "gui/keepalive.h"
+#include "projector/keepalive.h"
 #include "gui/settingswindow.h"
 #include "gui/stlviewer.h"
 #include "gui/updatemessage.h"

@@ -5,7 +5,7 @@
 #include "ui_mainwindow.h"
 
 #include "app/constants.h"
-#include "gui/keepalive.h"
+#include "projector/keepalive.h"
 #include "gui/settingswindow.h"
 #include "model/modelinfo.h"
 #include "printer/printer.h"

@@ -18,6 +18,5 @@ list(APPEND STRATIVA_GUI_SOURCES
     gui/dialogsliceprogress.h gui/dialogsliceprogress.cpp
     forms/settingswindow.ui
     gui/stlviewer.h gui/stlviewer.cpp
-    gui/keepalive.h gui/keepalive.cpp
     gui/updatemessage.h gui/updatemessage.cpp
 )

@@ -59,4 +59,3 @@ target_compile_definitions(tst_calibration PRIVATE
 add_dependencies(tst_calibration strativa_translations)
 strativa_add_test(tst_gradientrun SOURCES gui/tst_gradientrun.cpp DISPLAY
     LIBS strativa_slicertest)
-strativa_add_test(tst_keepalive SOURCES gui/tst_keepalive.cpp DISPLAY LIBS X11::Xss)
