@@ -6,6 +6,7 @@
 #include "printer/printer.h"
 #include "printing/printruncontrol.h"
 #include "printing/printsession.h"
+#include "projector/keepalive.h"
 #include "projector/projector.h"
 #include "slicer/layerpackage.h"
 
@@ -32,7 +33,7 @@ QString oneLine(const QString& text)
 } // namespace
 
 HeadlessPrint::HeadlessPrint(const PrintOptions& options, const PrintJob& job, PrintOutput& output)
-    : m_options(options), m_job(job), m_output(output)
+    : m_options(options), m_job(job), m_output(output), m_keepAlive(new KeepAlive(this))
 {
     m_projector = std::make_unique<Projector>();
     m_thread.addProjector(m_projector.get());
@@ -228,12 +229,14 @@ int HeadlessPrint::print()
     start.frames = m_job.frames;
     start.layerThicknessUm = m_job.layerThicknessUm;
     start.stopServo = m_job.stopServo;
+    m_keepAlive->start(); // the projector's screen must not blank in a long print
     if (!m_session->start(start))
         m_output.fail(QStringLiteral("printing.log cannot be written (%1): this print has no log.")
                           .arg(m_session->logError()));
     if (m_stopSignal) // a signal during the start's own events
         m_session->abort();
     waitFor([this]() { return m_end != End::None; }, -1);
+    m_keepAlive->stop();
     if (m_end == End::Finished)
         return 0;
     if (!m_fault.isEmpty()) {

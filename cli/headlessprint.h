@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+class KeepAlive;
 class PrintSession;
 class Printer;
 class Projector;
@@ -67,6 +68,7 @@ private:
     PrintModel m_model;
     PrintThread m_thread;
     std::unique_ptr<PrintSession> m_session; // goes before the loop it follows
+    KeepAlive* m_keepAlive;                  // child
     int m_stopSignal = 0;
     End m_end = End::None;
     QString m_fault; // why the print paused itself (it is aborted)
