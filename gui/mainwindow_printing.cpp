@@ -5,7 +5,6 @@
 #include "ui_mainwindow.h"
 
 #include "app/constants.h"
-#include "projector/keepalive.h"
 #include "gui/settingswindow.h"
 #include "model/modelinfo.h"
 #include "printer/printer.h"
@@ -13,6 +12,7 @@
 #include "printing/printmodel.h"
 #include "printing/printruncontrol.h"
 #include "printing/printthread.h"
+#include "projector/keepalive.h"
 #include "projector/projector.h"
 #include "scene/stlmodelinstance.h"
 #include "settings/settingsglobals.h"
