@@ -7,6 +7,10 @@
 #include <QLocale>
 #include <QtDebug>
 
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
 const QString Logger::SEPARATOR = QString(74, QLatin1Char('='));
 
 Logger::Logger(QObject* parent) : QObject(parent) {}
@@ -42,12 +46,27 @@ bool Logger::append(const QByteArray& line)
     // A part left by an earlier failure that could not be taken back then.
     if (m_file.size() != m_wholeSize && !m_file.resize(m_wholeSize))
         m_wholeSize = m_file.size();
-    const qint64 written = m_file.write(line);
+    // Straight to the descriptor: a write the system cuts short leaves Qt's error text at
+    // "Unknown error", while the write of the rest tells why (EFBIG, ENOSPC).
+    const char* p = line.constData();
+    qint64 left = line.size();
+    qint64 written = 0;
+    int failure = 0;
+    while (left > 0) {
+        const ssize_t n = ::write(m_file.handle(), p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            failure = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        p += n, left -= n, written += n;
+    }
     if (written == line.size()) {
         m_wholeSize += written;
         return true;
     }
-    const QString reason = m_file.errorString();
+    const QString reason = QString::fromLocal8Bit(std::strerror(failure));
     if (written > 0 || m_file.size() != m_wholeSize)
         m_file.resize(m_wholeSize);
     if (!m_writeFailed)

@@ -4,5 +4,6 @@ list(APPEND STRATIVA_ENGINE_SOURCES
     app/fileaccess.h app/fileaccess.cpp
     app/programfiles.h app/programfiles.cpp
     app/packagemarkers.h app/packagemarkers.cpp
+    app/updatereply.h app/updatereply.cpp
     app/updatechecker.h app/updatechecker.cpp
 )

@@ -41,26 +41,36 @@ bool UpdateChecker::check()
     QNetworkRequest request(m_url);
     request.setRawHeader("Content-Type", "application/json");
     request.setTransferTimeout(TIMEOUT_MS);
-    m_manager->post(request, requestBody());
+    QNetworkReply* reply = m_manager->post(request, requestBody());
+    reply->setReadBufferSize(UpdateReply::MAX_BYTES * 4); // the socket is not read ahead of us
+    m_replies.insert(reply, UpdateReply());
+    connect(reply, &QIODevice::readyRead, this, [this, reply] { takeBody(reply); });
     return true;
 }
 
-bool UpdateChecker::isNewVersionReply(const QByteArray& body)
+// Only what the reply's record can hold is read; the rest of an oversized reply stays in the
+// (bounded) read buffer until the connection is dropped.
+void UpdateChecker::takeBody(QNetworkReply* reply)
 {
-    QByteArray text = body;
-    const int nul = text.indexOf('\0');
-    if (nul >= 0)
-        text.truncate(nul);
-    return QString::fromUtf8(text.simplified()) == QLatin1String("NEW");
+    UpdateReply& record = m_replies[reply];
+    while (reply->bytesAvailable() > 0 && !record.gaveUp()) {
+        if (!record.append(reply->read(record.room()))) {
+            reply->abort(); // finished() follows with OperationCanceledError
+            return;
+        }
+    }
 }
 
-// Any reply counts by its body alone; an error (refused, dropped, timed out) has none that says
-// "NEW" and so changes nothing.
+// The verdict on a finished reply: its status and body (an error, refused, dropped or timed out,
+// or given up for its size, says nothing).
 void UpdateChecker::handleNetworkData(QNetworkReply* reply)
 {
-    const QByteArray body = reply->readAll();
+    takeBody(reply);
+    const UpdateReply record = m_replies.take(reply);
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool failed = reply->error() != QNetworkReply::NoError;
     reply->deleteLater();
-    if (isNewVersionReply(body))
+    if (record.isNewVersion(status, failed))
         emit updateAvailable();
 }
 

@@ -1,9 +1,13 @@
 #pragma once
 // Asks the maker's update service once whether a newer version exists: an HTTP POST of a small
-// JSON object; a plain-text reply "NEW" means yes. Asynchronous: check() returns at once and a
-// failed, refused or slow request changes nothing. Main thread.
+// JSON object; a plain-text reply "NEW" with HTTP status 200 means yes. Asynchronous: check()
+// returns at once and a failed, refused, slow or oversized reply changes nothing: at most
+// UpdateReply::MAX_BYTES of a body are kept, a longer one is dropped at once. Main thread.
+
+#include "app/updatereply.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -28,8 +32,6 @@ public:
     static QUrl downloadUrl(); // the page named in the update message (STRATIVA_DOWNLOAD_URL)
     // {"Pelorin":"<LC_NAME>","CurrentVersion":"<LC_VERSION>"}, UTF-8, no blanks.
     static QByteArray requestBody();
-    // The reply body means "a newer version exists".
-    static bool isNewVersionReply(const QByteArray& body);
 
     // The update message (shown by the window, gui/updatemessage.h): rich text naming the
     // download page.
@@ -45,6 +47,9 @@ private slots:
     void handleNetworkData(QNetworkReply* reply);
 
 private:
+    void takeBody(QNetworkReply* reply);
+
+    QHash<QNetworkReply*, UpdateReply> m_replies; // the requests under way
     QUrl m_url;
     QNetworkAccessManager* m_manager; // child of the checker's parent (or of the checker)
 };

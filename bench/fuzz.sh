@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs one libFuzzer target for a number of seconds:  bench/fuzz.sh NAME SECONDS [WORKERS]
-#   NAME     stlreader | package | settings | layerimages
+#   NAME     stlreader | package | settings | layerimages | updatereply
 #   SECONDS  total run time (libFuzzer -max_total_time)
 #   WORKERS  parallel fuzzing processes (default 2; libFuzzer -fork)
 # Builds the targets with clang, -fsanitize=fuzzer + AddressSanitizer + UndefinedBehaviorSanitizer
@@ -15,8 +15,8 @@ name="${1:-}"
 seconds="${2:-}"
 workers="${3:-2}"
 case "$name" in
-    stlreader|package|settings|layerimages) ;;
-    *) echo "usage: bench/fuzz.sh stlreader|package|settings|layerimages SECONDS [WORKERS]" >&2
+    stlreader|package|settings|layerimages|updatereply) ;;
+    *) echo "usage: bench/fuzz.sh stlreader|package|settings|layerimages|updatereply SECONDS [WORKERS]" >&2
        exit 2 ;;
 esac
 [[ "$seconds" =~ ^[0-9]+$ ]] || { echo "bench/fuzz.sh: SECONDS must be a number" >&2; exit 2; }

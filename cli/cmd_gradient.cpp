@@ -1,5 +1,6 @@
 #include "cli/cmd_gradient.h"
 
+#include "app/fileaccess.h"
 #include "settings/settingsglobals.h"
 #include "slicer/gradient.h"
 #include "slicer/layerpackage.h"
@@ -90,11 +91,11 @@ int runGradient(const QStringList& args)
         err << "strativa-cli gradient: " << wrong << "\n\n" << GRADIENT_USAGE;
         return 2;
     }
-    QImageReader reader(o.in);
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        err << "strativa-cli gradient: cannot read " << o.in << ": " << reader.errorString()
-            << "\n";
+    // The file check first: a named pipe would block the reader for ever.
+    QImage image;
+    QString reason;
+    if (!readImageFile(o.in, image, reason)) {
+        err << "strativa-cli gradient: cannot read " << o.in << ": " << reason << "\n";
         return 1;
     }
     const QString preview = previewName(o.out);

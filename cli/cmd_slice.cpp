@@ -4,7 +4,9 @@
 #include "app/fileaccess.h"
 #include "app/programfiles.h"
 #include "model/corethreads.h"
+#include "model/modelchecks.h"
 #include "scene/offscreenscene.h"
+#include "scene/stlmodelinstance.h"
 #include "settings/settingsfile.h"
 #include "settings/settingsglobals.h"
 #include "slicer/layerpackage.h"
@@ -16,6 +18,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
@@ -41,11 +44,10 @@ static const char* const SLICE_USAGE =
     "\n"
     "The thumbnail is the model page's 3D view of the model on the bed, 718 x 668 pixels as in\n"
     "the window at its start size, drawn with OpenGL without opening a window. That needs an\n"
-    "X server (DISPLAY; Xvfb will do, Mesa's software renderer is enough): the xcb platform is\n"
-    "used when DISPLAY is set, and QT_QPA_PLATFORM=offscreen draws too while DISPLAY reaches a\n"
-    "server. Without an X server the offscreen and minimal platforms cannot make an OpenGL\n"
-    "context: the package is made all the same, without NAME.png, and one line on stderr says\n"
-    "that the thumbnail was skipped.\n"
+    "X server (DISPLAY; Xvfb will do, Mesa's software renderer is enough), reached through the\n"
+    "offscreen platform (QT_QPA_PLATFORM=xcb draws too). Without an X server the\n"
+    "offscreen and minimal platforms cannot make an OpenGL context: the package is made all\n"
+    "the same, without NAME.png, and one line on stderr says that the thumbnail was skipped.\n"
     "Progress is shown on stderr when it is a terminal. Ctrl-C (SIGINT), SIGTERM and SIGHUP (the\n"
     "terminal closed) stop the run like Abort and remove the package folder. \"--\" ends the\n"
     "options: what follows is the model file, even if it begins with \"-\". On success the\n"
@@ -203,16 +205,36 @@ static void chooseOutputFolder(const SliceOptions& o)
         SLICER_WORKING_DIR = folderWithSeparator(stored); // a hand-edited value may lack the "/"
 }
 
+// The model page's 3D view of the model on the bed, drawn offscreen from the facets the slicer
+// has read (the file is not read again); a null image and the reason when this platform cannot
+// draw.
+static QImage renderThumbnail(const STLReader& model, QString* reason)
+{
+    OffscreenScene scene;
+    if (!scene.create(OffscreenScene::THUMBNAIL_SIZE, OffscreenScene::BACKGROUND, reason))
+        return QImage();
+    if (!scene.makeCurrent()) {
+        *reason = QStringLiteral("the OpenGL context cannot be made current");
+        return QImage();
+    }
+    STLModelInstance instance(STLReader::sharing(model)); // uploads into the scene's context
+    scene.doneCurrent();
+    const QImage image = scene.render({&instance});
+    scene.makeCurrent(); // the instance's buffer goes with the context current
+    return image;
+}
+
 QCoreApplication* createApplication(int& argc, char** argv)
 {
     if (argc < 2 || qstrcmp(argv[1], "slice") != 0)
         return new QCoreApplication(argc, argv);
     // Drawing the thumbnail needs the GUI application and a platform that can make an OpenGL
-    // context: the X server's when there is one, else offscreen (no context: no thumbnail).
-    // A platform chosen by QT_QPA_PLATFORM is kept.
+    // context. The offscreen platform makes one on the X server of DISPLAY (GLX) and connects to
+    // it only then, while the layers are cut (xcb connects at start, about 20 ms before the
+    // first layer); without a server it makes none: no thumbnail. A platform chosen by
+    // QT_QPA_PLATFORM is kept.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM",
-                qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb;offscreen");
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     return new QGuiApplication(argc, argv);
 }
 
@@ -243,20 +265,32 @@ int runSlice(const QStringList& args)
     QString packagePath;
     QObject::connect(&slicer, &Slicer::sgnNotifyZylCreation,
                      [&packagePath](const QString& path) { packagePath = path; });
-    // The thumbnail: the viewer's scene drawn offscreen, when this platform can draw at all.
-    QObject::connect(&slicer, &Slicer::sgnAskForScreenShot, [&slicer, &options, &progress]() {
+    // The thumbnail: asked for before the first layer and drawn at the run's first look at its
+    // events, while the pool's threads cut the first layers; a run that ends before that draws
+    // it at its end.
+    bool thumbnailDrawn = false;
+    const auto drawThumbnail = [&slicer, &progress, &thumbnailDrawn]() {
+        if (thumbnailDrawn)
+            return;
+        thumbnailDrawn = true;
         QString reason;
-        const QImage image =
-            OffscreenScene::renderModel(options.file, OffscreenScene::THUMBNAIL_SIZE, &reason);
+        const QImage image = renderThumbnail(*slicer.reader(), &reason);
         if (!image.isNull()) {
             slicer.writeThumbnail(image);
             return;
         }
         progress.clearLine();
         std::fprintf(stderr, "strativa-cli slice: thumbnail skipped: %s\n", qPrintable(reason));
+    };
+    QObject::connect(&slicer, &Slicer::sgnAskForScreenShot, &slicer, [&slicer, &drawThumbnail]() {
+        QTimer::singleShot(0, &slicer, drawThumbnail);
     });
+    if (slicer.isModelInsideOut())
+        err << "strativa-cli slice: " << ModelChecks::insideOutWarning() << "\n" << Qt::flush;
     QString error;
     const bool done = slicer.engage(error);
+    if (done)
+        drawThumbnail();
     progress.clearLine();
     err.flush();
     if (!done) {

@@ -9,6 +9,7 @@
 #include "cli/cmd_info.h"
 #include "cli/cmd_print.h"
 #include "cli/cmd_slice.h"
+#include "meshcore/fatalerror.h"
 #include "model/corethreads.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,7 @@
 #include <QThreadPool>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -40,9 +42,17 @@ static const char* const USAGE =
 // have ended: a helper thread still starting while exit() destroys Qt's statics would crash the
 // program after its work is done (the pool starts helpers as a reading or a slicing hands them
 // work and may still be starting them when that work is done).
+// A helper the system could not start (under an address-space or thread limit) stays counted as
+// active by the pool and never ends: after a bound the program ends at once instead, skipping
+// the statics' destructors that the wait protects (its output is flushed first).
 static int afterPoolThreads(int code)
 {
-    CoreThreads::pool().waitForDone();
+    constexpr int POOL_END_WAIT_MS = 3000; // the pool's threads end within milliseconds
+    if (!CoreThreads::pool().waitForDone(POOL_END_WAIT_MS)) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(code);
+    }
     return code;
 }
 
@@ -62,6 +72,7 @@ static int runApplicationCommand(int argc, char** argv)
 
 int main(int argc, char* argv[])
 {
+    MeshCore::installFatalErrorHandler("strativa-cli");
     if (argc < 2) {
         std::fputs(USAGE, stderr);
         return 2;

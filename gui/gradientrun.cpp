@@ -1,5 +1,6 @@
 #include "gui/gradientrun.h"
 
+#include "meshcore/cpucount.h"
 #include "printing/printmodel.h"
 #include "projector/projector.h"
 #include "slicer/gradient.h"
@@ -45,7 +46,7 @@ GradientRun::GradientRun(Projector* projector) : m_projector(projector) {}
 int GradientRun::defaultWorkerThreads()
 {
     // One core stays with the GUI thread, which shows and grabs.
-    return std::clamp(QThread::idealThreadCount() - 1, 1, 4);
+    return std::clamp(MeshCore::usableCpuCount() - 1, 1, 4);
 }
 
 bool GradientRun::seriesComplete(const QString& folder, const QString& baseName, int layers)

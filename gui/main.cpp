@@ -1,4 +1,6 @@
 #include "gui/mainwindow.h"
+#include "meshcore/fatalerror.h"
+#include "model/corethreads.h"
 
 #include <QApplication>
 #include <QDesktopWidget>
@@ -6,11 +8,22 @@
 #include <QSurfaceFormat>
 #include <QTimer>
 
+#include <sys/resource.h>
+
 int main(int argc, char* argv[])
 {
+    MeshCore::installFatalErrorHandler("strativa");
+    // Under an address-space limit (ulimit -v) Mesa's software rasteriser crashes when it cannot
+    // start the threads it starts for every context (one per core); without them it draws on
+    // the context's own thread.
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        qEnvironmentVariableIsEmpty("LP_NUM_THREADS"))
+        qputenv("LP_NUM_THREADS", "0");
     QApplication app(argc, argv);
     Q_INIT_RESOURCE(gui);
     Q_INIT_RESOURCE(db);
+    CoreThreads::setThreadCount(0); // both pools sized by the CPUs this process may use
 
     QSurfaceFormat format;
     format.setDepthBufferSize(32);

@@ -3,6 +3,8 @@
 // GUI thread only.
 #include "gui/mainwindow.h"
 
+#include "app/fileaccess.h"
+
 #include "ui_mainwindow.h"
 
 #include "app/constants.h"
@@ -107,7 +109,8 @@ void MainWindow::loadLanguage(const QString& code)
 void MainWindow::switchTranslator(QTranslator& translator, const QString& fileName)
 {
     QCoreApplication::removeTranslator(&translator);
-    if (translator.load(fileName))
+    QString reason; // a named pipe in the program's Localization folder would block the load
+    if (isRegularFileForReading(fileName, reason) && translator.load(fileName))
         QCoreApplication::installTranslator(&translator);
 }
 

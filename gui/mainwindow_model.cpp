@@ -3,6 +3,7 @@
 // print-area choice are plain functions of model/; these slots read the widgets, call them and
 // write the results back. GUI thread only.
 #include "gui/mainwindow.h"
+#include "model/modelchecks.h"
 
 #include "app/constants.h"
 #include "gui/stlviewer.h"
@@ -116,6 +117,9 @@ bool MainWindow::openModelFile(const QString& path)
     ui->listView->setCurrentItem(item); // selects it: sltItemSelectionChanged
     ui->listView->setFocus();
     statusBar()->showMessage(tr("File %1 loaded!").arg(instance->name), STATUSBAR_MS);
+    // The model stays (its figures are right), but it would slice to inverted layers.
+    if (ModelChecks::isInsideOut(reader->getFacets()))
+        QMessageBox::warning(this, MSGBOX_HEADER, ModelChecks::insideOutWarning(), QMessageBox::Ok);
     return true;
 }
 

@@ -1,6 +1,8 @@
 // The model page's "Slice" command and opening a layer package for the printing page.
 #include "gui/mainwindow.h"
 
+#include "app/fileaccess.h"
+
 #include "app/constants.h"
 #include "gui/dialogsliceprogress.h"
 #include "gui/gradientrun.h"
@@ -132,14 +134,24 @@ void MainWindow::setZylFilePath(QString path)
             QMessageBox::Ok);
         return;
     }
+    // Every value is range-checked before the page or a print model uses it.
+    auto* settings = new QSettings(path, QSettings::IniFormat, this);
+    const PackageContents package = PackageReader::read(*settings, path);
+    if (!PackageReader::check(package, unreadable)) {
+        delete settings;
+        QMessageBox::warning(
+            this, MSGBOX_HEADER,
+            tr("The layer package %1 cannot be opened: it %2.").arg(path, unreadable),
+            QMessageBox::Ok);
+        return;
+    }
     ui->leLoadZyl->setText(path);
     statusBar()->showMessage(path, STATUSBAR_MS);
     QString error;
     bool valid = true;
 
     delete m_zylSettings;
-    m_zylSettings = new QSettings(path, QSettings::IniFormat, this);
-    const PackageContents package = PackageReader::read(*m_zylSettings, path);
+    m_zylSettings = settings;
     m_zylName = QFileInfo(path).fileName();
     m_zylFolder = QFileInfo(path).absolutePath();
     m_imageFolder = package.folder;
@@ -189,8 +201,13 @@ void MainWindow::setZylFilePath(QString path)
     QGraphicsScene* oldThumbnail = m_thumbnailScene;
     m_thumbnailScene = new QGraphicsScene(this);
     m_thumbnailScene->setSceneRect(QRectF(0, 0, 0, 0));
-    m_thumbnailScene->addPixmap(
-        QPixmap(toUnixFormat(m_imageFolder + DIR_SEP + m_imageBaseName + QStringLiteral(".png"))));
+    // A thumbnail that is not a readable regular file (a named pipe would block) is left out.
+    const QString thumbnail =
+        toUnixFormat(m_imageFolder + DIR_SEP + m_imageBaseName + QStringLiteral(".png"));
+    QString noThumbnail;
+    QImage thumbnailImage;
+    if (readImageFile(thumbnail, thumbnailImage, noThumbnail))
+        m_thumbnailScene->addPixmap(QPixmap::fromImage(thumbnailImage));
     ui->graphicsPreview->setScene(m_thumbnailScene);
     delete oldThumbnail;
 

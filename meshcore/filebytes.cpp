@@ -1,9 +1,11 @@
 #include "meshcore/filebytes.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h>
+#include <new>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,48 +44,68 @@ std::string systemErrorText(int error)
     return std::strerror(error);
 }
 
-FileBytes::~FileBytes()
-{
-    if (m_map)
-        ::munmap(m_map, static_cast<size_t>(m_size));
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
+FileBytes::~FileBytes() = default;
 
-bool FileBytes::open(const char* path)
+bool FileBytes::open(const char* path, std::int64_t limit)
 {
-    m_fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (m_fd < 0) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         m_error = systemErrorText(errno);
         return false;
     }
     struct stat st;
-    if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!ok)
         m_error = "Unknown error"; // no end to read up to; the check before the open says why
-        return false;
-    }
-    if (st.st_size > 0) {
-        void* map =
-            ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_SHARED, m_fd, 0);
-        if (map != MAP_FAILED) {
-            m_map = map;
-            m_data = static_cast<const char*>(map);
-            m_size = st.st_size;
-            return true;
+    else
+        ok = readAll(fd, st.st_size, limit);
+    ::close(fd);
+    return ok;
+}
+
+// Reads from fd up to its end (or limit bytes) into m_buffer. `expected` (the size the file had
+// when opened) sizes the first buffer; a file that grows meanwhile is followed, one that shrinks
+// ends early. False with the reason when the memory cannot be had or a read fails.
+bool FileBytes::readAll(int fd, std::int64_t expected, std::int64_t limit)
+{
+    std::int64_t capacity = std::max<std::int64_t>(expected, 0) + 1; // +1: sees the end at once
+    if (limit >= 0)
+        capacity = std::min(capacity, limit);
+    std::int64_t size = 0;
+    std::int64_t allocated = 0;
+    m_complete = false;
+    while (limit < 0 || size < limit) {
+        if (size == allocated) {
+            if (allocated > 0) {
+                capacity = capacity + std::max<std::int64_t>(capacity, 65536);
+                if (limit >= 0)
+                    capacity = std::min(capacity, limit);
+            }
+            std::unique_ptr<char[]> bigger(new (std::nothrow) char[size_t(capacity)]);
+            if (!bigger) {
+                m_error = "not enough memory to hold its " + std::to_string(capacity) + " bytes";
+                return false;
+            }
+            if (size > 0)
+                std::memcpy(bigger.get(), m_buffer.get(), size_t(size));
+            m_buffer = std::move(bigger);
+            allocated = capacity;
         }
-    }
-    // Not mappable (or empty): read up to the end.
-    char buf[65536];
-    for (;;) {
-        const ssize_t got = ::read(m_fd, buf, sizeof buf);
+        const ssize_t got = ::read(fd, m_buffer.get() + size, size_t(allocated - size));
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0)
+        if (got < 0) {
+            m_error = systemErrorText(errno);
+            return false;
+        }
+        if (got == 0) {
+            m_complete = true;
             break;
-        m_copy.append(buf, static_cast<size_t>(got));
+        }
+        size += got;
     }
-    m_data = m_copy.data();
-    m_size = static_cast<std::int64_t>(m_copy.size());
+    m_data = m_buffer.get();
+    m_size = size;
     return true;
 }
 

@@ -4,6 +4,7 @@
 // once. POSIX and the standard library only.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace MeshCore {
@@ -17,9 +18,10 @@ bool checkRegularFile(const char* path, std::string& reason);
 
 } // namespace MeshCore
 
-// The whole file in memory: mapped when the file system allows it, read in one go otherwise; or
-// bytes the caller already holds (a file of the program's built-in resources). Valid while the
-// object lives.
+// The whole file (or its first bytes) in memory, read into a buffer of its own; or bytes the
+// caller already holds (a file of the program's built-in resources). Valid while the object
+// lives. The file is never mapped: another program may shorten it while it is read, and a mapped
+// page beyond the new end would end this process with SIGBUS; a read simply ends early.
 class FileBytes
 {
 public:
@@ -28,9 +30,13 @@ public:
     FileBytes& operator=(const FileBytes&) = delete;
     ~FileBytes();
 
-    // False for a file that cannot be opened and for one that is not a plain file (a pipe or a
-    // device such as /dev/zero: no end to read up to).
-    bool open(const char* path);
+    // False for a file that cannot be opened, for one that is not a plain file (a pipe or a
+    // device such as /dev/zero: no end to read up to) and when the memory for its bytes cannot
+    // be had. limit ≥ 0: at most that many bytes from the start (complete() says whether that
+    // was the whole file).
+    bool open(const char* path, std::int64_t limit = -1);
+    // Whether data() holds the file up to its end.
+    bool complete() const { return m_complete; }
     // The caller's bytes, not copied: they must outlive the object.
     void useBytes(const char* data, std::int64_t size);
     const std::string& errorString() const { return m_error; }
@@ -38,12 +44,13 @@ public:
     std::int64_t size() const { return m_size; }
 
 private:
-    int m_fd = -1;
-    void* m_map = nullptr;
-    std::string m_copy;
+    bool readAll(int fd, std::int64_t expected, std::int64_t limit);
+
+    std::unique_ptr<char[]> m_buffer;
     std::string m_error;
     const char* m_data = nullptr;
     std::int64_t m_size = 0;
+    bool m_complete = true;
 };
 
 // Reads `size` bytes at `offset` of the open file descriptor fd into buf (pread, so several

@@ -8,7 +8,9 @@ add_library(strativa_meshcore STATIC
     meshcore/meshfacet.h meshcore/meshfacet.cpp
     meshcore/facetmath.h
     meshcore/resinprices.h meshcore/resinprices.cpp
+    meshcore/cpucount.h meshcore/cpucount.cpp
     meshcore/taskrunner.h meshcore/taskrunner.cpp
+    meshcore/fatalerror.h meshcore/fatalerror.cpp
     meshcore/filebytes.h meshcore/filebytes.cpp
     meshcore/textscanner.h meshcore/textscanner.cpp
     meshcore/binaryrecords.h meshcore/binaryrecords.cpp

@@ -69,20 +69,35 @@ bool StlParser::openBytes(FileBytes& file) const
     return file.open(m_source.path.c_str());
 }
 
+// The first 50 words decide. A word that touches the end of a partly read prefix may go on
+// beyond it, so the prefix is doubled until the answer no longer depends on what follows
+// (usually the first 64 KiB: a binary model is not read whole here).
 int StlParser::whichFileType() const
 {
-    FileBytes file;
-    if (!openBytes(file))
-        return 2;
-    TextScanner text(file.data(), file.size());
-    for (int i = 0; i < 50; ++i) {
-        const TextWord w = text.readWord();
-        if (w.empty())
-            return 1; // every further word is empty too
-        if (w.equals("facet", true))
-            return 0;
+    for (std::int64_t prefix = 65536;; prefix *= 2) {
+        FileBytes file;
+        if (m_source.inMemory)
+            file.useBytes(m_source.bytes, m_source.size);
+        else if (!file.open(m_source.path.c_str(), prefix))
+            return 2;
+        const auto* end = reinterpret_cast<const unsigned char*>(file.data()) + file.size();
+        TextScanner text(file.data(), file.size());
+        int answer = 1;
+        bool decided = false;
+        for (int i = 0; i < 50 && !decided; ++i) {
+            const TextWord w = text.readWord();
+            if (!file.complete() && (w.empty() || w.end == end))
+                break; // the word (or the words) may go on past the prefix
+            if (w.empty())
+                decided = true; // every further word is empty too
+            else if (w.equals("facet", true))
+                answer = 0, decided = true;
+            else if (i == 49)
+                decided = true;
+        }
+        if (decided || file.complete())
+            return answer;
     }
-    return 1;
 }
 
 void StlParser::seedBounds(const STLStruct& s)
@@ -274,7 +289,7 @@ bool StlParser::readBinary(std::string& error, const char* signature, bool centr
             joinBounds(parts, m_b);
             const Centre centre = centreBounds(m_b);
             if (!m_facets.resizeUnfilled(n)) {
-                error = sig + " ERRORE troppi triangoli";
+                error = sig + " ERRORE memoria insufficiente";
                 return false;
             }
             Facet* out = m_facets.data();
@@ -299,7 +314,7 @@ bool StlParser::readBinary(std::string& error, const char* signature, bool centr
         // A bad record: read again without centring, which keeps the facets before it.
     }
     if (!m_facets.resizeUnfilled(n)) {
-        error = sig + " ERRORE troppi triangoli";
+        error = sig + " ERRORE memoria insufficiente";
         return false;
     }
     Facet* out = m_facets.data();
@@ -375,6 +390,8 @@ std::string reasonOfParserError(const std::string& parserError)
          "is truncated: too short for a binary STL (under 84 bytes) and no ASCII facet in it"},
         {" ERRORE coordinata non valida", "has coordinates that are not finite numbers"},
         {" ERRORE troppi triangoli", "has more triangles than can be held in memory"},
+        {" ERRORE memoria insufficiente",
+         "cannot be read: there is not enough memory for its triangles"},
     };
     for (const Known& k : known)
         if (parserError.find(k.marker) != std::string::npos)

@@ -1,5 +1,7 @@
 #include "model/corethreads.h"
 
+#include "meshcore/cpucount.h"
+
 #include <QMutex>
 #include <QThread>
 #include <QThreadPool>
@@ -15,9 +17,11 @@ namespace {
 
 std::atomic<int> g_requested{0}; // 0: one per core
 
+// The CPUs this process may use (affinity mask, cgroup quota), counted once.
 int machineThreads()
 {
-    return std::max(1, QThread::idealThreadCount());
+    static const int usable = MeshCore::usableCpuCount();
+    return usable;
 }
 
 // One forEach call. Helpers hold it by shared pointer: a helper that starts after the caller has
@@ -54,6 +58,9 @@ QThreadPool& pool()
     static QThreadPool* threads = [] {
         auto* p = new QThreadPool; // never deleted: idle threads end with the program
         p->setMaxThreadCount(threadCount());
+        // Qt's own pool (QtConcurrent, QThreadPool::globalInstance users) counts every CPU of
+        // the machine: it follows the same figure.
+        QThreadPool::globalInstance()->setMaxThreadCount(threadCount());
         return p;
     }();
     return *threads;
@@ -63,6 +70,7 @@ void setThreadCount(int count)
 {
     g_requested.store(std::max(0, count), std::memory_order_relaxed);
     pool().setMaxThreadCount(threadCount());
+    QThreadPool::globalInstance()->setMaxThreadCount(threadCount());
 }
 
 int threadCount()

@@ -1,7 +1,8 @@
 #pragma once
 // The one pool of worker threads of the engine, shared by the STL reader (chunks of a large
-// model) and the slicer (layers). Its size follows the machine (one thread per core) unless the
-// program sets it; 1 keeps all work on the calling thread.
+// model) and the slicer (layers). Its size follows the CPUs the process may use (its affinity
+// mask and cgroup quota, MeshCore::usableCpuCount) unless the program sets it; 1 keeps all work
+// on the calling thread. Qt's global pool is given the same count.
 
 #include <functional>
 
@@ -12,8 +13,8 @@ namespace CoreThreads {
 // The pool itself, sized threadCount(). Lives until the program ends.
 QThreadPool& pool();
 
-// Threads the reader and the slicer use at most from now on: 0 (the default) is one per core,
-// 1 runs everything on the calling thread. Call it between runs, not during one.
+// Threads the reader and the slicer use at most from now on: 0 (the default) is one per usable
+// CPU, 1 runs everything on the calling thread. Call it between runs, not during one.
 void setThreadCount(int count);
 int threadCount(); // the count in effect, ≥ 1
 

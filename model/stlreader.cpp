@@ -69,6 +69,22 @@ STLReader::STLReader(QString path) : m_filePath(path)
         m_error = QString::fromLocal8Bit(reason.c_str());
 }
 
+STLReader* STLReader::sharing(const STLReader& other)
+{
+    auto* reader = new STLReader;
+    reader->m_filePath = other.m_filePath;
+    reader->m_valid = other.m_valid;
+    reader->m_error = other.m_error;
+    reader->m_facets = other.m_facets;
+    reader->m_xMin = other.m_xMin;
+    reader->m_xMax = other.m_xMax;
+    reader->m_yMin = other.m_yMin;
+    reader->m_yMax = other.m_yMax;
+    reader->m_zMin = other.m_zMin;
+    reader->m_zMax = other.m_zMax;
+    return reader;
+}
+
 STLReader::~STLReader() = default;
 
 bool STLReader::isValid() const

@@ -23,6 +23,10 @@ public:
     using Facet = Mesh::Facet;
 
     explicit STLReader(QString path);
+    // A reader of the same file with the same facets (shared, not copied) and bounds, made
+    // without reading the file again: for a second user of a model already read (the
+    // thumbnail drawn while the model is sliced). The caller owns it.
+    static STLReader* sharing(const STLReader& other);
 
     // The most threads that reading a large binary model and centring a model may use, for every
     // reader made after the call; 0 (the default) is one per core, 1 keeps all work on the
@@ -70,6 +74,7 @@ public:
     void normalizeAxes();
 
 private:
+    STLReader() = default;
     // Runs step(parser, source) with the core's parser on this reader's facets and bounds and,
     // when readsFile, its file.
     template <typename Step> auto withParser(bool readsFile, const Step& step);

@@ -7,6 +7,7 @@
 #include "printer/serialportmasterthread.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMutexLocker>
 #include <QThread>
 #include <QTimer>
@@ -313,11 +314,32 @@ bool Printer::checkPrinter()
     return handshake();
 }
 
+// A board that answers later than the time-out would end the second try with its answer to the
+// first (the same byte). Before the second try the first's answer is given one more time-out to
+// come; the next exchange sets aside whatever came meanwhile, so the second try is answered by
+// the board's answer to it or not at all. The GUI thread keeps processing events while it waits.
+void Printer::waitOutLateAnswer()
+{
+    const int answerTimeout = PrintTimings::current().answerTimeoutMs;
+    if (QThread::currentThread() != thread()) {
+        QThread::msleep(ulong(answerTimeout));
+        return;
+    }
+    const QDeadlineTimer until(answerTimeout);
+    QTimer tick;
+    tick.start(POLL_MS);
+    while (!until.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                        int(std::max<qint64>(1, until.remainingTime())));
+}
+
 bool Printer::testConnection()
 {
     bool ok = sendData(CMD_SEND_MDL, true, ANS_RECV_MDL, QString());
-    if (!ok)
+    if (!ok) {
+        waitOutLateAnswer();
         ok = sendData(CMD_SEND_MDL, true, ANS_RECV_MDL, QString());
+    }
     connected = ok;
     return ok;
 }

@@ -87,6 +87,8 @@ public:
     bool openConnection();
     bool openSerialPort(); // the two-step handshake, reopening the port first
     bool checkPrinter();   // the same handshake, used when probing ports
+    // Up to two tries of CMD_SEND_MDL, the second only after a late answer to the first could
+    // have come (one more time-out), so a board that answers every try too late fails.
     bool testConnection();
     bool closeConnection();
     void goUpUntilEnd();
@@ -147,6 +149,7 @@ private:
     };
 
     void beginExchange(); // clears the flags and lastResponse
+    void waitOutLateAnswer();
     void sendWithoutWaiting(const QByteArray& cmd);
     quint64 beginAwaitedExchange(const QByteArray& cmd, int waitTimeout, const QString& mode,
                                  const QByteArray& awaitedOnly);

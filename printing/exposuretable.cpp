@@ -1,5 +1,7 @@
 #include "printing/exposuretable.h"
 
+#include "app/fileaccess.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -40,6 +42,11 @@ QVector<int> layerTestFrames(int frameCount, bool withBase)
 
 bool writeRedCopy(const QString& svg, const QString& preview, QString& error)
 {
+    QString reason;
+    if (!isRegularFileForReading(svg, reason)) { // a named pipe would block the copy for ever
+        error = QStringLiteral("%1: %2").arg(svg, reason);
+        return false;
+    }
     QFile in(svg);
     if (!in.open(QIODevice::ReadOnly | QIODevice::Text)) {
         error = QStringLiteral("%1: %2").arg(svg, in.errorString());

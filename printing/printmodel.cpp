@@ -1,6 +1,7 @@
 #include "printing/printmodel.h"
 
 #include "app/fileaccess.h"
+#include "printer/printer.h"
 #include "slicer/layerpackage.h"
 
 #include <QGraphicsPixmapItem>
@@ -10,6 +11,9 @@
 #include <QMutexLocker>
 #include <QPixmap>
 #include <QSvgRenderer>
+
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -39,6 +43,19 @@ template <class Item> void releaseTracked(Item*& item)
 }
 
 const QString BASE_ID = QStringLiteral("base");
+
+// Truncated toward zero like int(value), but a value int cannot hold (NaN, out of range) gives 0
+// or the nearest end instead of undefined behaviour.
+int toIntClamped(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (value <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return int(value);
+}
 const QString PREVIEW_MARK = QStringLiteral("_preview");
 
 } // namespace
@@ -65,7 +82,7 @@ void PrintModel::loadConfiguration(int totalFrames, int frameWaitTime, int preMo
     m_baseAdded = addBase;
     m_baseWaitTime = baseWaitTime;
     m_layerThickness = layerThickness;
-    m_step = int(layerThickness * 10.0f);
+    m_step = toIntClamped(double(layerThickness) * 10.0);
     m_imageType = imageType;
     loadFramesTimeMap(framesTimeMap);
     m_currentFrame = addBase ? -1 : 0;
@@ -158,11 +175,7 @@ void PrintModel::setPixmapFile(const QString& file)
 {
     QString reason;
     QImage image;
-    if (isRegularFileForReading(file, reason)) {
-        QImageReader reader(file, "png");
-        if (!reader.read(&image))
-            reason = QStringLiteral("cannot be decoded as PNG: ") + reader.errorString();
-    }
+    readImageFile(file, image, reason, "png");
     m_imageError = image.isNull() ? file + QStringLiteral(": ") + reason : QString();
     m_pixmapItem->setPixmap(QPixmap::fromImage(image));
 }
@@ -172,6 +185,11 @@ bool PrintModel::checkFrameImages(QString& error) const
     error.clear();
     if (m_totalFrames < 1)
         error = QStringLiteral("The layer package has no layer to print.");
+    else if (Printer::movementCommand(1, m_step, false).isEmpty())
+        error = QStringLiteral("The layer thickness of %1 µm is not one the printer can move by "
+                               "(37.5, 75 or 150 µm): every layer would be exposed at the same "
+                               "height.")
+                    .arg(double(m_layerThickness));
     else if (!m_loaded || m_basePath.isEmpty() || !getCurrentFrameImage())
         error = QStringLiteral("No layer images are loaded.");
     else if (!m_imageError.isEmpty())
@@ -277,11 +295,15 @@ int PrintModel::sumCycleTimes(int firstFrame) const
     float sum = 0.0f;
     {
         QMutexLocker lock(&m_mapLock);
-        for (int n = firstFrame; n <= m_totalFrames; ++n)
-            sum += float(exposureTime(n) + waits);
+        // A 64-bit counter: a frame count of INT_MAX must not wrap the loop around.
+        for (qint64 n = firstFrame; n <= m_totalFrames; ++n)
+            sum += float(exposureTime(int(n)) + waits);
     }
     if (m_baseAdded)
         sum += float(m_baseWaitTime);
+    // Past INT_MAX ms (24.8 days) the estimate is that; the conversion would be undefined.
+    if (!(sum < float(std::numeric_limits<int>::max())))
+        return sum > 0.0f ? std::numeric_limits<int>::max() : 0;
     return int(sum);
 }
 
@@ -309,5 +331,5 @@ QGraphicsItem* PrintModel::getCurrentFrameImage() const
 
 int PrintModel::getObjHeight() const
 {
-    return int(float(m_totalFrames) * m_layerThickness);
+    return toIntClamped(double(float(m_totalFrames) * m_layerThickness));
 }

@@ -51,7 +51,8 @@ public:
     // empty when it was shown. Cleared by every image that loads.
     QString imageError() const { return m_imageError; }
     bool hasImageError() const { return !m_imageError.isEmpty(); }
-    // The print start's check of the loaded job: at least one frame, and an image for every
+    // The print start's check of the loaded job: at least one frame, a layer step the printer
+    // can move by (375, 750 or 1500 tenths of a µm), and an image for every
     // frame (and the base when it is added): for an SVG job the file loaded and holds every
     // layer element; for a PNG job every layer file is a readable PNG (its header is read; the
     // loaded first image is decoded whole). False with the first fault in error.

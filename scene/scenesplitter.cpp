@@ -1,5 +1,6 @@
 #include "scene/scenesplitter.h"
 
+#include "meshcore/cpucount.h"
 #include "model/corethreads.h"
 #include "scene/sceneworker.h"
 
@@ -30,7 +31,7 @@ SceneSplitter::~SceneSplitter() = default;
 // its first frame 89 to 105 ms with 8 and 130 to 184 ms with 15. So at most 8.
 int SceneSplitter::partsForThisMachine()
 {
-    const int cores = QThread::idealThreadCount();
+    const int cores = MeshCore::usableCpuCount();
     return cores < 4 ? 1 : std::min(MAX_PARTS, cores);
 }
 

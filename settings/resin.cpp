@@ -54,6 +54,10 @@ bool Resin::operator==(const Resin& o) const
 
 namespace {
 
+// The bounds of a catalogue's values: its price (euro) and exposure times of an hour at most.
+constexpr float MAX_RESIN_COST = 100000.0f;
+constexpr int MAX_RESIN_TIME_MS = 3600000;
+
 // The value of key in the current section, or the marker when the key is missing. A value that
 // is not a number reads as 0 (QVariant's conversion), as does an empty one.
 int readInt(QSettings& s, const QString& key)
@@ -80,7 +84,25 @@ QList<Resin> readResins(QSettings& catalogue)
         const int t4 = readInt(catalogue, QStringLiteral("timeA4"));
         const int t5 = readInt(catalogue, QStringLiteral("timeA5"));
         catalogue.endGroup();
-        resins.append(Resin(brand, model, color, cost, t1, t2, t3, t4, t5));
+        // A value out of range reads as missing (the marker), with a warning naming it.
+        const QString where = catalogue.fileName() + QStringLiteral(": \"") + section;
+        float price = cost;
+        if (!(cost == ZYL_UNDEF_FLT || (cost >= 0.0f && cost <= MAX_RESIN_COST))) {
+            qWarning().noquote() << "Resins:" << where + QStringLiteral("/cost\" =") << cost
+                                 << "is outside 0 …" << MAX_RESIN_COST << "- read as missing";
+            price = ZYL_UNDEF_FLT;
+        }
+        int times[] = {t1, t2, t3, t4, t5};
+        for (int a = 0; a < 5; ++a) {
+            if (times[a] != ZYL_UNDEF_INT && (times[a] < 0 || times[a] > MAX_RESIN_TIME_MS)) {
+                qWarning().noquote()
+                    << "Resins:" << where + QStringLiteral("/timeA%1\" =").arg(a + 1) << times[a]
+                    << "is outside 0 …" << MAX_RESIN_TIME_MS << "ms - read as missing";
+                times[a] = ZYL_UNDEF_INT;
+            }
+        }
+        resins.append(
+            Resin(brand, model, color, price, times[0], times[1], times[2], times[3], times[4]));
     }
     return resins;
 }

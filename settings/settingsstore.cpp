@@ -11,6 +11,9 @@
 #include <QFileInfo>
 #include <QtDebug>
 
+#include <cmath>
+#include <cstdlib>
+
 namespace {
 
 QString at(const QString& section, const QString& key)
@@ -59,6 +62,11 @@ const AreaKeys* areaKeys(int id)
     return id >= 0 && id < AREA_COUNT ? &keys[id] : nullptr;
 }
 
+constexpr int MAX_TIME_MS = 3600000; // a movement or exposure time of an hour at most
+constexpr float MAX_GRID_FACTOR = 100.0f;
+constexpr double MAX_AREA_SCALE = 1000.0;
+constexpr int MAX_AREA_OFFSET = 100000; // pixels
+
 // A text key replaces its global only when it holds something other than "UNDEFINED".
 void loadText(const QSettings& s, const QString& key, QString& global)
 {
@@ -67,12 +75,37 @@ void loadText(const QSettings& s, const QString& key, QString& global)
         global = v;
 }
 
-// A time key replaces its global only when it holds something other than -1.
-void loadTime(const QSettings& s, const QString& key, int& global)
+// Says that the value at key is out of range and that the built-in one stays.
+void warnOutOfRange(const QSettings& s, const QString& key, const QString& value,
+                    const QString& range, const QString& kept)
+{
+    qWarning().noquote() << "Settings:"
+                         << s.fileName() + QStringLiteral(": \"") + key + QStringLiteral("\" = ") +
+                                value
+                         << "is outside" << range << "- the built-in value" << kept << "is kept";
+}
+
+// An int key replaces its global only when it holds something other than -1 (a missing time)
+// and lies within [low, high]; a value outside is reported and the global kept.
+void loadInt(const QSettings& s, const QString& key, int& global, int low, int high,
+             const QString& unit)
 {
     const int v = s.value(key, ZYL_UNDEF_INT).toInt();
-    if (v != ZYL_UNDEF_INT)
-        global = v;
+    if (v == ZYL_UNDEF_INT)
+        return;
+    if (v < low || v > high) {
+        warnOutOfRange(s, key, QString::number(v),
+                       QStringLiteral("%1 … %2%3").arg(low).arg(high).arg(unit),
+                       QString::number(global));
+        return;
+    }
+    global = v;
+}
+
+// A time key (ms): at most an hour.
+void loadTime(const QSettings& s, const QString& key, int& global)
+{
+    loadInt(s, key, global, 0, MAX_TIME_MS, QStringLiteral(" ms"));
 }
 
 } // namespace
@@ -203,7 +236,11 @@ void SettingsStore::loadProgramSettings()
     const float grid =
         m_settings.value(at(g, SETTINGS_PARAMETER_GRID_FACTOR), QVariant::fromValue(ZYL_UNDEF_FLT))
             .toFloat();
-    if (grid != ZYL_UNDEF_FLT)
+    if (grid != ZYL_UNDEF_FLT && !(grid > 0.0f && grid <= MAX_GRID_FACTOR))
+        warnOutOfRange(m_settings, at(g, SETTINGS_PARAMETER_GRID_FACTOR), QString::number(grid),
+                       QStringLiteral("0 … %1 (above 0)").arg(double(MAX_GRID_FACTOR)),
+                       QString::number(SETTINGS_GRID_FACTOR));
+    else if (grid != ZYL_UNDEF_FLT)
         SETTINGS_GRID_FACTOR = grid;
     loadTime(m_settings, at(g, SETTINGS_PARAMETER_PRE_TIME), SETTINGS_PRE_TIME);
     loadTime(m_settings, at(g, SETTINGS_PARAMETER_WAIT_TIME), SETTINGS_WAIT_TIME);
@@ -214,13 +251,11 @@ void SettingsStore::loadProgramSettings()
 void SettingsStore::loadPngSettings()
 {
     const QString& s = SETTINGS_PNG_SECTION;
-    SETTINGS_GRADIENTS_DISTANCE =
-        m_settings.value(at(s, SETTINGS_PARAMETER_GRADIENTS_DISTANCE), SETTINGS_GRADIENTS_DISTANCE)
-            .toInt();
-    SETTINGS_GRADIENTS_STEPS_POWER =
-        m_settings
-            .value(at(s, SETTINGS_PARAMETER_GRADIENTS_STEPS_POWER), SETTINGS_GRADIENTS_STEPS_POWER)
-            .toInt();
+    // The settings dialog's ranges.
+    loadInt(m_settings, at(s, SETTINGS_PARAMETER_GRADIENTS_DISTANCE), SETTINGS_GRADIENTS_DISTANCE,
+            0, 99, QString());
+    loadInt(m_settings, at(s, SETTINGS_PARAMETER_GRADIENTS_STEPS_POWER),
+            SETTINGS_GRADIENTS_STEPS_POWER, 0, 99, QString());
     SETTINGS_GRADIENTS_THICKEN_ENABLED = toBool(m_settings.value(
         at(s, SETTINGS_PARAMETER_GRADIENTS_THICKEN_ENABLED), SETTINGS_GRADIENTS_THICKEN_ENABLED));
 }
@@ -239,6 +274,29 @@ SettingsStore::PrintAreaValues SettingsStore::printArea(int id,
     v.offsetY = m_settings.value(at(s, k->offsetY), fallback.offsetY).toInt();
     v.rotation =
         m_settings.value(at(s, k->rotation), QVariant::fromValue(fallback.rotation)).toFloat();
+    // A value out of range (edited by hand, damaged) gives way to the area's built-in one.
+    if (!(v.scale > 0.0 && v.scale <= MAX_AREA_SCALE)) {
+        warnOutOfRange(m_settings, at(s, k->scale), QString::number(v.scale),
+                       QStringLiteral("0 … %1 (above 0)").arg(MAX_AREA_SCALE),
+                       QString::number(fallback.scale));
+        v.scale = fallback.scale;
+    }
+    for (auto offset :
+         {qMakePair(&v.offsetX, fallback.offsetX), qMakePair(&v.offsetY, fallback.offsetY)}) {
+        if (std::abs(*offset.first) > MAX_AREA_OFFSET) {
+            warnOutOfRange(m_settings, at(s, offset.first == &v.offsetX ? k->offsetX : k->offsetY),
+                           QString::number(*offset.first),
+                           QStringLiteral("-%1 … %1").arg(MAX_AREA_OFFSET),
+                           QString::number(offset.second));
+            *offset.first = offset.second;
+        }
+    }
+    if (!(std::fabs(v.rotation) <= 360.0f)) {
+        warnOutOfRange(m_settings, at(s, k->rotation), QString::number(double(v.rotation)),
+                       QStringLiteral("-360 … 360 degrees"),
+                       QString::number(double(fallback.rotation)));
+        v.rotation = fallback.rotation;
+    }
     return v;
 }
 

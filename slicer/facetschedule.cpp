@@ -71,8 +71,10 @@ FacetSchedule::FacetSchedule(const QVector<Mesh::Facet>& facets, const std::vect
     });
     m_firstOffsets.assign(size_t(layers) + 1, 0);
     for (int i = 0; i < count; ++i) {
-        if (first[size_t(i)] < layers)
+        if (first[size_t(i)] < layers) {
             ++m_firstOffsets[size_t(first[size_t(i)]) + 1];
+            m_crossings += m_lastLayer[size_t(i)] - first[size_t(i)] + 1;
+        }
     }
     for (int k = 0; k < layers; ++k)
         m_firstOffsets[k + 1] += m_firstOffsets[k];
@@ -86,20 +88,36 @@ FacetSchedule::FacetSchedule(const QVector<Mesh::Facet>& facets, const std::vect
 
 const std::vector<int>& FacetSchedule::facetsAt(int layer)
 {
+    if (layer == m_layer)
+        return m_active;
     Q_ASSERT(layer == m_layer + 1);
     m_layer = layer;
-    // Merge the facets still crossing with those starting here, both in ascending order.
+    // Merge the facets still crossing with those starting here, both in ascending order. Each
+    // active facet's last layer travels with it (m_activeLast), so that the pass reads two lists
+    // in order instead of looking up every facet's last layer.
     m_merged.clear();
+    m_mergedLast.clear();
     const int* s = m_starting.data() + m_firstOffsets[layer];
     const int* sEnd = m_starting.data() + m_firstOffsets[layer + 1];
-    for (int f : m_active) {
-        if (m_lastLayer[f] < layer)
+    const auto takeStarting = [&](const int* upTo) {
+        for (; s != upTo; ++s) {
+            m_merged.push_back(*s);
+            m_mergedLast.push_back(m_lastLayer[size_t(*s)]);
+        }
+    };
+    const size_t active = m_active.size();
+    for (size_t k = 0; k < active; ++k) {
+        const int last = m_activeLast[k];
+        if (last < layer)
             continue;
-        while (s != sEnd && *s < f)
-            m_merged.push_back(*s++);
+        const int f = m_active[k];
+        if (s != sEnd && *s < f)
+            takeStarting(std::lower_bound(s, sEnd, f));
         m_merged.push_back(f);
+        m_mergedLast.push_back(last);
     }
-    m_merged.insert(m_merged.end(), s, sEnd);
+    takeStarting(sEnd);
     m_active.swap(m_merged);
+    m_activeLast.swap(m_mergedLast);
     return m_active;
 }

@@ -41,6 +41,23 @@ bool check(double zMin, double zMax, double zIncrement, QString& error)
     return true;
 }
 
+bool checkFootprint(double width, double length, QString& error)
+{
+    error.clear();
+    for (const auto& side :
+         {qMakePair(QStringLiteral("wide"), width), qMakePair(QStringLiteral("long"), length)}) {
+        if (!(side.second <= MAX_SIDE_MM)) {
+            error = QStringLiteral("the model is %1 mm %2: more than the %3 mm a print can "
+                                   "measure across.")
+                        .arg(side.second, 0, 'g', 6)
+                        .arg(side.first)
+                        .arg(MAX_SIDE_MM, 0, 'f', 0);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool checkModel(const STLReader* reader, double zIncrement, QString& error)
 {
     const QString signature = QStringLiteral("bool Slicer::engage(QString &)");
@@ -52,7 +69,8 @@ bool checkModel(const STLReader* reader, double zIncrement, QString& error)
         return false;
     }
     QString why;
-    if (!check(reader->getZMin(), reader->getZMax(), zIncrement, why)) {
+    if (!check(reader->getZMin(), reader->getZMax(), zIncrement, why) ||
+        !checkFootprint(reader->getObjectWidth(), reader->getObjectLength(), why)) {
         error = signature + QStringLiteral(" ERROR: ") + why;
         return false;
     }

@@ -1,6 +1,12 @@
 #include "slicer/layerpackage.h"
 
+#include "app/fileaccess.h"
+
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryFile>
 
 const QString ZYL_SECTION = QStringLiteral("SourceImage/");
 const int SVG_FILE = 1;
@@ -10,6 +16,54 @@ const int DEF_LASTFRAME = 4000;
 const float DEF_ZCUT = 50.0f;
 
 namespace LayerPackage {
+
+// The store does not report a write that failed (it may leave an empty file and say NoError),
+// so its draft is read back by a second store before the text is used.
+static bool formatPackage(const Values& values, QByteArray& text, QString& error)
+{
+    QTemporaryFile draft(QDir::tempPath() + QStringLiteral("/strativa-package-XXXXXX.ini"));
+    if (!draft.open()) {
+        error = QStringLiteral("its draft cannot be made: ") + draft.errorString();
+        return false;
+    }
+    draft.close();
+    {
+        QSettings store(draft.fileName(), QSettings::IniFormat);
+        store.beginGroup(ZYL_SECTION);
+        for (const auto& value : values)
+            store.setValue(value.first, value.second);
+        store.endGroup();
+        store.sync();
+        if (store.status() != QSettings::NoError) {
+            error = QStringLiteral("the settings store could not write its draft");
+            return false;
+        }
+    }
+    const QSettings check(draft.fileName(), QSettings::IniFormat);
+    for (const auto& value : values) {
+        if (check.value(ZYL_SECTION + value.first).toString() != value.second.toString()) {
+            error = QStringLiteral("its draft does not read back (%1)").arg(value.first);
+            return false;
+        }
+    }
+    QFile formatted(draft.fileName());
+    if (!formatted.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("its draft cannot be read back: ") + formatted.errorString();
+        return false;
+    }
+    text = formatted.readAll();
+    if (text.isEmpty()) {
+        error = QStringLiteral("its draft is empty");
+        return false;
+    }
+    return true;
+}
+
+bool writePackageFile(const QString& path, const Values& values, QString& error)
+{
+    QByteArray text;
+    return formatPackage(values, text, error) && replaceFileChecked(path, text, error);
+}
 
 QString svgFileName(const QString& folder, const QString& baseName)
 {

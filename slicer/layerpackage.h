@@ -5,7 +5,10 @@
 
 #include "app/packagemarkers.h" // ZYL_UNDEF_*, shared with the settings files
 
+#include <QPair>
 #include <QString>
+#include <QVariant>
+#include <QVector>
 
 extern const QString ZYL_SECTION; // "SourceImage/"
 
@@ -16,6 +19,16 @@ extern const int DEF_LASTFRAME; // 4000
 extern const float DEF_ZCUT;    // 50 µm
 
 namespace LayerPackage {
+// The values of a package, each a key of section SourceImage ("lastframe") and its value, in the
+// order they are set.
+using Values = QVector<QPair<QString, QVariant>>;
+
+// Writes the package file at `path` with `values`, never in place: the settings store formats
+// them into a private draft (in the temporary folder) that is read back value by value, and the
+// text then replaces `path` through replaceFileChecked (app/fileaccess.h). A failure leaves the
+// old package, or none; false with the reason in `error` (the caller names the file).
+bool writePackageFile(const QString& path, const Values& values, QString& error);
+
 // F = package folder (no trailing "/"), B = base name, svgFile = F + "/" + B + ".svg".
 QString svgFileName(const QString& folder, const QString& baseName);        // F/B.svg
 QString previewSvgFileName(const QString& folder, const QString& baseName); // F/B_preview.svg

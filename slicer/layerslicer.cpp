@@ -6,14 +6,29 @@ void LayerSlicer::sliceLayer(const QVector<Mesh::Facet>& facets, const std::vect
                              double z, int layerNumber, const SvgText::Footprint& footprint,
                              bool hollow, SvgText::LayerText& out)
 {
-    out.clear();
-    SvgText::openLayer(out, layerNumber, z, footprint);
-
     m_segments.clear();
     if (positions)
         SliceGeometry::cutFacets(facets, *positions, z, m_segments);
     else
         SliceGeometry::cutFacets(facets, z, m_segments);
+    out.clear();
+    formatLayer(z, layerNumber, footprint, hollow, out);
+}
+
+void LayerSlicer::appendLayer(const QVector<Mesh::Facet>& facets, const int* begin, const int* end,
+                              double z, int layerNumber, const SvgText::Footprint& footprint,
+                              bool hollow, SvgText::LayerText& out)
+{
+    m_segments.clear();
+    m_segments.reserve(size_t(end - begin)); // at most one segment per facet: no doubling
+    SliceGeometry::cutFacets(facets, begin, end, z, m_segments);
+    formatLayer(z, layerNumber, footprint, hollow, out);
+}
+
+void LayerSlicer::formatLayer(double z, int layerNumber, const SvgText::Footprint& footprint,
+                              bool hollow, SvgText::LayerText& out)
+{
+    SvgText::openLayer(out, layerNumber, z, footprint);
     SliceGeometry::removeZeroLength(m_segments);
     SliceGeometry::chainSegments(m_segments, m_index);
 

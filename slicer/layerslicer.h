@@ -19,6 +19,11 @@ public:
     void sliceLayer(const QVector<Mesh::Facet>& facets, const std::vector<int>* positions, double z,
                     int layerNumber, const SvgText::Footprint& footprint, bool hollow,
                     SvgText::LayerText& out);
+    // The same for the facets at the positions [begin, end) (ascending), the layer group
+    // appended to the layers already in `out`.
+    void appendLayer(const QVector<Mesh::Facet>& facets, const int* begin, const int* end, double z,
+                     int layerNumber, const SvgText::Footprint& footprint, bool hollow,
+                     SvgText::LayerText& out);
 
     // The 4 mm inward offset of a solid contour: points truncated toward zero to whole mm,
     // round joins, miter limit 2, arc tolerance 0.25. Empty when the contour is too small.
@@ -28,6 +33,10 @@ public:
     const SliceGeometry::Contours& contours() const { return m_contours; }
 
 private:
+    // Chains the segments cut into m_segments and appends the layer group to `out`.
+    void formatLayer(double z, int layerNumber, const SvgText::Footprint& footprint, bool hollow,
+                     SvgText::LayerText& out);
+
     std::vector<SliceGeometry::Segment> m_segments;
     EndpointIndex m_index;
     SliceGeometry::Contours m_contours;

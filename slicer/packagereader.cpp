@@ -1,11 +1,14 @@
 #include "slicer/packagereader.h"
 
 #include "model/numberformat.h"
+#include "slicer/layercount.h"
 #include "slicer/layerpackage.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+
+#include <cmath>
 
 namespace {
 const QString KEY_PATH = QStringLiteral("path");
@@ -44,7 +47,10 @@ PackageContents read(QSettings& package, const QString& path)
         c.layerThickness = DEF_ZCUT;
         c.complete = false;
     }
-    c.layerStep = static_cast<int>(c.layerThickness * 10.0);
+    // Truncated as the controller's steps are; a value int cannot hold gives 0 (check() refuses
+    // it anyway).
+    const double step = double(c.layerThickness) * 10.0;
+    c.layerStep = std::isfinite(step) && std::fabs(step) < 2e9 ? static_cast<int>(step) : 0;
     c.imageType = package.value(KEY_TYPE, ZYL_UNDEF_INT).toInt();
     if (c.imageType == ZYL_UNDEF_INT) {
         c.imageType = DEF_FTYPE;
@@ -58,36 +64,48 @@ PackageContents read(QSettings& package, const QString& path)
     return c;
 }
 
+bool check(const PackageContents& c, QString& error)
+{
+    const auto outside = [&](const QString& key, const QString& value, const QString& range) {
+        error = QStringLiteral("holds \"%1\" = %2, outside %3").arg(key, value, range);
+        return false;
+    };
+    if (c.frameCount < 1 || c.frameCount > int(LayerCount::MAX_LAYERS))
+        return outside(KEY_LASTFRAME, QString::number(c.frameCount),
+                       QStringLiteral("1 … %1 layers").arg(int(LayerCount::MAX_LAYERS)));
+    if (!(c.layerThickness > 0.0f && c.layerThickness <= 1000.0f))
+        return outside(KEY_ZCUT, QString::number(double(c.layerThickness)),
+                       QStringLiteral("0 … 1000 µm (above 0)"));
+    if (c.imageType != SVG_FILE && c.imageType != PNG_FILE)
+        return outside(KEY_TYPE, QString::number(c.imageType),
+                       QStringLiteral("%1 (SVG) or %2 (PNG)").arg(SVG_FILE).arg(PNG_FILE));
+    for (const auto& side : {qMakePair(KEY_WIDTH, c.width), qMakePair(KEY_LENGTH, c.length)}) {
+        if (!(side.second >= 0.0f && side.second <= 10000.0f))
+            return outside(side.first, QString::number(double(side.second)),
+                           QStringLiteral("0 … 10000 mm"));
+    }
+    return true;
+}
+
 bool rewrite(QSettings& package, const QString& path, const PackageContents& c, QString& error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error += QStringLiteral("void MainWindow::reWriteFileZyl(QString, QString &, bool &)");
-        error += QStringLiteral("ERRORE apertura file per riscrittura. ");
-        error += file.errorString();
-        return false;
-    }
-    file.close();
-    // The store re-reads the now empty file before it writes, so only what is set here remains.
-    package.remove(QString());
-    package.beginGroup(ZYL_SECTION);
-    package.setValue(KEY_PATH, c.folder);
-    package.setValue(KEY_BASENAME, c.baseName);
-    package.setValue(KEY_LASTFRAME, c.frameCount);
-    package.setValue(KEY_ZCUT, floatText(c.layerThickness));
-    package.setValue(KEY_TYPE, c.imageType);
+    LayerPackage::Values values = {{KEY_PATH, c.folder},
+                                   {KEY_BASENAME, c.baseName},
+                                   {KEY_LASTFRAME, c.frameCount},
+                                   {KEY_ZCUT, floatText(c.layerThickness)},
+                                   {KEY_TYPE, c.imageType}};
     if (c.hasWidth)
-        package.setValue(KEY_WIDTH, floatText(c.width));
+        values.append({KEY_WIDTH, floatText(c.width)});
     if (c.hasLength)
-        package.setValue(KEY_LENGTH, floatText(c.length));
-    package.endGroup();
-    package.sync();
-    if (package.status() != QSettings::NoError) {
+        values.append({KEY_LENGTH, floatText(c.length)});
+    QString why;
+    if (!LayerPackage::writePackageFile(path, values, why)) {
         error += QStringLiteral("void MainWindow::reWriteFileZyl(QString, QString &, bool &)");
         error += QStringLiteral("ERRORE apertura file per riscrittura. ");
-        error += QStringLiteral("the settings store could not write ") + path;
+        error += path + QStringLiteral(": ") + why;
         return false;
     }
+    package.sync(); // takes in the new file
     return true;
 }
 

@@ -28,9 +28,17 @@ namespace PackageReader {
 // only when it is exactly -1; 0 and other negative values are used as they are.
 PackageContents read(QSettings& package, const QString& path);
 
-// Empties the file at `path` and writes the five completed values through `package`, and width
-// and length again when the package had them (a package that lacked only "type" keeps its
-// footprint and with it the print-area fit). False with the reason appended to `error`.
+// The range check of every value read before anything uses it: the frame count 1 … 100 000
+// (MAX_LAYERS), the layer thickness a finite number of µm above 0 and at most 1000, the image
+// type SVG_FILE or PNG_FILE, width and length finite, 0 … 10 000 mm. False with the first value
+// out of range in error, naming its key in words that fit after "the package ... it": "holds
+// "lastframe" = 2147483647, outside 1 … 100000 layers".
+bool check(const PackageContents& contents, QString& error);
+
+// Replaces the file at `path` with the five completed values, and width and length again when
+// the package had them (a package that lacked only "type" keeps its footprint and with it the
+// print-area fit), never in place (LayerPackage::writePackageFile: a failure leaves the file as
+// it was); `package` then reads the new file. False with the reason appended to `error`.
 bool rewrite(QSettings& package, const QString& path, const PackageContents& contents,
              QString& error);
 

@@ -54,9 +54,15 @@ void cutFacets(const QVector<Facet>& facets, double z, std::vector<Segment>& out
 void cutFacets(const QVector<Facet>& facets, const std::vector<int>& positions, double z,
                std::vector<Segment>& out)
 {
+    cutFacets(facets, positions.data(), positions.data() + positions.size(), z, out);
+}
+
+void cutFacets(const QVector<Facet>& facets, const int* begin, const int* end, double z,
+               std::vector<Segment>& out)
+{
     const Facet* data = facets.constData();
-    for (int i : positions)
-        cutFacet(data[i], z, out);
+    for (const int* i = begin; i != end; ++i)
+        cutFacet(data[*i], z, out);
 }
 
 void removeZeroLength(std::vector<Segment>& segments)
@@ -64,6 +70,28 @@ void removeZeroLength(std::vector<Segment>& segments)
     segments.erase(std::remove_if(segments.begin(), segments.end(),
                                   [](const Segment& s) { return coincide(s.P(), s.Q()); }),
                    segments.end());
+}
+
+// segments[k] becomes the segment at order[k], by following the permutation's cycles: O(n)
+// moves and no second list of segments. `done` is the work space (n entries).
+static void permuteInPlace(std::vector<Segment>& segments, const std::vector<int>& order,
+                           std::vector<int>& done)
+{
+    const int n = int(segments.size());
+    std::fill(done.begin(), done.begin() + n, 0);
+    for (int start = 0; start < n; ++start) {
+        if (done[start] || order[start] == start)
+            continue;
+        const Segment first = segments[start];
+        int k = start;
+        while (order[k] != start) {
+            segments[k] = segments[order[k]];
+            done[k] = 1;
+            k = order[k];
+        }
+        segments[k] = first;
+        done[k] = 1;
+    }
 }
 
 // Positions after i that are looked at directly before the end-point index is asked.
@@ -81,9 +109,15 @@ void chainSegments(std::vector<Segment>& segments, EndpointIndex& index)
     const int n = int(segments.size());
     if (n < 2)
         return;
-    std::vector<Segment> byId(segments);
+    // The segments stay where they are (their list position is their id) until the order is
+    // known; then they are moved into it in place.
+    EndpointIndex::ChainBuffers& buffers = index.chainBuffers();
+    std::vector<Segment>& byId = segments;
+    std::vector<int>& order = buffers.order;
+    std::vector<int>& position = buffers.position;
     bool indexed = false;
-    std::vector<int> order(n), position(n);
+    order.resize(size_t(n));
+    position.resize(size_t(n));
     for (int k = 0; k < n; ++k)
         order[k] = position[k] = k;
     auto exchange = [&](int u, int v) {
@@ -131,8 +165,7 @@ void chainSegments(std::vector<Segment>& segments, EndpointIndex& index)
             exchange(i + 1, j);
         }
     }
-    for (int k = 0; k < n; ++k)
-        segments[k] = byId[order[k]];
+    permuteInPlace(segments, order, position);
 }
 
 void assembleContours(const std::vector<Segment>& segments, Contours& out)

@@ -37,6 +37,9 @@ void cutFacets(const QVector<Facet>& facets, double z, std::vector<Segment>& out
 // The facets at the given list positions (ascending), in that order.
 void cutFacets(const QVector<Facet>& facets, const std::vector<int>& positions, double z,
                std::vector<Segment>& out);
+// The facets at the positions [begin, end) (ascending), in that order.
+void cutFacets(const QVector<Facet>& facets, const int* begin, const int* end, double z,
+               std::vector<Segment>& out);
 
 // Removes the segments whose P and Q coincide, keeping the order of the others.
 void removeZeroLength(std::vector<Segment>& segments);

@@ -1,7 +1,9 @@
 #include "slicer/slicer.h"
 
 #include "app/constants.h"
+#include "app/fileaccess.h"
 #include "model/corethreads.h"
+#include "model/modelchecks.h"
 #include "slicer/facetschedule.h"
 #include "slicer/layercount.h"
 #include "slicer/layerpackage.h"
@@ -15,9 +17,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPixmap>
-#include <QSaveFile>
-#include <QSettings>
-#include <QTemporaryFile>
 
 #include <climits>
 #include <cmath>
@@ -161,11 +160,13 @@ QString Slicer::prepareOutputFilePath(QString& error)
     // The parents may exist already; the run's own folder must be new, so that it is the
     // run's to remove.
     const QFileInfo info(folder);
-    if (!QDir().mkpath(info.absolutePath()) || !QDir().mkdir(folder)) {
+    QString reason;
+    if (!makeFolderPath(info.absolutePath(), reason) || !makeFolder(folder, reason)) {
         error += QStringLiteral("QString Slicer::prepareOutputFilePath(QString &)");
         error += QStringLiteral(" ERROR while creating the SlicedModels subfolder.\n");
         error += QStringLiteral("Check permissions of ");
         error += folder;
+        error += QStringLiteral(": ") + reason;
         error += QStringLiteral("\n");
         return QString();
     }
@@ -174,9 +175,25 @@ QString Slicer::prepareOutputFilePath(QString& error)
     return LayerPackage::svgFileName(folder, getBaseName()); // folder + "/" + base + ".svg"
 }
 
+// The longest name of a package folder's files: the base name and "_preview_100000_.png" (the
+// most layers a run may have, LayerCount::MAX_LAYERS). A longer base name is refused before
+// anything is made, so that no file of the package is left behind half made.
+static constexpr int LONGEST_FILE_SUFFIX = 20;
+
 bool Slicer::svgOpenOutputFile(QString& error)
 {
     error.clear();
+    const int nameBytes = QFile::encodeName(getBaseName()).size();
+    const int longest = int(NAME_MAX) - LONGEST_FILE_SUFFIX;
+    if (nameBytes > longest) {
+        error = QStringLiteral("bool Slicer::svgOpenOutputFile(QString &) ERROR: the model's "
+                               "name is too long for the files of its package (%1 bytes, at "
+                               "most %2).")
+                    .arg(nameBytes)
+                    .arg(longest);
+        turnOffSlicing();
+        return false;
+    }
     const QString path = prepareOutputFilePath(error);
     if (!error.isEmpty()) {
         error += QStringLiteral("bool Slicer::svgOpenOutputFile(QString &)");
@@ -203,8 +220,7 @@ bool Slicer::svgOpenOutputFile(QString& error)
     error += QStringLiteral("bool Slicer::svgOpenOutputFile(QString &)");
     error += QStringLiteral(" ERROR: while opening output file the following error occoured: ");
     error += mainOpen ? m_previewFile.errorString() : m_mainFile.errorString();
-    closeOutputFiles();
-    turnOffSlicing();
+    failRun(); // the folder and whatever was opened in it go
     return false;
 }
 
@@ -292,6 +308,11 @@ bool Slicer::modelIsReadable() const
            std::isfinite(m_reader->getZMax());
 }
 
+bool Slicer::isModelInsideOut() const
+{
+    return modelIsReadable() && ModelChecks::isInsideOut(m_reader->getFacets());
+}
+
 bool Slicer::engage(QString& error)
 {
     turnOnSlicing();
@@ -370,6 +391,9 @@ bool Slicer::sliceLayers(SliceProgress& progress, QString& error)
                            sinkFor(m_previewFile));
 
     progress.begin(expected);
+    // The first blocks go to the pool's threads before the events are first processed, so that
+    // what runs in them (the command line draws the thumbnail there) runs while layers are cut.
+    pipeline.start();
     const int total = int(heights.size());
     while (m_sliceCounter < total) {
         QCoreApplication::processEvents();
@@ -438,9 +462,10 @@ void Slicer::writeZylFile()
     writePackage(error);
 }
 
-// The package is formatted by QSettings into a temporary file beside it, then written under its
-// own name through QSaveFile (a temporary file renamed into place once complete), so that a run
-// that dies at any moment leaves either no package or a whole one. False with the reason.
+// The package is formatted by the settings store into a private draft, checked, and put under its
+// own name by a rename once written whole and read back (LayerPackage::writePackageFile), so
+// that a run that fails or dies at any moment leaves either no package or a whole one. False
+// with the reason.
 bool Slicer::writePackage(QString& error)
 {
     if (!m_reader)
@@ -448,43 +473,18 @@ bool Slicer::writePackage(QString& error)
     const float zcut = float(thicknessCode(m_zIncrement)) / 10.0f;
     const QString folder = QFileInfo(m_mainFile.fileName()).absolutePath();
     const QString packagePath = LayerPackage::packageFileName(folder, getBaseName());
-    const QString failed =
-        QStringLiteral("void Slicer::writeZylFile() ERROR while writing %1: %2").arg(packagePath);
-    QTemporaryFile draft(folder + QStringLiteral("/.package-XXXXXX.ini"));
-    if (!draft.open()) {
-        error = failed.arg(draft.errorString());
-        return false;
-    }
-    draft.close();
-    QByteArray text;
-    {
-        QSettings package(draft.fileName(), QSettings::IniFormat);
-        package.beginGroup(ZYL_SECTION);
-        package.setValue(QStringLiteral("path"),
-                         toUnixFormat(QFileInfo(packagePath).absolutePath()));
-        package.setValue(QStringLiteral("basename"), getBaseName());
-        package.setValue(QStringLiteral("lastframe"), m_sliceCounter);
-        package.setValue(QStringLiteral("zcut"), floatText(zcut));
-        package.setValue(QStringLiteral("type"), m_type);
-        package.setValue(QStringLiteral("width"), floatText(m_reader->getObjectWidth()));
-        package.setValue(QStringLiteral("length"), floatText(m_reader->getObjectLength()));
-        package.endGroup();
-        package.sync();
-        if (package.status() != QSettings::NoError) {
-            error = failed.arg(QStringLiteral("the settings could not be stored"));
-            return false;
-        }
-    }
-    QFile formatted(draft.fileName());
-    if (!formatted.open(QIODevice::ReadOnly)) {
-        error = failed.arg(formatted.errorString());
-        return false;
-    }
-    text = formatted.readAll();
-    formatted.close();
-    QSaveFile file(packagePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        error = failed.arg(file.errorString());
+    const LayerPackage::Values values = {
+        {QStringLiteral("path"), toUnixFormat(QFileInfo(packagePath).absolutePath())},
+        {QStringLiteral("basename"), getBaseName()},
+        {QStringLiteral("lastframe"), m_sliceCounter},
+        {QStringLiteral("zcut"), floatText(zcut)},
+        {QStringLiteral("type"), m_type},
+        {QStringLiteral("width"), floatText(m_reader->getObjectWidth())},
+        {QStringLiteral("length"), floatText(m_reader->getObjectLength())}};
+    QString why;
+    if (!LayerPackage::writePackageFile(packagePath, values, why)) {
+        error = QStringLiteral("void Slicer::writeZylFile() ERROR while writing %1: %2")
+                    .arg(packagePath, why);
         return false;
     }
     emit sgnNotifyZylCreation(packagePath);

@@ -68,6 +68,9 @@ public:
     bool isSlicing() const { return m_slicing; }
     int getSliceCounter() const { return m_sliceCounter; }
     QString getOutputFolder() const { return m_outputFolder; } // ends with "/" once made
+    // The model read is wound inside out (ModelChecks::isInsideOut): it would slice to inverted
+    // layers. The run goes ahead all the same; the caller warns.
+    bool isModelInsideOut() const;
     QString getFileName() const { return m_fileName; }
     QString getBaseName() const;
     double getZIncrement() const { return m_zIncrement; } // mm

@@ -139,6 +139,8 @@ QByteArray tail(const Footprint& f, bool preview)
 
 void openLayer(LayerText& out, int layerNumber, double z, const Footprint& f)
 {
+    out.layerStart = out.main.size();
+    out.whiteFills.clear();
     QByteArray& m = out.main;
     m += "<g id=\"";
     m += QByteArray::number(layerNumber);
@@ -256,9 +258,9 @@ void closeLayer(LayerText& out)
     static constexpr int WHITE = 5; // strlen("white")
     const char* m = out.main.constData();
     QByteArray& p = out.preview;
-    p.resize(0);
-    p.reserve(out.main.size());
-    int from = 0;
+    if (p.isEmpty())
+        p.reserve(out.main.size() - out.layerStart);
+    int from = out.layerStart;
     for (int at : out.whiteFills) {
         p.append(m + from, at - from);
         p.append("red", 3);

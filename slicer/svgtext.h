@@ -37,26 +37,29 @@ QByteArray tail(const Footprint& footprint, bool preview);
 
 // One layer group for both files. The main text is formatted once; closeLayer makes the
 // preview's from it by putting "red" in place of the "white" of each solid contour.
+// Several layers can follow one another in it: each is opened at the end of the text so far.
 struct LayerText
 {
     QByteArray main;
     QByteArray preview;
-    std::vector<int> whiteFills; // offsets in main of each solid contour's "white"
+    std::vector<int> whiteFills; // offsets in main of the open layer's solid contours' "white"
+    int layerStart = 0;          // offset in main where the open layer begins
     void clear()
     {
         main.resize(0);
         preview.resize(0);
         whiteFills.clear();
+        layerStart = 0;
     }
 };
 
-// `<g id="n" plane="z">` and the black rectangle over the footprint.
+// `<g id="n" plane="z">` and the black rectangle over the footprint, after the text so far.
 void openLayer(LayerText& out, int layerNumber, double z, const Footprint& footprint);
 // One contour as a polygon: black for a hole, white (preview red) for solid material.
 void appendContour(LayerText& out, const QPolygonF& contour, bool hole);
 // The black polygons of a hollowed solid contour (integer points), no line break after them.
 void appendHollowPaths(LayerText& out, const ClipperLib::Paths& paths);
-// Ends the group and makes the preview's text from the main one.
+// Ends the group and appends the preview's text of the layer, made from the main one.
 void closeLayer(LayerText& out);
 
 } // namespace SvgText

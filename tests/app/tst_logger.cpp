@@ -6,7 +6,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 
 // The journal's stamps do not depend on the user's locale: the whole test runs under one whose
@@ -176,10 +178,14 @@ void TstLogger::missingFolder()
 }
 
 static int g_writeWarnings = 0;
+static QString g_writeWarning;
+
 static void countWriteWarnings(QtMsgType, const QMessageLogContext&, const QString& text)
 {
-    if (text.startsWith(QLatin1String("Logger: cannot write")))
+    if (text.startsWith(QLatin1String("Logger: cannot write"))) {
         ++g_writeWarnings;
+        g_writeWarning = text;
+    }
 }
 
 // A file-size limit stands for a full disk: writes past it fail part-way (EFBIG) exactly as on a
@@ -207,6 +213,9 @@ void TstLogger::fullDiskLeavesNoCutLine()
     qInstallMessageHandler(previous);
 
     QCOMPARE(g_writeWarnings, 1);
+    // The system's reason, not "Unknown error".
+    QVERIFY2(g_writeWarning.contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
+             qPrintable(g_writeWarning));
     QVERIFY(log.hadWriteFailure());
     const QStringList lines = logLines(path);
     QCOMPARE(lines.size(), 5);

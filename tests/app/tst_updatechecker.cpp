@@ -16,8 +16,11 @@ class UpdateServer : public QObject
 {
     Q_OBJECT
 public:
-    explicit UpdateServer(const QByteArray& replyBody, bool drop = false)
-        : m_reply(replyBody), m_drop(drop)
+    // status: the status line's code and words; endless: after the head, the body is sent
+    // for ever (no length, chunks of 64 KiB) until the client drops the connection.
+    explicit UpdateServer(const QByteArray& replyBody, bool drop = false,
+                          const QByteArray& status = "200 OK", bool endless = false)
+        : m_reply(replyBody), m_drop(drop), m_status(status), m_endless(endless)
     {
         connect(&m_server, &QTcpServer::newConnection, this, &UpdateServer::accept);
     }
@@ -29,6 +32,8 @@ public:
     }
     QByteArray request;
     bool complete = false;
+    bool dropped = false; // the client closed the connection
+    qint64 sent = 0;      // body bytes written
 
 private slots:
     void accept()
@@ -55,14 +60,35 @@ private:
             s->abort();
             return;
         }
-        s->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
-                 QByteArray::number(m_reply.size()) + "\r\nConnection: close\r\n\r\n" + m_reply);
+        if (m_endless) {
+            s->write("HTTP/1.1 " + m_status +
+                     "\r\nContent-Type: text/plain\r\n"
+                     "Connection: close\r\n\r\n");
+            connect(s, &QTcpSocket::bytesWritten, this, [this, s] { feed(s); });
+            connect(s, &QTcpSocket::disconnected, this, [this] { dropped = true; });
+            feed(s);
+            return;
+        }
+        s->write("HTTP/1.1 " + m_status + "\r\nContent-Type: text/plain\r\nContent-Length: " +
+                 QByteArray::number(m_reply.size()) + "\r\nLocation: /elsewhere\r\n" +
+                 "Connection: close\r\n\r\n" + m_reply);
+        sent = m_reply.size();
         s->disconnectFromHost();
+    }
+    // Keeps at most 256 KiB queued: the test measures what the client took, not our buffer.
+    void feed(QTcpSocket* s)
+    {
+        while (s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() < 262144) {
+            s->write(QByteArray(65536, 'N'));
+            sent += 65536;
+        }
     }
 
     QTcpServer m_server;
     QByteArray m_reply;
     bool m_drop;
+    QByteArray m_status;
+    bool m_endless;
 };
 
 class TstUpdateChecker : public QObject
@@ -75,6 +101,7 @@ private slots:
     void request();
     void replies_data();
     void replies();
+    void endlessReplyIsDropped();
     void refusedConnection();
     void reservedAddressSendsNothing();
     void updateMessage();
@@ -122,15 +149,27 @@ void TstUpdateChecker::replies_data()
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<bool>("drop");
     QTest::addColumn<int>("emitted");
-    QTest::newRow("NEW") << QByteArray("NEW") << false << 1;
-    QTest::newRow("blanks and line break") << QByteArray(" NEW\n") << false << 1;
-    QTest::newRow("NUL and rest") << QByteArray("NEW\0garbage", 11) << false << 1;
-    QTest::newRow("lower case") << QByteArray("new") << false << 0;
-    QTest::newRow("NEW VERSION") << QByteArray("NEW VERSION") << false << 0;
-    QTest::newRow("OK") << QByteArray("OK") << false << 0;
-    QTest::newRow("ERROR") << QByteArray("ERROR") << false << 0;
-    QTest::newRow("empty") << QByteArray() << false << 0;
-    QTest::newRow("dropped connection") << QByteArray() << true << 0;
+    QTest::addColumn<QByteArray>("status");
+    const QByteArray ok("200 OK");
+    QTest::newRow("NEW") << QByteArray("NEW") << false << 1 << ok;
+    QTest::newRow("blanks and line break") << QByteArray(" NEW\n") << false << 1 << ok;
+    QTest::newRow("NUL and rest") << QByteArray("NEW\0garbage", 11) << false << 1 << ok;
+    QTest::newRow("lower case") << QByteArray("new") << false << 0 << ok;
+    QTest::newRow("NEW VERSION") << QByteArray("NEW VERSION") << false << 0 << ok;
+    QTest::newRow("OK") << QByteArray("OK") << false << 0 << ok;
+    QTest::newRow("ERROR") << QByteArray("ERROR") << false << 0 << ok;
+    QTest::newRow("empty") << QByteArray() << false << 0 << ok;
+    QTest::newRow("dropped connection") << QByteArray() << true << 0 << ok;
+    // An error page or a redirect says nothing about versions, whatever its body.
+    QTest::newRow("500 NEW") << QByteArray("NEW") << false << 0
+                             << QByteArray("500 Internal Server Error");
+    QTest::newRow("302 NEW") << QByteArray("NEW") << false << 0 << QByteArray("302 Found");
+    QTest::newRow("404 NEW") << QByteArray("NEW") << false << 0 << QByteArray("404 Not Found");
+    // A body past the bound is given up, even one that starts with the answer.
+    QTest::newRow("NEW and 5000 blanks")
+        << QByteArray("NEW") + QByteArray(5000, ' ') << false << 0 << ok;
+    QTest::newRow("NEW and 4000 blanks")
+        << QByteArray("NEW") + QByteArray(4000, ' ') << false << 1 << ok;
 }
 
 void TstUpdateChecker::replies()
@@ -138,7 +177,8 @@ void TstUpdateChecker::replies()
     QFETCH(QByteArray, reply);
     QFETCH(bool, drop);
     QFETCH(int, emitted);
-    UpdateServer server(reply, drop);
+    QFETCH(QByteArray, status);
+    UpdateServer server(reply, drop, status);
     QVERIFY(server.listen());
     QObject owner;
     UpdateChecker checker(server.url(), &owner);
@@ -157,6 +197,25 @@ void TstUpdateChecker::replies()
     QCOMPARE(finished.count(), 0);
     QTRY_COMPARE(finished.count(), 1);
     QCOMPARE(update.count(), emitted);
+}
+
+// A server that never stops sending: the check drops the connection once the body has passed
+// its bound, long before the transfer time-out, and says nothing.
+void TstUpdateChecker::endlessReplyIsDropped()
+{
+    UpdateServer server(QByteArray(), false, "200 OK", true);
+    QVERIFY(server.listen());
+    QObject owner;
+    UpdateChecker checker(server.url(), &owner);
+    QSignalSpy update(&checker, &UpdateChecker::updateAvailable);
+    QSignalSpy finished(owner.findChild<QNetworkAccessManager*>(),
+                        &QNetworkAccessManager::finished);
+    QVERIFY(checker.check());
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, UpdateChecker::TIMEOUT_MS / 3);
+    QCOMPARE(update.count(), 0);
+    QTRY_VERIFY(server.dropped);
+    // What was sent before the drop: the bound and what sockets hold on the way, not more.
+    QVERIFY2(server.sent < 8 * 1024 * 1024, qPrintable(QString::number(server.sent)));
 }
 
 void TstUpdateChecker::refusedConnection()

@@ -26,6 +26,12 @@
 using MeshBuilder::Facet;
 using MeshBuilder::Vertex;
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define STRATIVA_ASAN 1
+#endif
+#endif
+
 namespace {
 
 struct Result
@@ -78,6 +84,10 @@ private slots:
     void unreadableSettingsIni_data();
     void unreadableSettingsIni();
     void storedFolderWithoutSeparator();
+    void addressSpaceLimit_data();
+    void addressSpaceLimit();
+    void fileCutShortWhileRead_data();
+    void fileCutShortWhileRead();
 
 private:
     QString make(const QString& kind);
@@ -136,6 +146,13 @@ QString TstCliHostile::make(const QString& kind)
         ok = MeshBuilder::writeBinary(path, MeshBuilder::box(0, 0, 0, 10, 10, 1e9f));
     } else if (kind == QLatin1String("20 km tall")) {
         ok = MeshBuilder::writeBinary(path, MeshBuilder::box(0, 0, 0, 10, 10, 2e7f));
+    } else if (kind == QLatin1String("1e30 mm long")) {
+        ok = MeshBuilder::writeBinary(path, MeshBuilder::box(0, 0, 0, 1e30f, 10, 10));
+    } else if (kind == QLatin1String("long name")) {
+        // 240 bytes: the package's longest file, NAME_preview_100000_.png, would not fit.
+        const QString named = dir + QLatin1Char('/') + QString(240, QLatin1Char('n')) + ".stl";
+        ok = MeshBuilder::writeBinary(named, MeshBuilder::box(0, 0, 0, 10, 10, 1));
+        return ok ? named : QString();
     } else if (kind == QLatin1String("flat")) {
         ok = MeshBuilder::writeBinary(path, MeshBuilder::box(0, 0, 3, 10, 10, 3));
     } else if (kind == QLatin1String("no facet")) {
@@ -211,6 +228,18 @@ void TstCliHostile::hostileInput_data()
         << "20 km tall" << 1
         << "ERROR: the model is 2e+07 mm tall: 1.33333e+08 layers of 0.15 mm, more than the "
            "100000 layers a print can have.";
+    QTest::newRow("slice 1e30 mm long")
+        << "slice"
+        << "1e30 mm long" << 1
+        << "ERROR: the model is 1e+30 mm long: more than the 10000 mm a print can measure across.";
+    // Refused before anything is made: no empty SVG is left in a run folder.
+    QTest::newRow("slice long name")
+        << "slice"
+        << "long name" << 1
+        << "ERROR: the model's name is too long for the files of its package (240 bytes, at "
+           "most 235).";
+    QTest::newRow("slice inside out") << "slice"
+                                      << "inside out" << 0 << "is inside out";
     QTest::newRow("slice flat") << "slice"
                                 << "flat" << 1
                                 << "ERROR: the model gives no layer: it is 0 mm tall (flat or "
@@ -346,6 +375,106 @@ void TstCliHostile::storedFolderWithoutSeparator()
     const Result r = runCli({QStringLiteral("slice"), model}, cli);
     QCOMPARE(r.code, 0);
     QCOMPARE(r.out.trimmed(), stored + QStringLiteral("/my %1 part_Z1500/my %1 part.zyl"));
+}
+
+// A binary model of about 400 000 facets (20 MB): large enough to be read in chunks by every
+// thread the machine offers.
+static QString writeLargeModel(const QString& path, bool ascii)
+{
+    QVector<Facet> facets;
+    for (int i = 0; i < (ascii ? 40000 : 400000) / 12; ++i) {
+        const float x = float(i % 100) * 2, y = float(i / 100) * 2;
+        facets += MeshBuilder::box(x, y, 0, x + 1, y + 1, 1);
+    }
+    const bool ok =
+        ascii ? MeshBuilder::writeAscii(path, facets) : MeshBuilder::writeBinary(path, facets);
+    return ok ? path : QString();
+}
+
+void TstCliHostile::addressSpaceLimit_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("limitMb");
+    QTest::addColumn<bool>("mustWork"); // else exit 0 or a message and exit 1
+    // 1 GiB is ample for the model: info aborted when its threads could not start, slice
+    // blamed the triangle count when the threads' allocator arenas had taken the room.
+    QTest::newRow("info 1 GiB") << "info" << 1024 << true;
+    QTest::newRow("slice 1 GiB") << "slice" << 1024 << true;
+    QTest::newRow("info 200 MiB") << "info" << 200 << false;
+    QTest::newRow("slice 300 MiB") << "slice" << 300 << false;
+}
+
+// Under an address-space limit (ulimit -v) thread creation and large allocations fail in a
+// process of many cores: the command either does its work with what it can have (exit 0) or
+// ends with a message (exit 1, info 2), never with an abort (exit 134, a core file) or a hang.
+void TstCliHostile::addressSpaceLimit()
+{
+    QFETCH(QString, command);
+    QFETCH(int, limitMb);
+    QFETCH(bool, mustWork);
+#if defined(__SANITIZE_ADDRESS__) || defined(STRATIVA_ASAN)
+    QSKIP("AddressSanitizer reserves terabytes of shadow memory: it cannot start under ulimit -v");
+#endif
+    const QString model = writeLargeModel(m_tmp.filePath(QStringLiteral("large.stl")), false);
+    QVERIFY(!model.isEmpty());
+    const QString out = m_tmp.filePath(QStringLiteral("limit-") + QTest::currentDataTag());
+    QString line =
+        QStringLiteral("ulimit -v %1 && exec \"$0\" %2 ").arg(limitMb * 1024).arg(command);
+    if (command == QLatin1String("slice"))
+        line += QStringLiteral("--out \"$2\" ");
+    line += QStringLiteral("\"$1\"");
+    const Result r = runCli({QStringLiteral("-c"), line, QStringLiteral(STRATIVA_CLI), model, out},
+                            QStringLiteral("/bin/sh"));
+    // A failure is slice's exit 1, or info's 2 for a model it cannot read (here: hold).
+    const int failure = command == QLatin1String("info") ? 2 : 1;
+    QVERIFY2(r.code == 0 || (r.code == failure && !mustWork),
+             qPrintable(QString::number(r.code) + r.err));
+    QVERIFY2(!r.err.contains(QLatin1String("terminate called")), qPrintable(r.err));
+    QVERIFY2(!r.err.contains(QLatin1String("more triangles than can be held")), qPrintable(r.err));
+    if (r.code == 0)
+        QVERIFY2(r.out.contains(command == QLatin1String("info") ? "Triangles: " : ".zyl"),
+                 qPrintable(r.out));
+    else
+        QVERIFY2(!r.err.trimmed().isEmpty(), "a failure says why");
+}
+
+void TstCliHostile::fileCutShortWhileRead_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("ascii");
+    QTest::newRow("info ascii") << "info" << true;
+    QTest::newRow("info binary") << "info" << false;
+    QTest::newRow("slice ascii") << "slice" << true;
+}
+
+// Another program shortens the model while it is read: the read ends early or sees the whole
+// file, and the command ends with its exit code and a message; never SIGBUS (a file mapped
+// shared). The moment of the cut varies from run to run; no outcome but a crash fails.
+void TstCliHostile::fileCutShortWhileRead()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, ascii);
+    const QString model = writeLargeModel(
+        m_tmp.filePath(QStringLiteral("cut-") + QTest::currentDataTag() + ".stl"), ascii);
+    QVERIFY(!model.isEmpty());
+    for (int delayMs : {0, 2, 5, 10, 20}) {
+        const QString copy = model + QStringLiteral(".run");
+        QFile::remove(copy);
+        QVERIFY(QFile::copy(model, copy));
+        QProcess p;
+        QStringList args{command};
+        if (command == QLatin1String("slice"))
+            args << QStringLiteral("--out") << m_tmp.filePath(QStringLiteral("cut-out"));
+        p.start(QStringLiteral(STRATIVA_CLI), args << copy);
+        QVERIFY(p.waitForStarted());
+        if (delayMs > 0)
+            QTest::qSleep(delayMs);
+        QVERIFY(QFile::resize(copy, 4096));
+        QVERIFY(p.waitForFinished(30000));
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit,
+                 qPrintable(QStringLiteral("killed by a signal after %1 ms").arg(delayMs)));
+        QVERIFY(p.exitCode() == 0 || p.exitCode() == 1 || p.exitCode() == 2);
+    }
 }
 
 QTEST_GUILESS_MAIN(TstCliHostile)

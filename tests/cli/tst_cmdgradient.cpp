@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 class TstCmdGradient : public QObject
 {
     Q_OBJECT
@@ -23,6 +25,7 @@ private slots:
     void writesShadedAndRed();
     void wrongArguments_data();
     void wrongArguments();
+    void unreadableInput_data();
     void unreadableInput();
     void unwritableOutput();
 
@@ -143,22 +146,55 @@ void TstCmdGradient::wrongArguments()
     QVERIFY(r.out.isEmpty());
 }
 
+void TstCmdGradient::unreadableInput_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason"); // a fragment of the message after the file name
+    QTest::newRow("missing") << "missing"
+                             << "not found";
+    QTest::newRow("broken") << "broken"
+                            << "cannot be decoded";
+    // Reading a named pipe blocked the command for ever.
+    QTest::newRow("named pipe") << "fifo"
+                                << "is not a regular file (a named pipe)";
+    // 68 bytes that declare 20000 × 20000 pixels (1.6 GB reserved to decode into).
+    // Found by fuzzing (bench/fuzz.sh layerimages): 65 bytes of GIF that declare 11308 × 11308
+    // pixels took 2.6 s and 511 MB to be refused by the decoder.
+    QTest::newRow("gif declaring 11308 x 11308") << "gif"
+                                                 << "is too large an image (11308 × 11308 pixels";
+    QTest::newRow("huge declared size") << "huge"
+                                        << "is too large an image (20000 × 20000 pixels";
+}
+
 void TstCmdGradient::unreadableInput()
 {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
-    const QString broken = dir.filePath(QStringLiteral("broken.png"));
-    QFile f(broken);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("\x89PNG\r\n\x1a\nnot really");
-    f.close();
-    for (const QString& in : {dir.filePath(QStringLiteral("missing.png")), broken}) {
-        const Result r = run({in, dir.filePath(QStringLiteral("out_1_.png"))});
-        QCOMPARE(r.code, 1);
-        // libpng may print its own warnings first.
-        QVERIFY2(r.err.contains("strativa-cli gradient: cannot read " + in + ": "),
-                 qPrintable(r.err));
-        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out_1_.png"))));
+    const QString in = dir.filePath(kind + QStringLiteral(".png"));
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(in).constData(), 0600), 0);
+    } else if (kind != QLatin1String("missing")) {
+        QFile f(in);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        if (kind == QLatin1String("broken"))
+            f.write("\x89PNG\r\n\x1a\nnot really");
+        else if (kind == QLatin1String("gif"))
+            f.write("GIF89a,,,,,,,,/" + QByteArray(50, ','));
+        else
+            f.write(QByteArray("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52"
+                               "\x00\x00\x4e\x20\x00\x00\x4e\x20\x08\x02\x00\x00\x00\x6c\x12\xd1"
+                               "\x6e\x00\x00\x00\x0b\x49\x44\x41\x54\x78\x9c\x63\x60\x40\x05\x00"
+                               "\x00\x10\x00\x01\x39\xbd\x8f\x65\x00\x00\x00\x00\x49\x45\x4e\x44"
+                               "\xae\x42\x60\x82",
+                               68));
     }
+    const Result r = run({in, dir.filePath(QStringLiteral("out_1_.png"))});
+    QCOMPARE(r.code, 1);
+    // libpng may print its own warnings first.
+    QVERIFY2(r.err.contains("strativa-cli gradient: cannot read " + in + ": " + reason),
+             qPrintable(r.err));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out_1_.png"))));
 }
 
 void TstCmdGradient::unwritableOutput()

@@ -5,6 +5,7 @@
 
 #include "app/constants.h"
 #include "gui/stlviewer.h"
+#include "model/modelchecks.h"
 #include "model/stlreader.h"
 #include "tests/gui/windowfixture.h"
 #include "tests/support/meshbuilder.h"
@@ -166,6 +167,7 @@ private slots:
     void loadTenMillimetreCube();
     void cancelledDialogChangesNothing();
     void corruptedFile();
+    void insideOutModelIsWarned();
     void printAreaFit_data();
     void printAreaFit();
     void removingTheLastModel();
@@ -300,6 +302,24 @@ void TstModelPage::corruptedFile()
     QCOMPARE(area->currentIndex(), 3);
     QVERIFY(widget<QPushButton>("btnLoadStl")->isEnabled());
     QCOMPARE(window->findChild<STLViewer*>(QStringLiteral("viewer"))->modelCount(), 0);
+}
+
+// A model wound inside out loads (its figures are right) with the warning that it would slice
+// to inverted layers.
+void TstModelPage::insideOutModelIsWarned()
+{
+    const QString path = models + QStringLiteral("/inside.stl");
+    QVERIFY(MeshBuilder::writeBinary(path,
+                                     MeshBuilder::inverted(MeshBuilder::box(0, 0, 0, 10, 10, 10))));
+    BoxSeen box;
+    answerNextBox(&box);
+    QVERIFY(load(path));
+    QTRY_VERIFY(box.answered);
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.title, MSGBOX_HEADER);
+    QCOMPARE(box.text, ModelChecks::insideOutWarning());
+    QCOMPARE(widget<QListWidget>("listView")->count(), 1);
+    QCOMPARE(label("lblObjectVolume"), QStringLiteral("1.00"));
 }
 
 // Width (Y) × length (X) in mm; the combo box starts at 4 so that a choice shows.

@@ -197,6 +197,7 @@ private slots:
     void pngPackagePreview();
     void unreadablePackage_data();
     void unreadablePackage();
+    void thumbnailThatIsAPipe();
     void threeTimesCuringTime();
     void layerTest_data();
     void layerTest();
@@ -453,6 +454,15 @@ void TstSlicing::unreadablePackage_data()
     QTest::newRow("damaged @Variant")
         << QByteArray("[SourceImage]\nbasename=x\nlastframe=@Variant(\\0\\0\\0\\t87@\\x80)\n")
         << "damaged";
+    // Values out of range are refused before the page or a print model sees them (a frame
+    // count of INT_MAX froze the window in the print-time sum).
+    const QByteArray head = "[SourceImage]\npath=/p\nbasename=x\n";
+    QTest::newRow("lastframe INT_MAX") << head + "lastframe=2147483647\nzcut=75\ntype=1\n"
+                                       << "holds \"lastframe\" = 2147483647, outside 1 … 100000";
+    QTest::newRow("zcut nan") << head + "lastframe=3\nzcut=nan\ntype=1\n"
+                              << "holds \"zcut\" = nan";
+    QTest::newRow("type 7") << head + "lastframe=3\nzcut=75\ntype=7\n"
+                            << "holds \"type\" = 7";
 }
 
 // A package that is a named pipe (reading it would block for ever) or holds a value the settings
@@ -485,6 +495,24 @@ void TstSlicing::unreadablePackage()
     QVERIFY2(box.text.contains(reason), qPrintable(box.text));
     QCOMPARE(widget<QLineEdit>("leLoadZyl")->text(), good);
     QCOMPARE(label("lblPrintObjectName"), QStringLiteral("good.stl"));
+}
+
+// A named pipe where the thumbnail should be would block the opening for ever: it is left out,
+// and the package opens with an empty thumbnail.
+void TstSlicing::thumbnailThatIsAPipe()
+{
+    const QString folder = dir.filePath(QStringLiteral("pipe"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/tube.zyl");
+    QVERIFY(writeText(path, "[SourceImage]\npath=" + folder.toUtf8() +
+                                "\nbasename=tube\nlastframe=2\nzcut=150\ntype=1\n"));
+    const QString thumbnail = folder + QStringLiteral("/tube.png");
+    QCOMPARE(::mkfifo(QFile::encodeName(thumbnail).constData(), 0600), 0);
+    window->setZylFilePath(path);
+    QCOMPARE(label("lblPrintObjectName"), QStringLiteral("tube.stl"));
+    auto* preview = widget<QGraphicsView>("graphicsPreview");
+    QVERIFY(preview->scene());
+    QVERIFY(preview->scene()->items().isEmpty());
 }
 
 void TstSlicing::threeTimesCuringTime()

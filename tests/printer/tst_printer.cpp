@@ -25,6 +25,8 @@ private slots:
     void openConnectionWithoutPort();
     void handshakeFailsWithoutIdentification();
     void testConnectionOnSilentBoard();
+    void testConnectionOnLateBoard_data();
+    void testConnectionOnLateBoard();
     void unsolicitedAnswers_data();
     void unsolicitedAnswers();
     void movementCommands_data();
@@ -197,6 +199,33 @@ void TstPrinter::testConnectionOnSilentBoard()
     QVERIFY(printer->isReady());
     QCOMPARE(sim.receivedBytes().mid(before + 2), CMD_SEND_MDL);
     settle(1);
+}
+
+void TstPrinter::testConnectionOnLateBoard_data()
+{
+    QTest::addColumn<int>("lateMs"); // beyond the board's usual answer time; 0: on time
+    QTest::addColumn<int>("times");  // how many answers are late (-1: all)
+    QTest::addColumn<bool>("passes");
+    QTest::newRow("on time") << 0 << -1 << true;
+    // Every answer 600 ms late: the answer to the first try must not end the second.
+    QTest::newRow("every answer 600 ms late") << 600 << -1 << false;
+    QTest::newRow("every answer 300 ms late") << 300 << -1 << true; // within the 450 ms
+    QTest::newRow("only the first answer late") << 600 << 1 << true;
+}
+
+void TstPrinter::testConnectionOnLateBoard()
+{
+    QFETCH(int, lateMs);
+    QFETCH(int, times);
+    QFETCH(bool, passes);
+    if (lateMs > 0)
+        sim.setLateAnswer(quint8(CMD_SEND_MDL.at(0)), lateMs, times);
+    QCOMPARE(printer->testConnection(), passes);
+    sim.clearFaults();
+    // The late answers still on their way are set aside by the next exchange.
+    QTest::qWait(2 * lateMs);
+    QVERIFY(printer->testConnection());
+    settle(outcomes.count());
 }
 
 void TstPrinter::unsolicitedAnswers_data()

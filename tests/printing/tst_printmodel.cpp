@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits>
+
 #include <sys/stat.h>
 
 // Layer images whose sizes tell the frames apart: the base is 5 wide, frame n is 10 * n wide.
@@ -91,6 +93,9 @@ private slots:
     void replacedItemIsFreed();
     void unloadableImagesAreReported_data();
     void unloadableImagesAreReported();
+    void layerStepMustBeMovable_data();
+    void layerStepMustBeMovable();
+    void timeSumsOfHugeJobs();
 
 private:
     QTemporaryDir m_dir;
@@ -421,6 +426,10 @@ void TstPrintModel::unloadableImagesAreReported_data()
         << int(PNG_FILE) << 3 << "truncate 1" << true << "job_1_.png: cannot be decoded as PNG";
     QTest::newRow("png layer not png")
         << int(PNG_FILE) << 3 << "garble 2" << false << "job_2_.png: is not a PNG image";
+    // Found by fuzzing (bench/fuzz.sh layerimages): 65 bytes that declare 11308 × 11308 pixels.
+    QTest::newRow("png first declares 11308 x 11308")
+        << int(PNG_FILE) << 3 << "gif 1" << true
+        << "job_1_.png: is too large an image (11308 × 11308 pixels";
     QTest::newRow("png layer named pipe") << int(PNG_FILE) << 3 << "fifo 2" << false
                                           << "job_2_.png: is not a regular file (a named pipe)";
     QTest::newRow("png layer missing")
@@ -454,6 +463,10 @@ void TstPrintModel::unloadableImagesAreReported()
         QFile f(target);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write("not an image at all\n");
+    } else if (damage.startsWith(QLatin1String("gif"))) {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("GIF89a,,,,,,,,/" + QByteArray(50, ','));
     } else if (damage.startsWith(QLatin1String("fifo"))) {
         QVERIFY(QFile::remove(target));
         QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
@@ -472,6 +485,56 @@ void TstPrintModel::unloadableImagesAreReported()
     QVERIFY2(startError.contains(error), qPrintable(startError));
     if (error.isEmpty())
         QCOMPARE(shownWidth(model), widthOfFrame(1));
+}
+
+void TstPrintModel::layerStepMustBeMovable_data()
+{
+    QTest::addColumn<float>("thickness");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("37.5") << 37.5f << true;
+    QTest::newRow("75") << 75.0f << true;
+    QTest::newRow("150") << 150.0f << true;
+    // The controller has no command for these: every layer would be exposed at one height.
+    QTest::newRow("100") << 100.0f << false;
+    QTest::newRow("50 (the default of a package without zcut)") << 50.0f << false;
+    QTest::newRow("0") << 0.0f << false;
+    QTest::newRow("nan") << std::numeric_limits<float>::quiet_NaN() << false;
+    QTest::newRow("1e30") << 1e30f << false;
+}
+
+// The print start refuses a layer thickness the printer cannot move by, with the reason.
+void TstPrintModel::layerStepMustBeMovable()
+{
+    QFETCH(float, thickness);
+    QFETCH(bool, accepted);
+    const QString job = m_dir.filePath(QStringLiteral("step-") + QTest::currentDataTag());
+    writeSvgJob(job, 3);
+    PrintModel model;
+    model.loadConfiguration(3, 1000, 500, 500, 1500, false, false, 0, thickness, nullptr, SVG_FILE);
+    model.loadImageFile(job);
+    QString error;
+    QCOMPARE(model.checkFrameImages(error), accepted);
+    if (!accepted)
+        QVERIFY2(error.contains(QStringLiteral("is not one the printer can move by")),
+                 qPrintable(error));
+    QVERIFY(model.getObjHeight() >= 0 || thickness < 0);
+}
+
+// Sums past INT_MAX ms end at INT_MAX (no overflow, no wrapped loop); the remaining time never
+// exceeds the total.
+void TstPrintModel::timeSumsOfHugeJobs()
+{
+    PrintModel model;
+    model.loadConfiguration(100000, 99999, 60000, 60000, 60000, true, true, 99999, 37.5f, nullptr,
+                            SVG_FILE);
+    QCOMPARE(model.calcPrintTime(), std::numeric_limits<int>::max());
+    model.setFrame(99990);
+    QVERIFY(model.remainingPrintTime() > 0);
+    QVERIFY(model.remainingPrintTime() < model.calcPrintTime());
+    model.loadConfiguration(std::numeric_limits<int>::max(), 0, 0, 0, 0, false, false, 0,
+                            std::numeric_limits<float>::quiet_NaN(), nullptr, SVG_FILE);
+    QCOMPARE(model.getStep(), 0);
+    QCOMPARE(model.getObjHeight(), 0);
 }
 
 QTEST_MAIN(TstPrintModel)

@@ -127,15 +127,40 @@ private slots:
         QCOMPARE(resins.at(1), full);
         QCOMPARE(resins.at(1).caption(), QStringLiteral("Tenmora Standard Blend Black"));
 
-        // Values that are not numbers (or not integers) read as 0; a negative time is kept.
+        // Values that are not numbers (or not integers) read as 0; a time out of range (a
+        // negative one) reads as missing.
         const Resin malformed(QStringLiteral("Duravex"), QStringLiteral("HS"),
-                              QStringLiteral("Grey"), 0.0f, 0, 0, 0, 8000, -3);
+                              QStringLiteral("Grey"), 0.0f, 0, 0, 0, 8000, -1);
         QCOMPARE(resins.at(2), malformed);
 
         const Resin nothing(QStringLiteral("UNDEFINED"), QStringLiteral("UNDEFINED"),
                             QStringLiteral("UNDEFINED"), -1.0f, -1, -1, -1, -1, -1);
         QCOMPARE(resins.at(3), nothing);
         QCOMPARE(resins.at(3).caption(), QStringLiteral("UNDEFINED UNDEFINED"));
+    }
+
+    // Values out of range read as missing, each with a warning that names the file and the key.
+    void catalogueValuesOutOfRange()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("resins.ini"));
+        QVERIFY(writeText(path, "[r]\nbrand=B\nmodel=M\ncolor=C\ncost=nan\n"
+                                "timeA1=7000\ntimeA2=99999999\ntimeA3=7200\ntimeA4=-5\n"
+                                "timeA5=7400\n"));
+        QTest::ignoreMessage(QtWarningMsg, qPrintable("Resins: " + path +
+                                                      ": \"r/cost\" = nan is outside 0 … "
+                                                      "100000 - read as missing"));
+        QTest::ignoreMessage(QtWarningMsg, qPrintable("Resins: " + path +
+                                                      ": \"r/timeA2\" = 99999999 is outside "
+                                                      "0 … 3600000 ms - read as missing"));
+        QTest::ignoreMessage(QtWarningMsg, qPrintable("Resins: " + path +
+                                                      ": \"r/timeA4\" = -5 is outside 0 … "
+                                                      "3600000 ms - read as missing"));
+        const QList<Resin> resins = loadResinsFromFile(path);
+        QCOMPARE(resins.size(), 1);
+        QCOMPARE(resins.at(0), Resin(QStringLiteral("B"), QStringLiteral("M"), QStringLiteral("C"),
+                                     -1.0f, 7000, -1, 7200, -1, 7400));
     }
 
     void catalogueWithoutSections_data()

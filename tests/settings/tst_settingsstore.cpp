@@ -28,6 +28,9 @@ private slots:
     void unmakeableFile();
     void unreadableFileIsLeftAlone_data();
     void unreadableFileIsLeftAlone();
+    void valuesOutOfRangeKeepTheBuiltIn_data();
+    void valuesOutOfRangeKeepTheBuiltIn();
+    void printAreaOutOfRangeGivesTheFallback();
 
 private:
     QTemporaryDir* m_dir = nullptr;
@@ -192,6 +195,68 @@ void TstSettingsStore::unreadableFileIsLeftAlone()
     QFile f(m_ini);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), text);
+}
+
+void TstSettingsStore::valuesOutOfRangeKeepTheBuiltIn_data()
+{
+    QTest::addColumn<QByteArray>("line"); // in [ProgramSettings] or [PNG_Settings]
+    QTest::addColumn<QString>("key");     // as the warning names it
+    QTest::addColumn<QString>("outside"); // the value and the range in the warning
+    QTest::newRow("exposure an age")
+        << QByteArray("[ProgramSettings]\nframe_exposure_time=99999999")
+        << "ProgramSettings/frame_exposure_time"
+        << "99999999 is outside 0 … 3600000 ms";
+    QTest::newRow("negative pre-movement") << QByteArray("[ProgramSettings]\npre_movement_time=-7")
+                                           << "ProgramSettings/pre_movement_time"
+                                           << "-7 is outside 0 … 3600000 ms";
+    QTest::newRow("grid nan") << QByteArray("[ProgramSettings]\ngrid_scale_factor=nan")
+                              << "ProgramSettings/grid_scale_factor"
+                              << "nan is outside 0 … 100 (above 0)";
+    QTest::newRow("gradient distance 500")
+        << QByteArray("[PNG_Settings]\nmax_distance=500") << "PNG_Settings/max_distance"
+        << "500 is outside 0 … 99";
+}
+
+// A value out of range (edited by hand or damaged) is reported with the file and the key, and
+// the built-in value stays.
+void TstSettingsStore::valuesOutOfRangeKeepTheBuiltIn()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, key);
+    QFETCH(QString, outside);
+    writeFile(m_ini, line + "\n");
+    const int wait = SETTINGS_WAIT_TIME, pre = SETTINGS_PRE_TIME;
+    const float grid = SETTINGS_GRID_FACTOR;
+    const int distance = SETTINGS_GRADIENTS_DISTANCE;
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression(QRegularExpression::escape("Settings: " + m_ini + ": \"" +
+                                                                    key + "\" = " + outside +
+                                                                    " - the built-in value ") +
+                                         ".* is kept"));
+    SettingsStore store(m_ini);
+    QVERIFY(store.load());
+    QCOMPARE(SETTINGS_WAIT_TIME, wait);
+    QCOMPARE(SETTINGS_PRE_TIME, pre);
+    QCOMPARE(SETTINGS_GRID_FACTOR, grid);
+    QCOMPARE(SETTINGS_GRADIENTS_DISTANCE, distance);
+}
+
+void TstSettingsStore::printAreaOutOfRangeGivesTheFallback()
+{
+    writeFile(m_ini, "[Print_Areas_Settings]\narea_3_scale=nan\narea_3_offset_x=7\n"
+                     "area_3_offset_y=999999999\narea_3_rotation=1e30\n");
+    SettingsStore store(m_ini);
+    const SettingsStore::PrintAreaValues fallback{2.5, 1, 2, 3.0f};
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("area_3_scale\" = nan is outside"));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("area_3_offset_y\" = 999999999 is outside"));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("area_3_rotation\" = 1e\\+30 is outside"));
+    const SettingsStore::PrintAreaValues v = store.printArea(2, fallback);
+    QCOMPARE(v.scale, 2.5);
+    QCOMPARE(v.offsetX, 7); // in range: kept
+    QCOMPARE(v.offsetY, 2);
+    QCOMPARE(v.rotation, 3.0f);
 }
 
 QTEST_GUILESS_MAIN(TstSettingsStore)

@@ -25,10 +25,22 @@ struct Written
     QString error;
 };
 
+// Blocks of one to a few layers, handed out at any size of run: the small meshes go through
+// the threads too.
+LayerPipeline::Blocking smallBlocks()
+{
+    LayerPipeline::Blocking blocking;
+    blocking.minCost = 1;
+    blocking.maxCost = 3 * LayerPipeline::LAYER_COST;
+    blocking.serialBelow = 0;
+    return blocking;
+}
+
 // Runs the pipeline the way a slicing run drives it; the sinks append to byte arrays.
 Written runPipeline(const QVector<Facet>& facets, const SvgText::Footprint& fp,
                     const std::vector<double>& heights, bool hollow, int threads,
-                    qint64 failAfterBytes = -1)
+                    qint64 failAfterBytes = -1,
+                    const LayerPipeline::Blocking& blocking = LayerPipeline::Blocking())
 {
     Written out;
     QThreadPool pool;
@@ -44,7 +56,7 @@ Written runPipeline(const QVector<Facet>& facets, const SvgText::Footprint& fp,
         };
     };
     LayerPipeline pipeline(facets, heights, fp, hollow, threads, pool, sink(out.main),
-                           sink(out.preview));
+                           sink(out.preview), blocking);
     const int layers = int(heights.size());
     for (int seen = 0; seen < layers && !pipeline.failed();) {
         pipeline.step(seen, 20);
@@ -126,12 +138,17 @@ void TstLayerPipeline::sameTextAtEveryThreadCount()
     const QByteArray expectedPreview = groups(one, true);
     const int all = std::max(4, QThread::idealThreadCount());
     for (int threads : {1, 2, 3, all}) {
-        const Written w = runPipeline(mesh, fp, heights, hollow, threads);
-        QVERIFY(!w.failed);
-        QCOMPARE(w.layers, int(heights.size()));
-        QVERIFY2(w.main == expectedMain, qPrintable(QStringLiteral("%1 threads").arg(threads)));
-        QVERIFY2(w.preview == expectedPreview,
-                 qPrintable(QStringLiteral("%1 threads").arg(threads)));
+        for (bool small : {false, true}) {
+            const Written w = runPipeline(mesh, fp, heights, hollow, threads, -1,
+                                          small ? smallBlocks() : LayerPipeline::Blocking());
+            const QString where = QStringLiteral("%1 threads%2")
+                                      .arg(threads)
+                                      .arg(small ? QStringLiteral(", small blocks") : QString());
+            QVERIFY(!w.failed);
+            QCOMPARE(w.layers, int(heights.size()));
+            QVERIFY2(w.main == expectedMain, qPrintable(where));
+            QVERIFY2(w.preview == expectedPreview, qPrintable(where));
+        }
     }
 }
 
@@ -150,7 +167,8 @@ void TstLayerPipeline::failedWriteStops()
     const SvgText::Footprint fp = footprint(mesh);
     const std::vector<double> heights = FacetSchedule::planeHeights(0, 24, 0.1);
     const Written whole = runPipeline(mesh, fp, heights, false, 1);
-    const Written w = runPipeline(mesh, fp, heights, false, threads, whole.main.size() / 2);
+    const Written w =
+        runPipeline(mesh, fp, heights, false, threads, whole.main.size() / 2, smallBlocks());
     QVERIFY(w.failed);
     QCOMPARE(w.error, QStringLiteral("No space left on device"));
     QVERIFY(w.layers < int(heights.size()));

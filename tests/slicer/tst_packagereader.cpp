@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 bool writeText(const QString& path, const QByteArray& text)
 {
@@ -35,6 +38,10 @@ private slots:
     void repairKeepsTheFootprint();
     void missingPackageIsCreated();
     void repairThatCannotWrite();
+    void rangeCheck_data();
+    void rangeCheck();
+    void failedWriteKeepsTheOldPackage_data();
+    void failedWriteKeepsTheOldPackage();
     void heightText_data();
     void heightText();
     void thicknessText();
@@ -174,6 +181,109 @@ void TstPackageReader::repairThatCannotWrite()
              qPrintable(error));
     QVERIFY(error.size() > 100); // followed by the system's reason
     QVERIFY(QFileInfo(path).isDir());
+}
+
+void TstPackageReader::rangeCheck_data()
+{
+    QTest::addColumn<QByteArray>("values");
+    QTest::addColumn<QString>("error"); // empty: accepted
+    QTest::newRow("as sliced") << QByteArray("lastframe=66\nzcut=75\ntype=1\nwidth=10\nlength=20")
+                               << QString();
+    QTest::newRow("defaults") << QByteArray() << QString();
+    QTest::newRow("100000 layers")
+        << QByteArray("lastframe=100000\nzcut=37.5\ntype=2") << QString();
+    QTest::newRow("lastframe INT_MAX")
+        << QByteArray("lastframe=2147483647\nzcut=75\ntype=1")
+        << "holds \"lastframe\" = 2147483647, outside 1 … 100000 layers";
+    QTest::newRow("lastframe 0") << QByteArray("lastframe=0\nzcut=75\ntype=1")
+                                 << "holds \"lastframe\" = 0, outside 1 … 100000 layers";
+    QTest::newRow("lastframe -5") << QByteArray("lastframe=-5\nzcut=75\ntype=1")
+                                  << "holds \"lastframe\" = -5";
+    QTest::newRow("zcut nan") << QByteArray("lastframe=3\nzcut=nan\ntype=1")
+                              << "holds \"zcut\" = nan, outside 0 … 1000 µm (above 0)";
+    QTest::newRow("zcut inf") << QByteArray("lastframe=3\nzcut=inf\ntype=1")
+                              << "holds \"zcut\" = inf";
+    QTest::newRow("zcut 0") << QByteArray("lastframe=3\nzcut=0\ntype=1") << "holds \"zcut\" = 0";
+    QTest::newRow("zcut -2") << QByteArray("lastframe=3\nzcut=-2\ntype=1") << "holds \"zcut\" = -2";
+    QTest::newRow("zcut 5000") << QByteArray("lastframe=3\nzcut=5000\ntype=1")
+                               << "holds \"zcut\" = 5000";
+    QTest::newRow("type 3") << QByteArray("lastframe=3\nzcut=75\ntype=3")
+                            << "holds \"type\" = 3, outside 1 (SVG) or 2 (PNG)";
+    QTest::newRow("width nan") << QByteArray("lastframe=3\nzcut=75\ntype=1\nwidth=nan")
+                               << "holds \"width\" = nan, outside 0 … 10000 mm";
+    QTest::newRow("length 1e30") << QByteArray("lastframe=3\nzcut=75\ntype=1\nlength=1e30")
+                                 << "holds \"length\" = 1e+30";
+    QTest::newRow("width -1") << QByteArray("lastframe=3\nzcut=75\ntype=1\nwidth=-1")
+                              << "holds \"width\" = -1";
+}
+
+// Every value is checked before the window or a print model uses it; the refusal names the key.
+void TstPackageReader::rangeCheck()
+{
+    QFETCH(QByteArray, values);
+    QFETCH(QString, error);
+    // A file per row: the settings library keeps a file it read in its cache.
+    const QString path = dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + ".zyl");
+    QVERIFY(writeText(path, "[SourceImage]\npath=/p\nbasename=b\n" + values + "\n"));
+    QSettings package(path, QSettings::IniFormat);
+    const PackageContents c = PackageReader::read(package, path);
+    QString why;
+    QCOMPARE(PackageReader::check(c, why), error.isEmpty());
+    QVERIFY2(why.startsWith(error), qPrintable(why));
+}
+
+void TstPackageReader::failedWriteKeepsTheOldPackage_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<bool>("repair"); // through PackageReader::rewrite, else writePackageFile
+    QTest::newRow("new package") << false << false;
+    QTest::newRow("replaced package") << true << false;
+    QTest::newRow("repair") << true << true;
+}
+
+// A write that fails (a file-size limit fails the writes as a full disk does, and the settings
+// store then silently writes nothing) leaves the old package byte for byte, or no package, and
+// no draft beside it; the error names the file.
+void TstPackageReader::failedWriteKeepsTheOldPackage()
+{
+    QFETCH(bool, existing);
+    QFETCH(bool, repair);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("part.zyl"));
+    const QByteArray old = "[SourceImage]\npath=/p/part_Z1500\nbasename=part\n";
+    if (existing)
+        QVERIFY(writeText(path, old));
+    const LayerPackage::Values values = {{QStringLiteral("path"), QStringLiteral("/p/part_Z1500")},
+                                         {QStringLiteral("basename"), QStringLiteral("part")},
+                                         {QStringLiteral("lastframe"), 66},
+                                         {QStringLiteral("zcut"), QStringLiteral("75")},
+                                         {QStringLiteral("type"), 1}};
+    QSettings package(path, QSettings::IniFormat);
+    const PackageContents c = PackageReader::read(package, path);
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit full = saved;
+    full.rlim_cur = 16; // bytes: every draft fails
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &full), 0);
+    QString error;
+    const bool written = repair ? PackageReader::rewrite(package, path, c, error)
+                                : LayerPackage::writePackageFile(path, values, error);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    std::signal(SIGXFSZ, previousHandler);
+    QVERIFY(!written);
+    QVERIFY(!error.isEmpty());
+    if (repair)
+        QVERIFY2(error.contains(path), qPrintable(error));
+    QCOMPARE(QFile::exists(path), existing);
+    if (existing)
+        QCOMPARE(readText(path), old);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), existing ? 1 : 0);
+    // Without the limit the same write goes through and reads back.
+    QVERIFY2(LayerPackage::writePackageFile(path, values, error), qPrintable(error));
+    QSettings again(path, QSettings::IniFormat);
+    QCOMPARE(again.value(QStringLiteral("SourceImage/lastframe")).toInt(), 66);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 void TstPackageReader::heightText_data()

@@ -41,6 +41,8 @@ private slots:
     void layerText();
     void contoursAreClosed_data();
     void contoursAreClosed();
+    void chainsUnjoinedSegments_data();
+    void chainsUnjoinedSegments();
     void scheduleMatchesScan();
     void orderMatchesLiteral();
     void matchesReference_data();
@@ -374,6 +376,36 @@ void TstSliceGeometry::contoursAreClosed()
                      qPrintable(QString::number(z)));
         }
         QVERIFY(SliceGeometry::coincide(s.back().Q(), start));
+    }
+}
+
+void TstSliceGeometry::chainsUnjoinedSegments_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("8 segments, 16 end points") << 8;
+    QTest::newRow("32 segments, 64 end points") << 32;
+    QTest::newRow("13 segments") << 13;
+}
+
+// Segments that join nothing, every end point in a cell of its own and just beside a cell's
+// edge, so that each query also looks at a cell nobody is in: as many cells as the hash has
+// slots when the end points are a power of two. The chaining ends and changes nothing.
+void TstSliceGeometry::chainsUnjoinedSegments()
+{
+    QFETCH(int, count);
+    const double cell = 1.0 / 4096; // the index's cell, mm
+    std::vector<Segment> s;
+    for (int k = 0; k < count; ++k) {
+        const double x = 10 * k * cell + 1e-9; // 1e-9 mm right of a cell's left edge
+        s.emplace_back(QPointF(x, 1e-9), QPointF(x + 3 * cell, 5 * cell + 1e-9));
+    }
+    const std::vector<Segment> before = s;
+    EndpointIndex index;
+    SliceGeometry::chainSegments(s, index);
+    QCOMPARE(s.size(), before.size());
+    for (size_t k = 0; k < s.size(); ++k) {
+        QCOMPARE(s[k].P(), before[k].P());
+        QCOMPARE(s[k].Q(), before[k].Q());
     }
 }
 

@@ -333,8 +333,8 @@ void TstSliceRun::folderCannotBeMade()
     QVERIFY(!slicer.engage(error));
     QCOMPARE(error, QStringLiteral("QString Slicer::prepareOutputFilePath(QString &) ERROR while "
                                    "creating the SlicedModels subfolder.\nCheck permissions of ") +
-                        blocker +
-                        QStringLiteral("/SlicedModels/box_Z1500\nbool "
+                        blocker + QStringLiteral("/SlicedModels/box_Z1500: ") + blocker +
+                        QStringLiteral(": File exists (not a folder)\nbool "
                                        "Slicer::svgOpenOutputFile(QString &) ERROR: check the "
                                        "folders' permissions."));
     QVERIFY(!slicer.isSlicing());
