@@ -18,6 +18,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#ifdef STRATIVA_HAVE_X11
+#include <X11/Xlib.h>
+#endif
+
 namespace Cli {
 
 namespace {
@@ -105,6 +109,19 @@ int printEstimate(const PrintJob& job, PrintOutput& output)
     return 0;
 }
 
+// Whether the X server of DISPLAY answers: without one the platform plugin would end the
+// program (abort) instead of letting it say why.
+bool displayReachable()
+{
+#ifdef STRATIVA_HAVE_X11
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    XCloseDisplay(display);
+#endif
+    return true;
+}
+
 QApplication* createPrintApplication(int& argc, char** argv)
 {
     // The projector is a window on an X server's screen; a platform chosen by QT_QPA_PLATFORM is
@@ -140,8 +157,11 @@ int runPrint(int argc, char** argv)
     }
     if (options.estimate)
         return printEstimate(job, output);
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        output.fail(QStringLiteral("no display: the projector window needs an X server (DISPLAY)"));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+        (qEnvironmentVariableIsEmpty("DISPLAY") || !displayReachable())) {
+        output.fail(QStringLiteral("no display: the projector window needs an X server (DISPLAY "
+                                   "\"%1\" cannot be opened)")
+                        .arg(qEnvironmentVariable("DISPLAY")));
         return 1;
     }
     const std::unique_ptr<QApplication> app(createPrintApplication(argc, argv));

@@ -407,6 +407,11 @@ void TstCliPrint::estimateWithoutDisplay()
                    {}, env);
     QCOMPARE(r.code, 0);
     QCOMPARE(parsed(r.lines.value(0)).value(QStringLiteral("estimated_ms")).toInt(), 4600);
+    // A print needs the display: said, not aborted by the platform plugin.
+    r = runProgram(cli, printArgs(), {}, env);
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("no display: the projector window needs an X server")),
+             qPrintable(r.err));
     QCOMPARE(hex(sim.receivedBytes()), QString());
 }
 
