@@ -164,6 +164,9 @@ int runPrint(int argc, char** argv)
                         .arg(qEnvironmentVariable("DISPLAY")));
         return 1;
     }
+    // A reader of the progress that goes away (a pipe into head) must not end the print
+    // half-way with the light and the motors as they are: the writes then fail unseen.
+    std::signal(SIGPIPE, SIG_IGN);
     const std::unique_ptr<QApplication> app(createPrintApplication(argc, argv));
     QCoreApplication::setApplicationName(QStringLiteral("strativa-cli"));
     int code = 1;

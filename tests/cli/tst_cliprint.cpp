@@ -101,6 +101,7 @@ private slots:
     void stopSignal_data();
     void stopSignal();
     void secondInterruptEndsAtOnce();
+    void readerGoesAway();
     void refusals_data();
     void refusals();
     void estimateWithoutDisplay();
@@ -315,6 +316,23 @@ void TstCliPrint::secondInterruptEndsAtOnce()
     QVERIFY(second);
     QCOMPARE(r.code, 130);
     QVERIFY(!sim.receivedBytes().contains(CMD_PRINT_FINISHED));
+}
+
+// The progress piped into a reader that stops reading after the first line: the print goes on
+// to its end.
+void TstCliPrint::readerGoesAway()
+{
+    if (!FAST_BOARD)
+        QSKIP("does not depend on the board's speed");
+    sim.clearLogs();
+    QProcess p;
+    p.start(cli, printArgs());
+    QVERIFY(p.waitForReadyRead(30000));
+    p.closeReadChannel(QProcess::StandardOutput);
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY(sim.receivedBytes().endsWith(CMD_PRINT_FINISHED + CMD_PRJ_HIDE));
 }
 
 void TstCliPrint::refusals_data()
