@@ -66,7 +66,10 @@ bool PrintSession::start(const Start& s)
     m_clock.start();
     m_lastLayer = 0;
     m_thread->initThread();
-    emit printEvent(makeEvent(PrintEvent::Kind::Started));
+    PrintEvent started = makeEvent(PrintEvent::Kind::Started);
+    started.elapsedMs = 0;
+    started.remainingMs = m_thread->getMSecsRemaining(); // the whole estimate
+    emit printEvent(started);
     m_thread->start();
     return m_logger->isOpen();
 }

@@ -217,6 +217,11 @@ void TstCliPrint::wholePrint()
                          .size() == 1,
                  qPrintable(r.lines.join('\n')));
     QVERIFY(r.lines.last().startsWith(QStringLiteral("finished, Z ")));
+    // The estimate at the start: 4 x (100 + 50 + 500 + 50) ms.
+    QVERIFY2(r.lines.indexOf(QRegularExpression(
+                 QStringLiteral("^printing 4 layers, elapsed 00:00:00, remaining 00:00:02, "
+                                "finish at \\d\\d:\\d\\d:\\d\\d$"))) >= 0,
+             qPrintable(r.lines.join('\n')));
 }
 
 void TstCliPrint::jsonEvents()
