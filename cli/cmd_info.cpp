@@ -34,8 +34,9 @@ const char* const INFO_USAGE =
     "A model wound inside out (negative volume) is reported with a warning on stderr; its\n"
     "figures are still shown (\"inside_out\": true in JSON). \"--\" ends the options.\n"
     "\n"
-    "Exit status: 0 on success, 2 for a file that cannot be read (the reason follows the\n"
-    "\"corrupted\" sentence on stderr) or wrong arguments.\n";
+    "Exit status: 0 on success, 2 for a file that cannot be read or wrong arguments. On stderr\n"
+    "a file that is missing or not a regular file is named with the reason (\"not found\");\n"
+    "one that is not a valid model gets the \"corrupted\" sentence, then the file and why.\n";
 
 // The sentence of the model page for a file it cannot read.
 const char* const CORRUPTED =
@@ -224,7 +225,11 @@ int runInfo(const QList<QByteArray>& args)
     std::string reason;
     if (!readFigures(file, figures, reason)) {
         const QByteArray why = QByteArray::fromStdString(reason);
-        write(stderr, QByteArray(CORRUPTED) + "\n" + file + ": " + why + "\n");
+        // A file that is not there (or not a file) is not a corrupted model: only why.
+        std::string notAFile;
+        const bool isFile = MeshCore::checkRegularFile(file.constData(), notAFile);
+        write(stderr,
+              (isFile ? QByteArray(CORRUPTED) + "\n" : QByteArray()) + file + ": " + why + "\n");
         if (json)
             write(stdout, "{\"name\":" + jsonString(figures.name) +
                               ",\"valid\":false,\"error\":" + jsonString(why) + "}\n");

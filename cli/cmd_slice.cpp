@@ -5,6 +5,7 @@
 #include "app/programfiles.h"
 #include "model/corethreads.h"
 #include "model/modelchecks.h"
+#include "printer/printareafit.h"
 #include "scene/offscreenscene.h"
 #include "scene/stlmodelinstance.h"
 #include "settings/settingsfile.h"
@@ -300,6 +301,14 @@ int runSlice(const QStringList& args)
     if (packagePath.isEmpty()) {
         err << "The layer package could not be written in " << slicer.getOutputFolder() << "\n";
         return 1;
+    }
+    // A model no print area holds is still sliced (the package may be printed elsewhere).
+    if (const STLReader* model = slicer.reader()) {
+        const QString oversize = PrintAreaFit::oversizeWarning(
+            QFileInfo(options.file).fileName(), model->getObjectLength(), model->getObjectWidth());
+        if (!oversize.isEmpty())
+            err << "strativa-cli slice: warning: " << oversize << "\n";
+        err.flush();
     }
     out << packagePath << "\n";
     return 0;

@@ -122,6 +122,8 @@ void GradientRun::run(const Job& job)
     if (job.addBase)
         showAndSave(LayerPackage::pngBaseFileName(svgFile));
     for (int n = 1; n <= job.layers; ++n) {
+        if (m_stop && m_stop())
+            break;
         if (m_progress)
             m_progress(n);
         showAndSave(LayerPackage::pngLayerFileName(svgFile, n));

@@ -47,6 +47,9 @@ public:
     void setWorkerThreads(int n) { m_workers = n; }
     // Called with n before layer n is shown (n = 1 ... layers).
     void setProgress(std::function<void(int)> progress) { m_progress = std::move(progress); }
+    // Asked before each layer: true ends the run there (the window is closing). The series is
+    // then incomplete, which seriesComplete tells.
+    void setStopCheck(std::function<bool()> stop) { m_stop = std::move(stop); }
 
     // Shows, grabs and saves the base (with addBase) and layers 1 ... layers, then blacks the
     // projector. The projector's item belongs to a temporary print job model that is gone
@@ -68,6 +71,7 @@ private:
     Projector* m_projector;
     int m_workers = 0;
     std::function<void(int)> m_progress;
+    std::function<bool()> m_stop;
     QStringList m_errors;
     Timings m_timings;
 };

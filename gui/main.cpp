@@ -1,3 +1,5 @@
+#include "app/constants.h"
+#include "app/singleinstance.h"
 #include "gui/mainwindow.h"
 #include "meshcore/fatalerror.h"
 #include "model/corethreads.h"
@@ -5,9 +7,11 @@
 #include <QApplication>
 #include <QDesktopWidget>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QSurfaceFormat>
 #include <QTimer>
 
+#include <cstdio>
 #include <sys/resource.h>
 
 int main(int argc, char* argv[])
@@ -31,7 +35,34 @@ int main(int argc, char* argv[])
     format.setVersion(2, 1);
     QSurfaceFormat::setDefaultFormat(format);
 
+    // `strativa MODEL.stl` (a file manager's "Open with") opens the model on the model page once
+    // the window is up; the path is made absolute, since the model list keys models by it. With
+    // a window of this user already running, the model goes to that window instead and this
+    // start ends (with the window's reason when it refuses, during a print say).
+    const QStringList args = QApplication::arguments();
+    const QString model = args.size() > 1 ? QFileInfo(args.at(1)).absoluteFilePath() : QString();
+    QString refusal;
+    switch (SingleInstance::handOver(model, &refusal)) {
+    case SingleInstance::HandOver::Taken:
+        return 0;
+    case SingleInstance::HandOver::Refused:
+        std::fprintf(stderr, "strativa: %s\n", qPrintable(refusal));
+        QMessageBox::warning(nullptr, MSGBOX_HEADER, refusal, QMessageBox::Ok);
+        return 1;
+    case SingleInstance::HandOver::NoneRunning:
+        break;
+    }
+
     MainWindow window;
+    SingleInstance instance;
+    QString error;
+    const auto take = [&window](const QString& path) {
+        return window.takeModelFromAnotherStart(path);
+    };
+    if (!instance.listen(take, &error))
+        std::fprintf(stderr, "strativa: later starts will open windows of their own: %s\n",
+                     qPrintable(error));
+
     const QRect frame = window.frameGeometry();
     // Centred on the desktop's default screen.
     QT_WARNING_PUSH
@@ -42,12 +73,7 @@ int main(int argc, char* argv[])
                        screen.height() / 2 - frame.height() / 2, frame.width(), frame.height());
     window.show();
 
-    // `strativa MODEL.stl` (a file manager's "Open with") opens the model on the model page once
-    // the window is up; the path is made absolute, since the model list keys models by it.
-    const QStringList args = QApplication::arguments();
-    if (args.size() > 1) {
-        const QString path = QFileInfo(args.at(1)).absoluteFilePath();
-        QTimer::singleShot(0, &window, [&window, path]() { window.openModelFile(path); });
-    }
+    if (!model.isEmpty())
+        QTimer::singleShot(0, &window, [&window, model]() { window.openModelFile(model); });
     return app.exec();
 }

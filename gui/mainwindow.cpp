@@ -67,6 +67,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
 
     createLanguageMenu();
     initActionsConnections();
+    if (SETTINGS_TOOLTIPS_ON)
+        setupToolTips(); // the settings dialog only signals them when they are saved
     m_constructed = true;
     createShortcuts();
     loadGridPicture();
@@ -188,6 +190,7 @@ void MainWindow::createComponents()
 
 void MainWindow::initActionsConnections()
 {
+    connect(ui->actionOpen, &QAction::triggered, this, &MainWindow::openModelFromMenu);
     connect(ui->actionQuit, &QAction::triggered, this, &MainWindow::on_stlActionQuit);
     connect(ui->actionSettings, &QAction::triggered, this, &MainWindow::showSettingsWindow);
     connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::about);
@@ -374,7 +377,7 @@ void MainWindow::on_UpdateAvailable()
 void MainWindow::on_stlActionQuit()
 {
     if (isBusy()) {
-        if (askQuitConfirm(QMessageBox::Yes) != QMessageBox::Yes)
+        if (askQuitConfirm(QMessageBox::No) != QMessageBox::Yes)
             return;
     } else if (m_printer) {
         m_printer->closeConnection();

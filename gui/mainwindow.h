@@ -26,6 +26,7 @@ class Printer;
 class Projector;
 class QAction;
 class QCloseEvent;
+class QGraphicsItem;
 class QGraphicsScene;
 class QGraphicsSvgItem;
 class QLayout;
@@ -75,6 +76,11 @@ public:
     // not a valid model, or the page already holds its one model. The command line's model goes
     // through here.
     bool openModelFile(const QString& path);
+    // A later start of the program hands its model here (an empty path: it only asks for the
+    // window). Empty when taken (the window comes to the front, the model opens on the model
+    // page at the event loop's next pass), otherwise the reason it is refused: a print, a
+    // slicing run or a generation of gradients is going on, or the page already holds a model.
+    QString takeModelFromAnotherStart(const QString& path);
 
     SettingsWindow* settingsWindow() const { return m_settingsWindow; }
     Projector* projector() const { return m_projector; }
@@ -227,6 +233,9 @@ private:
     void changeModelRotation(int axe);
     void changeModelScale();
     // Sets comboPrintArea to the smallest print area that holds the model (unchanged if none).
+    void fitLayerPreview(QGraphicsItem* item, qreal scale); // mainwindow_slicing.cpp
+    void openModelFromMenu();                               // mainwindow_model.cpp
+    bool confirmOversizeSlicing(int row); // true: slice (the model fits, or the user agrees)
     void calcMinAreaFitObject(STLReader& model);
     void calcMinAreaFitObject(float width, float length);     // mm
     STLModelInstance* createModelInstance(STLReader* reader); // takes the reader
@@ -245,6 +254,8 @@ private:
     // The frame exposure table as a map (owned by the caller), or nullptr when it is invalid.
     PrintModelTable* readFramesTimeTable() const;
     void flashLayers(); // the layer test's run over every layer, red, on the projector
+    // Each layer's time in the layer test of `layers` images (0: a short package's), ms.
+    static int layerTestMilliseconds(int layers = 0);
     bool storesSpinValues() const;
 
     // ---- printing page: the generation run of the PNG layer series (mainwindow_gradients.cpp)
@@ -367,6 +378,8 @@ private:
     int m_tableColumn = -1;              // cell kept by the frame-time table handler
     bool m_threeLayerRowWritten = false; // "First 3 at 3x curing time" is writing row 0
     bool m_layerTestRunning = false;
+    bool m_layerTestStopped = false;    // Test Layers clicked again while it runs
+    bool m_invalidTableBoxOpen = false; // one box for one invalid table at a time
     bool m_advancedSettingsVisible = false;
     int m_printerWaitCountdown = 7;
     PrintArea* m_currentPrintArea = nullptr; // none until one is chosen

@@ -10,11 +10,14 @@
 #include "projector/projector.h"
 #include "slicer/layerpackage.h"
 
+#include <QComboBox>
 #include <QGraphicsSvgItem>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QSvgRenderer>
 #include <QTimer>
+
+#include <algorithm>
 
 // ---- preparation at start-up
 
@@ -31,6 +34,16 @@ void MainWindow::fillPrintAreaChooser()
 {
     for (int id = 0; id < PrintAreas::COUNT; ++id)
         ui->comboPrintArea->addItem(PrintAreas::byId(id)->name);
+    // As wide as its longest name, whatever the language makes of the buttons beside it.
+    // The style sheet's padding and arrow come with polishing, so the width is taken after it.
+    QComboBox* combo = ui->comboPrintArea;
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    combo->ensurePolished();
+    int widest = 0;
+    for (int i = 0; i < combo->count(); ++i)
+        widest = std::max(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+    const int arrowAndPadding = 40; // px, the style sheet's drop-down and paddings
+    combo->setMinimumWidth(std::max(combo->sizeHint().width(), widest + arrowAndPadding));
 }
 
 // ---- grid

@@ -290,7 +290,10 @@ void MainWindow::on_btnCalibration_clicked()
     if (boardLockedByPrint())
         return;
     if (!Projector::isExtended()) {
-        QMessageBox::critical(this, MSGBOX_HEADER, tr("No projector detected!"), QMessageBox::Ok);
+        QMessageBox::critical(this, MSGBOX_HEADER,
+                              tr("No projector detected!") + QLatin1Char(' ') +
+                                  tr("Connect the projector as the second screen, at 1920 × 1080."),
+                              QMessageBox::Ok);
         return;
     }
     if (!m_projector->hasRightResolution()) {

@@ -12,14 +12,21 @@
 #include "ui_mainwindow.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QTableWidget>
-#include <QThread>
+#include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
-constexpr int LAYER_TEST_MS = 25; // each layer's flash in the layer test
+// Each layer's time on the projector in the layer test: long enough to see one layer from the
+// next (at 25 ms a short package was over before it could be watched). A long package shares
+// LAYER_TEST_TOTAL_MS, down to LAYER_TEST_MIN_MS a layer.
+constexpr int LAYER_TEST_MS = 500;
+constexpr int LAYER_TEST_MIN_MS = 100;
+constexpr int LAYER_TEST_TOTAL_MS = 30000;
 constexpr int TIME_COLUMN = 2;
 } // namespace
 
@@ -76,6 +83,10 @@ void MainWindow::on_btn3xCuringTime_clicked()
     // A time cell that already read the same value changes nothing and reports no change: the
     // flag must not wait for the user's next edit.
     m_threeLayerRowWritten = false;
+    // The first two cells began a row of their own in the left-to-right follower: a row typed
+    // next must start afresh, or its time would not reconfigure the model (a stale estimate).
+    m_tableRow = -1;
+    m_tableColumn = -1;
 }
 
 void MainWindow::on_framesTimeTable_itemChanged(QTableWidgetItem* item)
@@ -186,8 +197,10 @@ void MainWindow::on_btnAdvancedSettings_clicked()
 
 void MainWindow::on_btnTestLayers_clicked()
 {
-    if (m_layerTestRunning)
+    if (m_layerTestRunning) {
+        m_layerTestStopped = true; // clicked again: the test ends after the layer shown
         return;
+    }
     if (!QFileInfo::exists(ui->leLoadZyl->text())) {
         QMessageBox::warning(this, MSGBOX_HEADER,
                              tr("Print Preview cannot be started!\n Please specify a .zyl file to "
@@ -202,10 +215,11 @@ void MainWindow::on_btnTestLayers_clicked()
         return;
     }
     m_layerTestRunning = true;
+    m_layerTestStopped = false;
     ui->btnShowGrid->setEnabled(true);
     ui->btnHideGrid->setEnabled(false);
-    ui->btnTestLayers->setEnabled(false);
     ui->btnStartPrinting->setEnabled(false);
+    ui->btnTestLayers->setText(tr("Stop Test"));
     auto wait = std::make_unique<QMessageBox>(QMessageBox::Warning, MSGBOX_HEADER,
                                               tr("Please wait ... long operation"), QMessageBox::Ok,
                                               this, Qt::Popup);
@@ -232,23 +246,41 @@ void MainWindow::on_btnTestLayers_clicked()
 
     m_projector->blackImage();
     m_layerTestRunning = false;
+    ui->btnTestLayers->setText(tr("Test Layers"));
     ui->btnTestLayers->setEnabled(true);
     ui->btnStartPrinting->setEnabled(true);
 }
 
+int MainWindow::layerTestMilliseconds(int layers)
+{
+    if (layers <= 0)
+        return LAYER_TEST_MS;
+    return std::clamp(LAYER_TEST_TOTAL_MS / layers, LAYER_TEST_MIN_MS, LAYER_TEST_MS);
+}
+
 // Every layer in turn: the base first when "Add Base" is ticked, then layers 1 to N, each shown
-// for LAYER_TEST_MS with the events processed after it.
+// for layerTestMilliseconds while the events run (a second click on the button stops after the
+// layer).
 void MainWindow::flashLayers()
 {
     const QVector<int> frames =
         ExposureTable::layerTestFrames(m_frameCount, ui->checkBoxAddBase->isChecked());
+    const int shownMs = layerTestMilliseconds(frames.size());
+    // The board is not involved: its connection check waits until the test is over.
+    const bool watching = m_timerCheckPrinter->isActive();
+    stopConnectionWatch();
     for (int frame : frames) {
+        if (m_layerTestStopped || m_quitting)
+            break;
         if (frame == 0)
             m_printModel->showBase();
         else
             m_printModel->setFrame(frame);
         m_projector->showImage();
-        QThread::msleep(LAYER_TEST_MS);
-        QCoreApplication::processEvents();
+        QEventLoop wait;
+        QTimer::singleShot(shownMs, &wait, &QEventLoop::quit);
+        wait.exec();
     }
+    if (watching && !m_quitting)
+        startConnectionWatch();
 }

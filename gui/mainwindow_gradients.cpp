@@ -21,13 +21,17 @@
 #include <memory>
 
 namespace {
-// The non-blocking "Please wait" box of the long operations (a popup over the window).
-std::unique_ptr<QMessageBox> showWaitBox(QWidget* parent)
+// The non-blocking "Please wait" box of the long operations (a popup over the window). A modal
+// box would block the window's close, which then went unanswered; `modal` false leaves the
+// window closable (its close asks, as during a print).
+std::unique_ptr<QMessageBox> showWaitBox(QWidget* parent, bool modal = true)
 {
     auto box = std::make_unique<QMessageBox>(
         QMessageBox::Warning, MSGBOX_HEADER,
         QCoreApplication::translate("MainWindow", "Please wait ... long operation"),
         QMessageBox::NoButton, parent, Qt::Popup);
+    if (!modal)
+        box->setWindowModality(Qt::NonModal);
     box->show();
     return box;
 }
@@ -40,7 +44,10 @@ void MainWindow::on_btnMakeGradients_clicked()
     if (isBusy())
         return;
     if (!Projector::isExtended()) {
-        QMessageBox::warning(this, MSGBOX_HEADER, tr("No projector detected!"), QMessageBox::Ok);
+        QMessageBox::warning(this, MSGBOX_HEADER,
+                             tr("No projector detected!") + QLatin1Char(' ') +
+                                 tr("Connect the projector as the second screen, at 1920 × 1080."),
+                             QMessageBox::Ok);
         return;
     }
     if (!m_projector->hasRightResolution()) {
@@ -70,7 +77,10 @@ void MainWindow::createPNGFromWidget()
                              QMessageBox::Ok);
         return;
     }
-    const std::unique_ptr<QMessageBox> wait = showWaitBox(this);
+    // The page's controls wait while the run shows its layers; the window can still be closed.
+    const std::unique_ptr<QMessageBox> wait = showWaitBox(this, false);
+    ui->centralWidget->setEnabled(false);
+    ui->menuBar->setEnabled(false);
     ui->progressBarPNG->setRange(0, m_frameCount);
     ui->progressBarPNG->setValue(0);
     ui->progressBarPNG->setTextVisible(true);
@@ -88,9 +98,12 @@ void MainWindow::createPNGFromWidget()
     GradientRun run(m_projector);
     run.setWorkerThreads(GradientRun::defaultWorkerThreads());
     run.setProgress([this](int n) { ui->progressBarPNG->setValue(n); });
+    run.setStopCheck([this]() { return m_quitting; });
     m_makingGradients = true;
     run.run(job); // ends with the projector black
     m_makingGradients = false;
+    ui->centralWidget->setEnabled(true);
+    ui->menuBar->setEnabled(true);
 
     ui->progressBarPNG->close();
     m_printModel->setPngFilesExists(
@@ -132,10 +145,11 @@ void MainWindow::on_chkBoxGradients_clicked(bool checked)
         QGraphicsItem* item = model->getCurrentFrameImage();
         // PNG images are at projector resolution: shown at the size the SVG preview has.
         const float areaScale = m_currentPrintArea ? m_currentPrintArea->scale : 0.0f;
-        item->setScale(checked && areaScale > 0.0f ? 4.0 / areaScale : 4.0);
+        fitLayerPreview(item, checked && areaScale > 0.0f ? 4.0 / areaScale : 4.0);
         QCoreApplication::processEvents();
         model->setFrame(1);
         scene->addItem(item);
+        scene->setSceneRect(item->sceneBoundingRect());
         ui->graphicsView->setScene(scene);
         ui->graphicsView->ensureVisible(item, 50, 50);
     }

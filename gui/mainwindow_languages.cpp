@@ -55,17 +55,18 @@ void MainWindow::createLanguageMenu()
     connect(group, &QActionGroup::triggered, this, &MainWindow::slotLanguageChanged);
 
     const QString systemCode = systemLanguageCode();
-    if (!QDir().mkpath(TRNSLT_WORKING_DIR))
-        return;
-    const QStringList files = QDir(TRNSLT_WORKING_DIR)
-                                  .entryList({QStringLiteral("language_*.qm")}, QDir::Files,
-                                             QDir::Name | QDir::IgnoreCase);
-    if (files.isEmpty()) {
-        ui->menuLanguage->setEnabled(false);
-        return;
+    QStringList codes{QStringLiteral("en")}; // the built-in texts: always offered
+    if (QDir().mkpath(TRNSLT_WORKING_DIR)) {
+        const QStringList files = QDir(TRNSLT_WORKING_DIR)
+                                      .entryList({QStringLiteral("language_*.qm")}, QDir::Files,
+                                                 QDir::Name | QDir::IgnoreCase);
+        for (const QString& file : files) {
+            const QString code = languageCodeOfFile(file);
+            if (!codes.contains(code))
+                codes.append(code);
+        }
     }
-    for (const QString& file : files) {
-        const QString code = languageCodeOfFile(file);
+    for (const QString& code : qAsConst(codes)) {
         auto* action = new QAction(languageName(code), group);
         action->setData(code);
         action->setCheckable(true);
@@ -79,6 +80,9 @@ void MainWindow::createLanguageMenu()
             loadLanguage(code);
         }
     }
+    // A first run on a system language without a translation shows the built-in English texts.
+    if (SETTINGS_LANGUAGE == SETTINGS_DEF_LANGUAGE && !group->checkedAction())
+        group->actions().constFirst()->setChecked(true);
 }
 
 void MainWindow::slotLanguageChanged(QAction* action)
@@ -173,12 +177,16 @@ void MainWindow::retranslateForms()
     ReadOutTexts::restore(readOutWidgets(), ui->framesTimeTable);
     if (m_settingsWindow)
         m_settingsWindow->retranslate();
+    if (m_constructed && SETTINGS_TOOLTIPS_ON)
+        setupToolTips(); // set in code, so the form's retranslation does not renew them
 }
 
 // ---- tooltips
 
 void MainWindow::setupToolTips()
 {
+    ui->viewer->setToolTip(tr("Drag with the right mouse button to turn the view, use the wheel "
+                              "to zoom. Double-click or press Home for the start view."));
     ui->btnLoadScene->setToolTip(tr("Lets you load a previously created bed configuration."));
     ui->listView->setToolTip(tr("Lets you specify the 3D model(s) you want to print."));
     ui->btnLoadStl->setToolTip(tr("Lets you specify the 3D model you want to print."));
@@ -232,7 +240,13 @@ void MainWindow::setupToolTips()
                                         "starts the printing process."));
     ui->btnAdvancedSettings->setToolTip(tr("Shows more advanced printing settings."));
     ui->btnTestLayers->setToolTip(
-        tr("Lets you watch a harmless preview of the print on the printing bed."));
+        tr("Lets you watch a harmless preview of the print on the printing bed.") +
+        QLatin1Char(' ') +
+        tr("Each layer is shown for %1 s (a long package's layers for less, down to %2 s, so "
+           "that the test takes about %3 s); click the button again to stop.")
+            .arg(QLocale().toString(layerTestMilliseconds() / 1000.0),
+                 QLocale().toString(layerTestMilliseconds(1000000) / 1000.0),
+                 QLocale().toString(30)));
     ui->progBarFrame->setToolTip(tr("Shows the progress of each frame."));
     ui->progBarPrint->setToolTip(tr("Shows the progress of the entire printing process."));
     ui->btnPause->setToolTip(tr("Lets you pause the printing process. You will be able to resume "
@@ -249,7 +263,8 @@ void MainWindow::setupToolTips()
 
 void MainWindow::unsetToolTips()
 {
-    QWidget* widgets[] = {ui->btnLoadScene,
+    QWidget* widgets[] = {ui->viewer,
+                          ui->btnLoadScene,
                           ui->listView,
                           ui->btnLoadStl,
                           ui->btnRemoveStl,

@@ -7,22 +7,27 @@
 
 #include "app/constants.h"
 #include "gui/stlviewer.h"
+#include "gui/usererrortext.h"
 #include "model/modelinfo.h"
 #include "model/numberformat.h"
 #include "model/stlreader.h"
+#include "printer/printareafit.h"
 #include "printer/printareas.h"
+#include "printing/printthread.h"
 #include "scene/stlmodelinstance.h"
 #include "settings/resin.h"
 #include "ui_mainwindow.h"
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QListWidgetItem>
 #include <QMessageBox>
 #include <QOpenGLContext>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QTimer>
 
 // ---- resin catalogue
 
@@ -70,10 +75,11 @@ void MainWindow::on_btnLoadStl_clicked()
 {
     if (!QDir().mkpath(STL_PATH_LOCATION)) {
         // Without the folder the dialog has nowhere to start; say why nothing happens.
-        QMessageBox::warning(this, MSGBOX_HEADER,
-                             QStringLiteral("void MainWindow::on_btnLoadStl_clicked()") +
-                                 QStringLiteral(" ERROR while creating the STL-Files subfolder. ") +
-                                 QStringLiteral("Check users' permissions!\n"));
+        QMessageBox::warning(
+            this, MSGBOX_HEADER,
+            UserErrorText::plain(QStringLiteral("ERROR while creating the STL-Files subfolder.\n"
+                                                "Check permissions of ") +
+                                 STL_PATH_LOCATION));
         return;
     }
     const QString path = QFileDialog::getOpenFileName(
@@ -83,6 +89,19 @@ void MainWindow::on_btnLoadStl_clicked()
     openModelFile(path);
 }
 
+// File > Open Model... (Ctrl+O): the + button's dialog, from any page.
+void MainWindow::openModelFromMenu()
+{
+    ui->stackedWidget->setCurrentIndex(0);
+    if (!ui->btnLoadStl->isEnabled()) {
+        statusBar()->showMessage(
+            tr("The model page holds one model at a time: remove it with the - button first."),
+            STATUSBAR_MS);
+        return;
+    }
+    on_btnLoadStl_clicked();
+}
+
 bool MainWindow::openModelFile(const QString& path)
 {
     if (!ui->btnLoadStl->isEnabled())
@@ -90,10 +109,17 @@ bool MainWindow::openModelFile(const QString& path)
 
     auto* reader = new STLReader(path); // read in place, the file is not copied
     if (!reader->isValid()) {
+        // The reason follows on a line of its own, as the command line gives it; a file that
+        // is not there (or no file) is not called corrupted.
+        const QString why = path + QStringLiteral(": ") + reader->errorString();
         delete reader;
+        const bool isFile = QFileInfo(path).isFile();
         QMessageBox::critical(
             this, MSGBOX_HEADER,
-            tr("The .stl file you provided is corrupted and therefore cannot be printed!"),
+            isFile
+                ? tr("The .stl file you provided is corrupted and therefore cannot be printed!") +
+                      QLatin1Char('\n') + why
+                : why,
             QMessageBox::Ok);
         return false;
     }
@@ -120,7 +146,35 @@ bool MainWindow::openModelFile(const QString& path)
     // The model stays (its figures are right), but it would slice to inverted layers.
     if (ModelChecks::isInsideOut(reader->getFacets()))
         QMessageBox::warning(this, MSGBOX_HEADER, ModelChecks::insideOutWarning(), QMessageBox::Ok);
+    const QString oversize = PrintAreaFit::oversizeWarning(
+        QFileInfo(path).fileName(), reader->getObjectLength(), reader->getObjectWidth());
+    if (!oversize.isEmpty())
+        QMessageBox::warning(this, MSGBOX_HEADER, oversize, QMessageBox::Ok);
     return true;
+}
+
+QString MainWindow::takeModelFromAnotherStart(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (printRunning() || m_printThread->isPrinting())
+        return tr("Strativa is printing: %1 can be opened once the print has ended.").arg(name);
+    if (isBusy())
+        return tr("Strativa is slicing or making gradients: open %1 again once it has finished.")
+            .arg(name);
+    if (!path.isEmpty() && !ui->btnLoadStl->isEnabled())
+        return tr("Strativa already holds a model: remove it on the model page, then open %1 "
+                  "again.")
+            .arg(name);
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+    if (!path.isEmpty()) {
+        ui->stackedWidget->setCurrentIndex(0);
+        // After the answer has gone back: opening may show a box of its own.
+        QTimer::singleShot(0, this, [this, path]() { openModelFile(path); });
+    }
+    return QString();
 }
 
 // The instance uploads its vertex buffer in its constructor, which needs the viewer's context;

@@ -91,8 +91,13 @@ void MainWindow::on_updatePrintModel(bool loadModelImageAgain)
         return;
     PrintModelTable* table = readFramesTimeTable();
     if (!table) {
+        // Return in a spin box ends its editing, and the box taking the focus ends it again.
+        if (m_invalidTableBoxOpen)
+            return;
+        m_invalidTableBoxOpen = true;
         QMessageBox::warning(this, MSGBOX_HEADER, PrintRunControl::invalidTableText(),
                              QMessageBox::Ok);
+        m_invalidTableBoxOpen = false;
         return;
     }
     configurePrintModel(table);
@@ -305,8 +310,9 @@ void MainWindow::on_btnAbort_clicked()
     m_timerFrequency->stop();
     if (!m_printThread->isPaused())
         m_printThread->pausePrinting();
-    const QMessageBox::StandardButton answer = QMessageBox::question(
-        this, MSGBOX_ALERT, tr("Are you sure?"), QMessageBox::Yes | QMessageBox::No);
+    const QMessageBox::StandardButton answer =
+        QMessageBox::question(this, MSGBOX_ALERT, tr("Are you sure?"),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer == QMessageBox::Yes) {
         // The abort waits for the loop to end (a lift sequence stops at its next step),
         // releases the motor, gives the board its time and waits for the end byte's answer,

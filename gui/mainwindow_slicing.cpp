@@ -7,8 +7,12 @@
 #include "gui/dialogsliceprogress.h"
 #include "gui/gradientrun.h"
 #include "gui/stlviewer.h"
+#include "gui/usererrortext.h"
+#include "model/stlreader.h"
+#include "printer/printareafit.h"
 #include "printing/printmodel.h"
 #include "projector/utils.h"
+#include "scene/stlmodelinstance.h"
 #include "settings/settingsfile.h"
 #include "settings/settingsglobals.h"
 #include "slicer/freespace.h"
@@ -27,6 +31,7 @@
 #include <QSound>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -78,6 +83,8 @@ void MainWindow::on_btnSlice_clicked()
     const QString path = current->text();
     if (path.isEmpty())
         return;
+    if (!confirmOversizeSlicing(ui->listView->currentRow()))
+        return;
     bool ok = false;
     const float zIncrement = ui->cboZIncrement->currentText().toFloat(&ok);
     if (!ok)
@@ -107,7 +114,8 @@ void MainWindow::on_btnSlice_clicked()
         // The slicer removes the folder of a failed run; a package opened from it is gone too.
         if (m_packageLoaded && !QFileInfo::exists(ui->leLoadZyl->text()))
             unloadPackage();
-        text = tr("Slicing error: %1").arg(error);
+        qWarning("Slicing error: %s", qPrintable(error)); // with the program's own names
+        text = tr("Slicing error: %1").arg(UserErrorText::plain(error));
         icon = QMessageBox::Critical;
         playSound(QStringLiteral(":/sounds/error.wav"));
     } else {
@@ -119,6 +127,22 @@ void MainWindow::on_btnSlice_clicked()
     }
     QMessageBox box(icon, MSGBOX_HEADER, text, QMessageBox::Ok, this);
     box.exec();
+}
+
+// A model larger than every print area is sliced only when the user says so (No by default).
+bool MainWindow::confirmOversizeSlicing(int row)
+{
+    if (row < 0 || row >= models.size() || !models.at(row)->reader)
+        return true;
+    const STLReader& reader = *models.at(row)->reader;
+    const QString oversize =
+        PrintAreaFit::oversizeWarning(QFileInfo(models.at(row)->filePath).fileName(),
+                                      reader.getObjectLength(), reader.getObjectWidth());
+    if (oversize.isEmpty())
+        return true;
+    return QMessageBox::question(this, MSGBOX_ALERT, oversize + "\n\n" + tr("Slice it anyway?"),
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
 }
 
 // ---- layer package
@@ -170,10 +194,12 @@ void MainWindow::setZylFilePath(QString path)
     if (!package.complete) {
         reWriteFileZyl(path, error, valid);
         if (!valid) {
+            if (!error.isEmpty())
+                qWarning("%s", qPrintable(error)); // with the program's own names
             const QString text =
                 error.isEmpty() ? QStringLiteral("File zyl invalido: non si puo' procedere con la "
                                                  "stampa. Ricaricalo.")
-                                : error;
+                                : UserErrorText::plain(error);
             QMessageBox box(QMessageBox::Warning, tr("Error while acquiring .zyl file!"), text,
                             QMessageBox::Ok, this);
             box.exec();
@@ -200,21 +226,44 @@ void MainWindow::setZylFilePath(QString path)
 
     QGraphicsScene* oldThumbnail = m_thumbnailScene;
     m_thumbnailScene = new QGraphicsScene(this);
-    m_thumbnailScene->setSceneRect(QRectF(0, 0, 0, 0));
-    // A thumbnail that is not a readable regular file (a named pipe would block) is left out.
+    // A thumbnail that is not a readable regular file (a named pipe would block) is left out;
+    // one that is is scaled to the view's inside, its aspect ratio kept, centred, no scroll bars.
     const QString thumbnail =
         toUnixFormat(m_imageFolder + DIR_SEP + m_imageBaseName + QStringLiteral(".png"));
     QString noThumbnail;
     QImage thumbnailImage;
-    if (readImageFile(thumbnail, thumbnailImage, noThumbnail))
-        m_thumbnailScene->addPixmap(QPixmap::fromImage(thumbnailImage));
+    if (readImageFile(thumbnail, thumbnailImage, noThumbnail)) {
+        const QSize inside =
+            ui->graphicsPreview->maximumSize() - QSize(2, 2) * ui->graphicsPreview->frameWidth();
+        const QPixmap fitted = QPixmap::fromImage(thumbnailImage)
+                                   .scaled(inside, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        m_thumbnailScene->addPixmap(fitted);
+        m_thumbnailScene->setSceneRect(QRectF(QPointF(0, 0), QSizeF(fitted.size())));
+    } else {
+        m_thumbnailScene->setSceneRect(QRectF(0, 0, 0, 0));
+    }
+    ui->graphicsPreview->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui->graphicsPreview->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ui->graphicsPreview->setScene(m_thumbnailScene);
     delete oldThumbnail;
 
+    // "Apply Gradients" follows the package: ticked only where its gradient images exist (and
+    // then they are what the preview and the print use).
+    const bool gradients = existsPNGFiles();
+    if (ui->chkBoxGradients->isChecked()) {
+        if (gradients && m_imageType == SVG_FILE) {
+            m_imageType = PNG_FILE;
+        } else if (!gradients) {
+            ui->chkBoxGradients->setChecked(false);
+            statusBar()->showMessage(tr("Apply Gradients unticked: this package has no gradient "
+                                        "images (Make Gradients makes them)."),
+                                     STATUSBAR_MS);
+        }
+    }
     showPreviewOfFirstLayer();
 
     m_packageLoaded = true;
-    m_printModel->setPngFilesExists(existsPNGFiles());
+    m_printModel->setPngFilesExists(gradients);
     emit updatePrintModel(true);
 }
 
@@ -253,10 +302,24 @@ void MainWindow::showPreviewOfFirstLayer()
     model->loadImageFile(m_imageFolder + DIR_SEP + m_imageBaseName);
     model->setFrame(1);
     if (QGraphicsItem* item = model->getCurrentFrameImage()) {
-        item->setScale(scale);
+        fitLayerPreview(item, scale);
         scene->addItem(item);
+        scene->setSceneRect(item->sceneBoundingRect());
     }
     ui->graphicsView->setScene(scene);
+}
+
+// The layer at `scale` (pixels per image unit), or smaller where a large layer would not fit the
+// view (a 5 × benchy at 4 px/mm would be cut off).
+void MainWindow::fitLayerPreview(QGraphicsItem* item, qreal scale)
+{
+    const QSizeF size = item->boundingRect().size();
+    const QSize view = ui->graphicsView->viewport()->size().expandedTo(
+        ui->graphicsView->minimumSize() - QSize(2, 2) * ui->graphicsView->frameWidth());
+    if (size.width() > 0 && size.height() > 0 && view.width() > 0 && view.height() > 0)
+        scale = std::min(
+            {scale, qreal(view.width()) / size.width(), qreal(view.height()) / size.height()});
+    item->setScale(scale);
 }
 
 void MainWindow::reWriteFileZyl(QString path, QString& error, bool& valid)
@@ -289,13 +352,14 @@ void MainWindow::unloadPackage()
     ui->btnTestLayers->setEnabled(false);
 }
 
+// A cancelled dialog changes nothing: the open package stays open, its path in the field.
 void MainWindow::on_btnLoadZyl_clicked()
 {
     if (boardLockedByPrint())
         return;
-    ui->leLoadZyl->clear();
-    const QString file = QFileDialog::getOpenFileName(this, tr("Loading .zyl file"),
-                                                      SLICER_WORKING_DIR, tr("Zyl files (*.zyl)"));
+    const QString start = m_packageLoaded ? m_zylFolder : SLICER_WORKING_DIR;
+    const QString file =
+        QFileDialog::getOpenFileName(this, tr("Loading .zyl file"), start, tr("Zyl files (*.zyl)"));
     if (file.isEmpty())
         return;
     auto wait = std::make_unique<QMessageBox>(QMessageBox::Warning, MSGBOX_HEADER,

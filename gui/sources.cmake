@@ -18,5 +18,6 @@ list(APPEND STRATIVA_GUI_SOURCES
     gui/dialogsliceprogress.h gui/dialogsliceprogress.cpp
     forms/settingswindow.ui
     gui/stlviewer.h gui/stlviewer.cpp
+    gui/usererrortext.h gui/usererrortext.cpp
     gui/updatemessage.h gui/updatemessage.cpp
 )

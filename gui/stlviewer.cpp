@@ -2,6 +2,7 @@
 
 #include "scene/stlmodelinstance.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QTimer>
@@ -40,6 +41,7 @@ STLViewer::STLViewer(QWidget* parent)
     m_repaintTimer->setInterval(REPAINT_INTERVAL_MS);
     connect(m_repaintTimer, &QTimer::timeout, this, &STLViewer::repaint);
     m_repaintTimer->start();
+    setFocusPolicy(Qt::StrongFocus); // for the Home key
 }
 
 STLViewer::~STLViewer()
@@ -183,6 +185,11 @@ void STLViewer::setCamera(const SceneCamera& camera)
     update();
 }
 
+void STLViewer::resetView()
+{
+    setCamera(SceneCamera());
+}
+
 void STLViewer::setDrawingMode(SceneRenderer::DrawingMode mode)
 {
     m_renderer->setDrawingMode(mode);
@@ -210,6 +217,22 @@ void STLViewer::mouseMoveEvent(QMouseEvent* e)
         m_camera.orbit(p.x() - lastMousePosition.x(), p.y() - lastMousePosition.y());
     lastMousePosition = p;
     e->accept();
+}
+
+void STLViewer::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    resetView();
+    e->accept();
+}
+
+void STLViewer::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Home && e->modifiers() == Qt::NoModifier) {
+        resetView();
+        e->accept();
+        return;
+    }
+    QOpenGLWidget::keyPressEvent(e);
 }
 
 void STLViewer::wheelEvent(QWheelEvent* e)

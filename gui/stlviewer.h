@@ -1,6 +1,7 @@
 #pragma once
 // The 3D view of the model page: the printing-bed plate and every loaded model, lit by one Phong
-// shader, with a right-drag orbit, wheel zoom and a red highlight for the selected model. The
+// shader, with a right-drag orbit that stays above the bed, wheel zoom, a double-click
+// or Home back to the start view and a red highlight for the selected model. The
 // drawing itself is SceneRenderer's (shared with the command line's thumbnail); this widget adds
 // the context, the mouse and the 20 ms repaint timer. It points to the main window's model
 // instances in the window's order and never owns them. GUI thread only.
@@ -46,6 +47,8 @@ public:
     // Camera angles in degrees and distance in mm, as the mouse and the wheel leave them.
     SceneCamera camera() const { return m_camera; }
     void setCamera(const SceneCamera& camera);
+    // Back to the start view (SceneCamera's defaults): a double-click or the Home key.
+    void resetView();
 
     // How the renderer draws the models (SceneRenderer::DrawingMode; Automatic at first), and
     // whether the last frame was drawn in parts. The picture is the same either way.
@@ -64,6 +67,8 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
     void initializeGL() override;
     void resizeGL(int w, int h) override;

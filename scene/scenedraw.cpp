@@ -47,7 +47,7 @@ void SceneDrawing::sampleTexelForTexel(QOpenGLFunctions& gl)
 
 QRect SceneDrawing::screenArea(const QVector<SceneDraw>& draws, const QSize& size)
 {
-    // A corner nearer the eye than this (mm; the near plane is at 0.001) counts as not in front.
+    // A corner nearer the eye than this (mm; below the 1 mm near plane) counts as not in front.
     static const float NEAREST_CORNER = 0.01f;
     static const int MARGIN = 2;
     const QRect viewport(QPoint(0, 0), size);

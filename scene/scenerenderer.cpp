@@ -21,7 +21,7 @@ static void initSceneResources()
 }
 
 const float SceneRenderer::FIELD_OF_VIEW = 60.0f;
-const float SceneRenderer::NEAR_PLANE = 0.001f;
+const float SceneRenderer::NEAR_PLANE = 1.0f;
 const float SceneRenderer::FAR_PLANE = 1000.0f;
 
 // Measured on Mesa's llvmpipe (15 cores, 8 parts, 600 × 500 pixels): a frame of 2.4 k triangles
@@ -39,13 +39,12 @@ static const QColor MODEL_AMBIENT(0, 100, 255, 255);
 static const QColor MODEL_SELECTED_AMBIENT(255, 0, 0, 255);
 static const QColor MODEL_DIFFUSE(0, 255, 0, 255);
 
+const double SceneCamera::ALPHA_LOWEST = -89.0;
+const double SceneCamera::ALPHA_HIGHEST = -1.0;
+
 void SceneCamera::orbit(int dx, int dy)
 {
-    alpha -= dy;
-    while (alpha < 0.0)
-        alpha += 180.0;
-    while (alpha >= 180.0)
-        alpha -= 180.0;
+    alpha = qBound(ALPHA_LOWEST, alpha - dy, ALPHA_HIGHEST);
     beta -= dx;
     if (beta < 0.0)
         beta += 360.0;
@@ -61,15 +60,21 @@ void SceneCamera::zoom(int delta)
         distance *= 1.1;
 }
 
-QMatrix4x4 SceneCamera::viewMatrix() const
+// The start eye C x (0, 0, distance) with C = Rz(beta) Rx(alpha) Rz(gamma): tilted by alpha
+// about X, then turned by beta about the world's Z axis, so that beta never tilts the eye.
+QVector3D SceneCamera::eyePosition() const
 {
     QMatrix4x4 c;
+    c.rotate(float(beta), 0, 0, 1);
     c.rotate(float(alpha), 1, 0, 0);
-    c.rotate(float(beta), 0, 1, 0);
     c.rotate(float(gamma), 0, 0, 1);
-    const QVector3D eye = c * QVector3D(0, 0, float(distance));
+    return c * QVector3D(0, 0, float(distance));
+}
+
+QMatrix4x4 SceneCamera::viewMatrix() const
+{
     QMatrix4x4 v;
-    v.lookAt(eye, QVector3D(0, 0, 0), QVector3D(0, 0, 1)); // world Z is always up on screen
+    v.lookAt(eyePosition(), QVector3D(0, 0, 0), QVector3D(0, 0, 1)); // world Z up on screen
     return v;
 }
 

@@ -22,29 +22,41 @@ class SceneSplitter;
 class STLModelInstance;
 struct SceneDraw;
 
-// Where the scene is seen from. Angles in degrees, distance in mm from the origin.
+// Where the scene is seen from. Angles in degrees, distance in mm from the origin. The eye
+// orbits the origin like a turntable: `alpha` tilts it from straight above (0) down towards the
+// bed (-90), `beta` turns it about the world's Z axis, so the bed is always seen from above.
 struct SceneCamera
 {
-    double alpha = -60.0;    // rotation about X; kept in 0..180 once the mouse has orbited
-    double beta = 0.0;       // rotation about Y; kept in 0..360
-    double gamma = 180.0;    // rotation about Z; fixed
+    // The orbit keeps alpha in ALPHA_LOWEST..ALPHA_HIGHEST: 1 degree above the bed's plane at
+    // the lowest, 1 degree off the pole at the highest (the view's up direction, world Z, is
+    // undefined straight above the origin).
+    static const double ALPHA_LOWEST;
+    static const double ALPHA_HIGHEST;
+
+    double alpha = -60.0;    // tilt from the vertical (rotation about X)
+    double beta = 0.0;       // turn about the world's Z axis; kept in 0..360
+    double gamma = 180.0;    // rotation of the start eye about Z; fixed
     double distance = 250.0; // no lower or upper limit
     double lightAngle = 0.0; // light rotation about Y; fixed
 
-    // One mouse move by (dx, dy) pixels with the orbit button held.
+    // One mouse move by (dx, dy) pixels with the orbit button held: alpha -= dy, clamped as
+    // above (an angle outside the range is brought into it first), beta -= dx wrapped once.
     void orbit(int dx, int dy);
     // One vertical wheel step: a positive delta comes 10 % closer, a negative one goes 10 %
     // farther, zero changes nothing.
     void zoom(int delta);
 
-    QMatrix4x4 viewMatrix() const;
+    QVector3D eyePosition() const;   // world coordinates, mm
+    QMatrix4x4 viewMatrix() const;   // looking at the origin, world Z up on screen
     QVector3D lightPosition() const; // world coordinates, follows the distance
 };
 
 class SceneRenderer : protected QOpenGLFunctions
 {
 public:
-    // Field of view 60° vertically, depth range 0.001 to 1000 mm.
+    // Field of view 60° vertically, depth range 1 to 1000 mm. The near plane sets the depth
+    // buffer's precision: at 1 mm a 24-bit buffer tells depths 0.004 mm apart at the start
+    // view's 250 mm (a 0.001 mm near plane would give ~4 mm steps there and z-fighting).
     static const float FIELD_OF_VIEW;
     static const float NEAR_PLANE;
     static const float FAR_PLANE;

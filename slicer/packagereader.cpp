@@ -111,8 +111,9 @@ bool rewrite(QSettings& package, const QString& path, const PackageContents& c, 
 
 QString objectHeightText(int frameCount, float layerThickness)
 {
-    const float cm = (float(frameCount + 1) * layerThickness) / 10000.0f;
-    return numberFormat(cm, 2) + QStringLiteral(" cm");
+    // In mm, as the model page gives the model's height.
+    const float mm = (float(frameCount + 1) * layerThickness) / 1000.0f;
+    return numberFormat(mm, 2) + QStringLiteral(" mm");
 }
 
 QString layerThicknessText(float layerThickness)

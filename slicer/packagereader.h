@@ -42,8 +42,8 @@ bool check(const PackageContents& contents, QString& error);
 bool rewrite(QSettings& package, const QString& path, const PackageContents& contents,
              QString& error);
 
-// The object's height read-out: (frames + 1) × thickness ÷ 10000 in single precision, µm to cm,
-// two decimals and " cm" ("0.50 cm" for 66 layers of 75 µm).
+// The object's height read-out: (frames + 1) × thickness ÷ 1000 in single precision, µm to mm,
+// two decimals and " mm" ("5.03 mm" for 66 layers of 75 µm), the model page's unit.
 QString objectHeightText(int frameCount, float layerThickness);
 
 // "75 µm", "37.5 µm".

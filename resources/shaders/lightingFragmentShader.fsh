@@ -1,6 +1,12 @@
 #version 120
 
-// Phong lighting, fragment stage: ambient + diffuse + specular terms.
+// Lighting, fragment stage. The lamp above the bed gives the diffuse term and a broad, faint
+// highlight (Blinn's half vector, a quarter of the shininess: facets of a few pixels then shade
+// alike instead of flashing one by one); a light at the eye lifts the faces turned towards the
+// viewer, so that a model's shape reads from every side. The ambient colour (the one that tells
+// a selected model) is scaled by that light rather than added at full strength, which saturated
+// the lit faces to one flat colour. A facet whose stored normal points away from the viewer is
+// lit from its visible side.
 
 uniform vec4 ambientColor;
 uniform vec4 diffuseColor;
@@ -19,11 +25,17 @@ void main(void)
     vec3 normal = normalize(varyingNormal);
     vec3 lightDirection = normalize(varyingLightDirection);
     vec3 viewerDirection = normalize(varyingViewerDirection);
-    vec4 ambientIllumination = ambientReflection * ambientColor;
-    vec4 diffuseIllumination =
-        diffuseReflection * max(0.0, dot(lightDirection, normal)) * diffuseColor;
-    vec4 specularIllumination = specularReflection *
-        pow(max(0.0, dot(-reflect(lightDirection, normal), viewerDirection)), shininess) *
-        specularColor;
-    gl_FragColor = ambientIllumination + diffuseIllumination + specularIllumination;
+    float facing = dot(normal, viewerDirection);
+    if (facing < 0.0) {
+        normal = -normal;
+        facing = -facing;
+    }
+    float lamp = max(0.0, dot(lightDirection, normal));
+    float light = 0.5 * lamp + 0.5 * facing;
+    vec3 halfway = normalize(lightDirection + viewerDirection);
+    float highlight = pow(max(0.0, dot(normal, halfway)), 0.25 * shininess);
+    vec4 colour = ambientReflection * (0.35 + 0.65 * light) * ambientColor +
+                  diffuseReflection * 0.6 * lamp * diffuseColor +
+                  specularReflection * 0.15 * highlight * specularColor;
+    gl_FragColor = vec4(min(colour.rgb, vec3(1.0)), 1.0);
 }

@@ -102,10 +102,6 @@
         <translation>Masse</translation>
     </message>
     <message>
-        <source>gr</source>
-        <translation>g</translation>
-    </message>
-    <message>
         <source>Volume</source>
         <translation>Volumen</translation>
     </message>
@@ -280,10 +276,6 @@
     <message>
         <source>Layer Thickness</source>
         <translation>Schichtdicke</translation>
-    </message>
-    <message>
-        <source>10000</source>
-        <translation>10000</translation>
     </message>
     <message>
         <source>/</source>
@@ -833,6 +825,77 @@ Die Schichtbilder des Pakets können nicht geladen werden:
         <source>The print area changed to %1: press Auto Calibration before printing.</source>
         <translation>Der Druckbereich wurde auf %1 geändert: vor dem Drucken Autokalibrierung drücken.</translation>
     </message>
+    <message>
+        <source>g</source>
+        <translation>g</translation>
+    </message>
+    <message>
+        <source>Open Model...</source>
+        <translation>Modell öffnen...</translation>
+    </message>
+    <message>
+        <source>Ctrl+O</source>
+        <translation>Ctrl+O</translation>
+    </message>
+    <message>
+        <source>Connect the projector as the second screen, at 1920 × 1080.</source>
+        <translation>Schließen Sie den Projektor als zweiten Bildschirm mit 1920 × 1080 an.</translation>
+    </message>
+    <message>
+        <source>Stop Test</source>
+        <translation>Test beenden</translation>
+    </message>
+    <message>
+        <source>Drag with the right mouse button to turn the view, use the wheel to zoom. Double-click or press Home for the start view.</source>
+        <translation>Mit der rechten Maustaste ziehen, um die Ansicht zu drehen, mit dem Mausrad zoomen. Doppelklick oder Pos1-Taste für die Startansicht.</translation>
+    </message>
+    <message>
+        <source>Each layer is shown for %1 s (a long package&apos;s layers for less, down to %2 s, so that the test takes about %3 s); click the button again to stop.</source>
+        <translation>Jede Schicht wird %1 s lang gezeigt (die Schichten eines langen Pakets kürzer, bis zu %2 s, damit der Test etwa %3 s dauert); klicken Sie erneut auf die Schaltfläche, um ihn zu beenden.</translation>
+    </message>
+    <message>
+        <source>The model page holds one model at a time: remove it with the - button first.</source>
+        <translation>Die Modellseite enthält jeweils ein Modell: Entfernen Sie es zuerst mit der Schaltfläche -.</translation>
+    </message>
+    <message>
+        <source>Strativa is printing: %1 can be opened once the print has ended.</source>
+        <translation>Strativa druckt gerade: %1 kann geöffnet werden, sobald der Druck beendet ist.</translation>
+    </message>
+    <message>
+        <source>Strativa is slicing or making gradients: open %1 again once it has finished.</source>
+        <translation>Strativa slicet gerade oder erstellt Verläufe: Öffnen Sie %1 erneut, sobald es fertig ist.</translation>
+    </message>
+    <message>
+        <source>Strativa already holds a model: remove it on the model page, then open %1 again.</source>
+        <translation>Strativa enthält bereits ein Modell: Entfernen Sie es auf der Modellseite und öffnen Sie dann %1 erneut.</translation>
+    </message>
+    <message>
+        <source>Slice it anyway?</source>
+        <translation>Trotzdem slicen?</translation>
+    </message>
+    <message>
+        <source>Apply Gradients unticked: this package has no gradient images (Make Gradients makes them).</source>
+        <translation>„Verläufe anwenden“ abgewählt: Dieses Paket hat keine Verlaufsbilder („Verläufe erzeugen“ erstellt sie).</translation>
+    </message>
+</context>
+<context>
+    <name>PrintAreaFit</name>
+    <message>
+        <source>its length %1 mm exceeds the %2 mm</source>
+        <translation>seine Länge von %1 mm übersteigt die %2 mm</translation>
+    </message>
+    <message>
+        <source>its width %1 mm exceeds the %2 mm</source>
+        <translation>seine Breite von %1 mm übersteigt die %2 mm</translation>
+    </message>
+    <message>
+        <source>%1 is larger than every print area: %2 of the largest area (%3), so it will not be printed whole.</source>
+        <translation>%1 ist größer als jeder Druckbereich: %2 des größten Bereichs (%3), daher wird es nicht vollständig gedruckt.</translation>
+    </message>
+    <message>
+        <source> and </source>
+        <translation> und </translation>
+    </message>
 </context>
 <context>
     <name>PrintThread</name>
@@ -1037,6 +1100,13 @@ Die Schichtbilder des Pakets können nicht geladen werden:
     <message>
         <source>Select sliced files folder</source>
         <translation>Ordner der gesliceten Dateien wählen</translation>
+    </message>
+</context>
+<context>
+    <name>SingleInstance</name>
+    <message>
+        <source>The running Strativa window does not answer.</source>
+        <translation>Das laufende Strativa-Fenster antwortet nicht.</translation>
     </message>
 </context>
 <context>

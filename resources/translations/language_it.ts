@@ -102,10 +102,6 @@
         <translation>Massa</translation>
     </message>
     <message>
-        <source>gr</source>
-        <translation>g</translation>
-    </message>
-    <message>
         <source>Volume</source>
         <translation>Volume</translation>
     </message>
@@ -280,10 +276,6 @@
     <message>
         <source>Layer Thickness</source>
         <translation>Spessore strato</translation>
-    </message>
-    <message>
-        <source>10000</source>
-        <translation>10000</translation>
     </message>
     <message>
         <source>/</source>
@@ -819,7 +811,7 @@ Non è possibile caricare le immagini degli strati del pacchetto:
     </message>
     <message>
         <source>The print area cannot be changed while printing.</source>
-        <translation>Non è possibile cambiare l'area di stampa durante la stampa.</translation>
+        <translation>Non è possibile cambiare l&apos;area di stampa durante la stampa.</translation>
     </message>
     <message>
         <source>The layer package %1 cannot be opened: it %2.</source>
@@ -831,7 +823,78 @@ Non è possibile caricare le immagini degli strati del pacchetto:
     </message>
     <message>
         <source>The print area changed to %1: press Auto Calibration before printing.</source>
-        <translation>L'area di stampa è cambiata in %1: premere Calibrazione automatica prima di stampare.</translation>
+        <translation>L&apos;area di stampa è cambiata in %1: premere Calibrazione automatica prima di stampare.</translation>
+    </message>
+    <message>
+        <source>g</source>
+        <translation>g</translation>
+    </message>
+    <message>
+        <source>Open Model...</source>
+        <translation>Apri modello...</translation>
+    </message>
+    <message>
+        <source>Ctrl+O</source>
+        <translation>Ctrl+O</translation>
+    </message>
+    <message>
+        <source>Connect the projector as the second screen, at 1920 × 1080.</source>
+        <translation>Collega il proiettore come secondo schermo, a 1920 × 1080.</translation>
+    </message>
+    <message>
+        <source>Stop Test</source>
+        <translation>Ferma test</translation>
+    </message>
+    <message>
+        <source>Drag with the right mouse button to turn the view, use the wheel to zoom. Double-click or press Home for the start view.</source>
+        <translation>Trascina con il tasto destro del mouse per ruotare la vista, usa la rotellina per lo zoom. Doppio clic o tasto Home per la vista iniziale.</translation>
+    </message>
+    <message>
+        <source>Each layer is shown for %1 s (a long package&apos;s layers for less, down to %2 s, so that the test takes about %3 s); click the button again to stop.</source>
+        <translation>Ogni strato è mostrato per %1 s (gli strati di un pacchetto lungo per meno, fino a %2 s, così che il test duri circa %3 s); fai di nuovo clic sul pulsante per fermarlo.</translation>
+    </message>
+    <message>
+        <source>The model page holds one model at a time: remove it with the - button first.</source>
+        <translation>La pagina del modello contiene un modello alla volta: rimuovilo prima con il pulsante -.</translation>
+    </message>
+    <message>
+        <source>Strativa is printing: %1 can be opened once the print has ended.</source>
+        <translation>Strativa sta stampando: %1 potrà essere aperto al termine della stampa.</translation>
+    </message>
+    <message>
+        <source>Strativa is slicing or making gradients: open %1 again once it has finished.</source>
+        <translation>Strativa sta sezionando o generando le sfumature: apri di nuovo %1 quando ha finito.</translation>
+    </message>
+    <message>
+        <source>Strativa already holds a model: remove it on the model page, then open %1 again.</source>
+        <translation>Strativa contiene già un modello: rimuovilo nella pagina del modello, poi apri di nuovo %1.</translation>
+    </message>
+    <message>
+        <source>Slice it anyway?</source>
+        <translation>Sezionarlo comunque?</translation>
+    </message>
+    <message>
+        <source>Apply Gradients unticked: this package has no gradient images (Make Gradients makes them).</source>
+        <translation>«Applica sfumature» disattivato: questo pacchetto non ha immagini delle sfumature (le crea «Genera sfumature»).</translation>
+    </message>
+</context>
+<context>
+    <name>PrintAreaFit</name>
+    <message>
+        <source>its length %1 mm exceeds the %2 mm</source>
+        <translation>la sua lunghezza di %1 mm supera i %2 mm</translation>
+    </message>
+    <message>
+        <source>its width %1 mm exceeds the %2 mm</source>
+        <translation>la sua larghezza di %1 mm supera i %2 mm</translation>
+    </message>
+    <message>
+        <source>%1 is larger than every print area: %2 of the largest area (%3), so it will not be printed whole.</source>
+        <translation>%1 è più grande di ogni area di stampa: %2 dell&apos;area più grande (%3), quindi non sarà stampato per intero.</translation>
+    </message>
+    <message>
+        <source> and </source>
+        <translation> e </translation>
     </message>
 </context>
 <context>
@@ -1037,6 +1100,13 @@ Non è possibile caricare le immagini degli strati del pacchetto:
     <message>
         <source>Select sliced files folder</source>
         <translation>Scegli la cartella dei file sezionati</translation>
+    </message>
+</context>
+<context>
+    <name>SingleInstance</name>
+    <message>
+        <source>The running Strativa window does not answer.</source>
+        <translation>La finestra di Strativa in esecuzione non risponde.</translation>
     </message>
 </context>
 <context>

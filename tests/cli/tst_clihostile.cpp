@@ -186,26 +186,29 @@ void TstCliHostile::hostileInput_data()
     {
         const char* kind;
         const char* reason;
+        bool model; // a file whose bytes are not a model (otherwise no file to read at all)
     };
-    // Each unreadable file: info keeps the window's sentence and adds the file and why on the
-    // next line; slice says why after its own sentence. %FILE% is the row's file.
+    // Each unreadable file: info keeps the window's sentence for a file that is not a valid
+    // model and adds the file and why on the next line (a missing file, a folder or a pipe is
+    // not called corrupted: only the file and why); slice says why after its own sentence.
+    // %FILE% is the row's file.
     const Row unreadable[] = {
-        {"missing", "not found"},
-        {"folder", "is a folder"},
-        {"fifo", "is not a regular file (a named pipe)"},
-        {"socket", "is not a regular file (a socket)"},
-        {"device", "is not a regular file (a device)"},
-        {"symlink loop", "cannot be read: Too many levels of symbolic links"},
-        {"empty", "is empty"},
-        {"83 bytes", "is truncated: too short for a binary STL (under 84 bytes)"},
-        {"count 4e9", "is truncated: it holds fewer triangles than its header counts"},
-        {"nan", "has coordinates that are not finite numbers"},
-        {"inf", "has coordinates that are not finite numbers"},
+        {"missing", "not found", false},
+        {"folder", "is a folder", false},
+        {"fifo", "is not a regular file (a named pipe)", false},
+        {"socket", "is not a regular file (a socket)", false},
+        {"device", "is not a regular file (a device)", false},
+        {"symlink loop", "cannot be read: Too many levels of symbolic links", false},
+        {"empty", "is empty", true},
+        {"83 bytes", "is truncated: too short for a binary STL (under 84 bytes)", true},
+        {"count 4e9", "is truncated: it holds fewer triangles than its header counts", true},
+        {"nan", "has coordinates that are not finite numbers", true},
+        {"inf", "has coordinates that are not finite numbers", true},
     };
     for (const Row& r : unreadable) {
-        QTest::addRow("info %s", r.kind)
-            << "info" << r.kind << 2
-            << QString::fromLatin1(corrupted) + QStringLiteral("%FILE%: ") + r.reason;
+        QTest::addRow("info %s", r.kind) << "info" << r.kind << 2
+                                         << QString::fromLatin1(r.model ? corrupted : "") +
+                                                QStringLiteral("%FILE%: ") + r.reason;
         QTest::addRow("slice %s", r.kind)
             << "slice" << r.kind << 1
             << QStringLiteral("ERROR: the model file cannot be read. %FILE%: ") + r.reason;
@@ -273,6 +276,10 @@ void TstCliHostile::hostileInput()
     const QString text =
         exitCode == 0 && !message.contains(QLatin1String("inside out")) ? r.out : r.err;
     QVERIFY2(text.contains(message), qPrintable(r.err + r.out));
+    // Only a file whose bytes are not a model is called corrupted.
+    if (command == QLatin1String("info") && exitCode == 2)
+        QCOMPARE(r.err.contains(QLatin1String("corrupted")),
+                 message.contains(QLatin1String("corrupted")));
     if (command == QLatin1String("slice") && exitCode != 0) {
         QCOMPARE(r.out, QString());
         QVERIFY2(QDir(out).isEmpty(), "a refused run leaves nothing behind");

@@ -173,15 +173,17 @@ void TstCliInfo::corrupted()
         f.write(bytes);
     }
     QFETCH(QString, reason);
-    // The window's sentence, then the file and why on a line of their own.
+    // The window's sentence, then the file and why on a line of their own; a missing file is
+    // not called corrupted: only the file and why.
     const QByteArray why = (path + QStringLiteral(": ") + reason).toUtf8();
+    const QByteArray first = bytes.isEmpty() ? QByteArray() : CORRUPTED;
     Run r = cli({QStringLiteral("info"), path});
     QCOMPARE(r.exitCode, 2);
-    QVERIFY2(r.err.startsWith(CORRUPTED + why), r.err.constData());
+    QVERIFY2(r.err.startsWith(first + why), r.err.constData());
     QCOMPARE(r.out, QByteArray());
     r = cli({QStringLiteral("info"), QStringLiteral("--json"), path});
     QCOMPARE(r.exitCode, 2);
-    QVERIFY2(r.err.startsWith(CORRUPTED + why), r.err.constData());
+    QVERIFY2(r.err.startsWith(first + why), r.err.constData());
     const QJsonObject o = QJsonDocument::fromJson(r.out).object();
     QCOMPARE(o.value("name").toString(), QString("bad"));
     QCOMPARE(o.value("valid"), QJsonValue(false));

@@ -326,7 +326,7 @@ void TstWorkflow::packageOnPrintingPage()
     QCOMPARE(text("lblPrintLayerThickness"), QStringLiteral("150 µm"));
     // (320 + 1) layers x 150 µm in cm, two decimals, in the program's single precision.
     QCOMPARE(text("lblPrintObjectHeight"),
-             QString::number(float(321 * 150.0f) / 10000.0f, 'f', 2) + " cm");
+             QString::number(float(321 * 150.0f) / 1000.0f, 'f', 2) + " mm");
     QCOMPARE(text("lblPrintCurrentFrame"), QStringLiteral("1"));
     QTest::qWait(200);
     save(window.get(), QStringLiteral("page2-printing"));

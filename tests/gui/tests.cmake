@@ -50,6 +50,9 @@ add_test(NAME tst_languages_c
     COMMAND ${CMAKE_SOURCE_DIR}/tests/support/run-test.sh
             ${CMAKE_SOURCE_DIR}/tests/support/with-display.sh $<TARGET_FILE:tst_languages> firstRun)
 set_tests_properties(tst_languages_c PROPERTIES LABELS display TIMEOUT 120 ENVIRONMENT "LC_ALL=C")
+strativa_add_test(tst_secondstart SOURCES gui/tst_secondstart.cpp gui/windowfixture.h DISPLAY
+    TIMEOUT 60)
+strativa_add_test(tst_usererrortext SOURCES gui/tst_usererrortext.cpp)
 strativa_add_test(tst_calibration SOURCES gui/tst_calibration.cpp gui/windowdriver.h
     gui/windowfixture.h gui/packagefixture.h gui/textsfit.h DISPLAY TIMEOUT 180
     LIBS trellion_boardsim_lib)

@@ -64,7 +64,9 @@ void TstCalibrationScreens::calibrationRefused()
 {
 #ifdef STRATIVA_ONE_SCREEN
     QCOMPARE(QGuiApplication::screens().size(), 1);
-    const QString expected = QStringLiteral("No projector detected!");
+    const QString expected =
+        QStringLiteral("No projector detected! Connect the projector as the second "
+                       "screen, at 1920 × 1080.");
 #else
     QCOMPARE(QGuiApplication::screens().size(), 2);
     QCOMPARE(QGuiApplication::screens().at(1)->size(), QSize(1920, 1200));

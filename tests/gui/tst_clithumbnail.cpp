@@ -59,7 +59,8 @@ int modelPixels(const QImage& image)
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x) {
             const QRgb c = img.pixel(x, y);
-            if (qBlue(c) >= 250 && qRed(c) <= 40) // blue ambient, green diffuse: the model
+            // Blue ambient at least half lit, green diffuse, no red: the model.
+            if (qBlue(c) >= 120 && qRed(c) <= 40 && qAbs(qBlue(c) - qGreen(c)) > 4)
                 ++n;
         }
     return n;

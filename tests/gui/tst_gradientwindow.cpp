@@ -33,6 +33,10 @@
 
 #include <memory>
 
+// Sends the window the X11 request to close (WM_DELETE_WINDOW), as a window manager's close
+// button does, and waits until the program has read it. Without X11 nothing is sent.
+void closeLikeAWindowManager(QWidget* window);
+
 namespace {
 class Silent : public SliceProgress
 {
@@ -89,11 +93,23 @@ void TstGradientWindow::answerBoxes()
     answerer.disconnect();
     answerer.setInterval(10);
     connect(&answerer, &QTimer::timeout, this, [this]() {
+        // The run's wait box is not modal (the window stays closable): looked for as shown.
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* wait = qobject_cast<QMessageBox*>(w);
+            if (wait && wait->isVisible() &&
+                wait->text() == QLatin1String("Please wait ... long operation"))
+                waitBoxSeen = true; // closed by the window itself
+        }
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box && box->text() == QLatin1String("Are you sure you want to quit?")) {
+            boxes.append({box->windowTitle(), box->text()});
+            box->button(QMessageBox::No)->click();
+            return;
+        }
         if (!box || !box->button(QMessageBox::Ok))
             return;
         if (box->text() == QLatin1String("Please wait ... long operation")) {
-            waitBoxSeen = true; // closed by the window itself
+            waitBoxSeen = true;
             return;
         }
         boxes.append({box->windowTitle(), box->text()});
@@ -149,7 +165,8 @@ void TstGradientWindow::refusals()
     QVERIFY2(sim.start(dir.filePath(QStringLiteral("trellion")), &why), qPrintable(why));
     QString expected;
     if (QGuiApplication::screens().size() != 2)
-        expected = QStringLiteral("No projector detected!");
+        expected = QStringLiteral("No projector detected! Connect the projector as the second "
+                                  "screen, at 1920 × 1080.");
     else if (!projectorScreenRight())
         expected = QStringLiteral("Seems Projector resolution isn't 1920x1080. Please fix it.");
     else
@@ -205,11 +222,18 @@ void TstGradientWindow::makeAndApply()
     // A second press while the run shows its first layer does nothing.
     auto* bar = widget<QProgressBar>("progressBarPNG");
     bool pressedAgain = false;
+    // Closing the window the way a window manager does, during the run: the window asks (and
+    // No here lets the run go on), as during a print.
+    bool closeAsked = false;
     connect(bar, &QProgressBar::valueChanged, this, [&](int value) {
         if (value == 1 && !pressedAgain) {
             pressedAgain = true;
             QVERIFY(window->isBusy());
             widget<QPushButton>("btnMakeGradients")->click();
+        }
+        if (value == 2 && !closeAsked) {
+            closeAsked = true;
+            closeLikeAWindowManager(window.get());
         }
     });
     widget<QPushButton>("btnMakeGradients")->click();
@@ -218,6 +242,13 @@ void TstGradientWindow::makeAndApply()
     if (!boxes.isEmpty() &&
         boxes[0].text == QLatin1String("Object don't loaded! Can't make gradients."))
         QSKIP("the print model is not configured from the package yet");
+#ifdef STRATIVA_HAVE_X11
+    QVERIFY(closeAsked);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].text, QStringLiteral("Are you sure you want to quit?"));
+    QVERIFY(window->isVisible());
+    boxes.clear();
+#endif
     QVERIFY2(boxes.isEmpty(), boxes.isEmpty() ? "" : qPrintable(boxes[0].text));
     QVERIFY(waitBoxSeen);
     QTRY_VERIFY(!QApplication::activeModalWidget()); // the wait box is closed at the end
@@ -269,3 +300,27 @@ void TstGradientWindow::makeAndApply()
 
 QTEST_MAIN(TstGradientWindow)
 #include "tst_gradientwindow.moc"
+
+#ifdef STRATIVA_HAVE_X11
+#include <X11/Xlib.h>
+
+void closeLikeAWindowManager(QWidget* window)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return;
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = Window(window->winId());
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+    XSync(display, False);
+    XCloseDisplay(display);
+    QTest::qWait(100); // the close request comes in through the event loop
+}
+#else
+void closeLikeAWindowManager(QWidget*) {}
+#endif

@@ -88,7 +88,7 @@ private slots:
 private:
     // A new window on a settings.ini that holds `language` (none: a new settings.ini) and a
     // process that starts on the system locale again.
-    void openWindow(const QString& language);
+    void openWindow(const QString& language, bool toolTips = false);
     QMenu* languageMenu() const;
     QAction* languageAction(const QString& code) const;
     QString storedLanguageValue() const;
@@ -119,7 +119,7 @@ void TstLanguages::cleanupTestCase()
     window.reset();
 }
 
-void TstLanguages::openWindow(const QString& language)
+void TstLanguages::openWindow(const QString& language, bool toolTips)
 {
     window.reset();
     windowLanguage = language;
@@ -127,6 +127,9 @@ void TstLanguages::openWindow(const QString& language)
     if (!language.isNull()) {
         QSettings ini(SETTINGS_PATH, QSettings::IniFormat);
         ini.setValue(SETTINGS_PROGRAM_SECTION + "/" + SETTINGS_PARAMETER_LANGUAGE, language);
+        if (toolTips)
+            ini.setValue(SETTINGS_PRINTER_SECTION + "/" + SETTINGS_PARAMETER_TOOLTIPS_ENABLED,
+                         true);
     }
     QLocale::setDefault(QLocale::system()); // as a new process starts
     window = std::make_unique<MainWindow>();
@@ -168,14 +171,17 @@ void TstLanguages::firstRun()
     QMenu* menu = languageMenu();
     QVERIFY(menu->isEnabled());
     const QList<QAction*> actions = menu->actions();
-    QCOMPARE(actions.size(), 2);
-    QCOMPARE(actions[0]->text(), QStringLiteral("German"));
-    QCOMPARE(actions[0]->data().toString(), QStringLiteral("de"));
-    QCOMPARE(actions[1]->text(), QStringLiteral("Italian"));
-    QCOMPARE(actions[1]->data().toString(), QStringLiteral("it"));
-    QVERIFY(actions[0]->isCheckable() && actions[1]->isCheckable());
-    QVERIFY(!actions[0]->isChecked());
-    QCOMPARE(actions[1]->isChecked(), italianSystem);
+    QCOMPARE(actions.size(), 3);
+    QCOMPARE(actions[0]->text(), QStringLiteral("English")); // the built-in texts
+    QCOMPARE(actions[0]->data().toString(), QStringLiteral("en"));
+    QCOMPARE(actions[1]->text(), QStringLiteral("German"));
+    QCOMPARE(actions[1]->data().toString(), QStringLiteral("de"));
+    QCOMPARE(actions[2]->text(), QStringLiteral("Italian"));
+    QCOMPARE(actions[2]->data().toString(), QStringLiteral("it"));
+    QVERIFY(actions[0]->isCheckable() && actions[1]->isCheckable() && actions[2]->isCheckable());
+    QCOMPARE(actions[0]->isChecked(), !italianSystem); // C: English is what shows
+    QVERIFY(!actions[1]->isChecked());
+    QCOMPARE(actions[2]->isChecked(), italianSystem);
 
     auto* slice = widget<QPushButton>("btnSlice");
     QCOMPARE(slice->text(), italianSystem ? QStringLiteral("Seziona") : QStringLiteral("Slice"));
@@ -248,22 +254,24 @@ void TstLanguages::choosingActiveLanguage()
     window->removeEventFilter(&counter);
 }
 
-// An empty Localization folder: the menu is disabled and the program speaks English.
+// An empty Localization folder: the menu offers English alone, which the program speaks.
 void TstLanguages::noTranslationFiles()
 {
     const QString shipped = dir.filePath(QStringLiteral("shipped"));
     QVERIFY(QDir().rename(TRNSLT_WORKING_DIR, shipped));
     openWindow(QString());
     const bool created = QDir(TRNSLT_WORKING_DIR).exists();
-    const bool disabled = !languageMenu()->isEnabled();
+    const bool enabled = languageMenu()->isEnabled();
     const int entries = languageMenu()->actions().size();
+    const QString only = entries == 1 ? languageMenu()->actions().at(0)->data().toString() : "";
     const QString slice = widget<QPushButton>("btnSlice")->text();
     window.reset();
     QVERIFY(QDir().rmdir(TRNSLT_WORKING_DIR));
     QVERIFY(QDir().rename(shipped, TRNSLT_WORKING_DIR));
     QVERIFY(created); // made on the way
-    QVERIFY(disabled);
-    QCOMPARE(entries, 0);
+    QVERIFY(enabled);
+    QCOMPARE(entries, 1);
+    QCOMPARE(only, QStringLiteral("en"));
     QCOMPARE(slice, QStringLiteral("Slice"));
 }
 
@@ -277,8 +285,8 @@ void TstLanguages::fileThatDoesNotLoad()
         file.write("not a translation");
     }
     openWindow(QStringLiteral("it"));
-    QCOMPARE(languageMenu()->actions().size(), 3);
-    QCOMPARE(languageMenu()->actions().at(1)->text(), QStringLiteral("French"));
+    QCOMPARE(languageMenu()->actions().size(), 4);
+    QCOMPARE(languageMenu()->actions().at(2)->text(), QStringLiteral("French"));
     languageAction(QStringLiteral("fr"))->trigger();
     const QString message = window->statusBar()->currentMessage();
     QTRY_COMPARE(widget<QPushButton>("btnSlice")->text(), QStringLiteral("Slice"));
@@ -310,6 +318,14 @@ void TstLanguages::switching()
              QStringLiteral("Lingua attuale impostata su Italian"));
     QTRY_COMPARE(widget<QPushButton>("btnSlice")->text(), QStringLiteral("Seziona"));
     QCOMPARE(storedLanguageValue(), QStringLiteral("it"));
+
+    // English stays in the menu after a translation was chosen, and brings the built-in texts.
+    QAction* english = languageAction(QStringLiteral("en"));
+    QVERIFY(english);
+    QCOMPARE(english->text(), QStringLiteral("English"));
+    english->trigger();
+    QTRY_COMPARE(widget<QPushButton>("btnSlice")->text(), QStringLiteral("Slice"));
+    QCOMPARE(storedLanguageValue(), QStringLiteral("en"));
 }
 
 // Values shown by the read-outs survive a change of language; the known texts among them are
@@ -389,7 +405,7 @@ void TstLanguages::settingsDialogRetranslatesWhenOpen()
 // None at start; installed in the current language when the dialog says so, removed again.
 void TstLanguages::mainWindowToolTips()
 {
-    openWindow(QStringLiteral("de"));
+    openWindow(QStringLiteral("de"), true);
     const QList<QWidget*> all = window->findChildren<QWidget*>();
     const auto withToolTips = [&all]() {
         int n = 0;
@@ -397,20 +413,30 @@ void TstLanguages::mainWindowToolTips()
             n += w->toolTip().isEmpty() ? 0 : 1;
         return n;
     };
+    // Stored as on (a new settings.ini has them on): there from the start, not only once saved.
+    QVERIFY(SETTINGS_TOOLTIPS_ON);
+    int inSettings = 0; // the settings dialog's own, a child of the window
+    for (const QWidget* w : window->settingsWindow()->findChildren<QWidget*>())
+        inSettings += w->toolTip().isEmpty() ? 0 : 1;
+    QVERIFY(inSettings > 0);
+    QCOMPARE(withToolTips() - inSettings, 46);
+    window->settingsWindow()->unsetToolTips();
+    emit window->settingsWindow()->sgnHideToolTips();
     QCOMPARE(withToolTips(), 0);
     emit window->settingsWindow()->sgnShowToolTips();
-    QCOMPARE(withToolTips(), 45);
+    QCOMPARE(withToolTips(), 46);
     QCOMPARE(widget<QWidget>("btnSlice")->toolTip(),
              QStringLiteral("Startet das Slicen, sobald Sie das Modell geladen haben."));
     QCOMPARE(widget<QWidget>("btnBackTo3D")->toolTip(),
              QStringLiteral("Zurück zum vorigen Schritt: Modell laden."));
     QCOMPARE(widget<QWidget>("cboLineThickness")->toolTip(),
              QStringLiteral("Lets you specify how thick the object will be.r"));
-    // A later change of language leaves installed tooltips as they are.
+    // A later change of language gives the tooltips in the new language.
     languageAction(QStringLiteral("it"))->trigger();
     QTRY_COMPARE(widget<QPushButton>("btnSlice")->text(), QStringLiteral("Seziona"));
-    QCOMPARE(widget<QWidget>("btnSlice")->toolTip(),
-             QStringLiteral("Startet das Slicen, sobald Sie das Modell geladen haben."));
+    QCOMPARE(
+        widget<QWidget>("btnSlice")->toolTip(),
+        QStringLiteral("Dopo aver caricato il modello, questo comando avvia il sezionamento."));
     emit window->settingsWindow()->sgnHideToolTips();
     QCOMPARE(withToolTips(), 0);
 }

@@ -262,7 +262,7 @@ void TstMainWindow::form_data()
     row("sliderRotZ", "minimum", 0);
     row("sliderRotZ", "maximum", 360);
     row("sliderRotZ", "orientation", int(Qt::Horizontal));
-    row("lblUnitMass", "text", "gr");
+    row("lblUnitMass", "text", "g"); // the unit's symbol, as cm³ and cm² beside it
     row("lblUnitVolume", "text", QString::fromUtf8("cm³"));
     row("lblUnitArea", "text", QString::fromUtf8("cm²"));
     row("lblUnitResinCost", "text", QString::fromUtf8("€"));
@@ -310,8 +310,8 @@ void TstMainWindow::form_data()
     row("graphicsView", "minimumSize", QSize(500, 282));
     row("previewSlider", "minimum", 1);
     row("previewSlider", "enabled", false);
-    row("lblPrintCurrentFrame", "text", "10000");
-    row("lblPrintTotalFrames", "text", "10000");
+    row("lblPrintCurrentFrame", "text", "0"); // no package yet: "0 / 0"
+    row("lblPrintTotalFrames", "text", "0");
     row("leLoadZyl", "enabled", false);
     row("btnLoadZyl", "text", "...");
     row("grpBoxStartPrinting", "minimumHeight", 350);
@@ -517,8 +517,9 @@ void TstMainWindow::quitWhileBusy_data()
     QTest::addColumn<QMessageBox::StandardButton>("answer");
     QTest::addColumn<QMessageBox::StandardButton>("expectedDefault");
     QTest::addColumn<bool>("quits");
-    QTest::newRow("menu, No") << true << QMessageBox::No << QMessageBox::Yes << false;
-    QTest::newRow("menu, Yes") << true << QMessageBox::Yes << QMessageBox::Yes << true;
+    // No is the default of every destructive question, the menu's quit too.
+    QTest::newRow("menu, No") << true << QMessageBox::No << QMessageBox::No << false;
+    QTest::newRow("menu, Yes") << true << QMessageBox::Yes << QMessageBox::No << true;
     QTest::newRow("close, No") << false << QMessageBox::No << QMessageBox::No << false;
     QTest::newRow("close, Yes") << false << QMessageBox::Yes << QMessageBox::No << true;
 }

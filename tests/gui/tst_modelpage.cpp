@@ -7,6 +7,7 @@
 #include "gui/stlviewer.h"
 #include "model/modelchecks.h"
 #include "model/stlreader.h"
+#include "slicer/slicer.h"
 #include "tests/gui/windowfixture.h"
 #include "tests/support/meshbuilder.h"
 #include "tests/support/testsupport.h"
@@ -295,9 +296,13 @@ void TstModelPage::corruptedFile()
     QTRY_VERIFY(box.answered);
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.title, MSGBOX_HEADER);
-    QCOMPARE(
-        box.text,
-        QStringLiteral("The .stl file you provided is corrupted and therefore cannot be printed!"));
+    // The reason follows, as the command line gives it.
+    QCOMPARE(box.text,
+             QStringLiteral("The .stl file you provided is corrupted and therefore cannot be "
+                            "printed!\n") +
+                 path +
+                 QStringLiteral(": is truncated: it holds fewer triangles than its header "
+                                "counts"));
     QCOMPARE(widget<QListWidget>("listView")->count(), 0);
     QCOMPARE(area->currentIndex(), 3);
     QVERIFY(widget<QPushButton>("btnLoadStl")->isEnabled());
@@ -344,9 +349,40 @@ void TstModelPage::printAreaFit()
     QVERIFY(!path.isEmpty());
     auto* area = widget<QComboBox>("comboPrintArea");
     area->setCurrentIndex(4);
+    // A model no print area holds is loaded with a warning that says which size is too large.
+    const bool fitsNone = width >= 72.0f || length >= 97.0f;
+    BoxSeen box;
+    QPointer<QTimer> answering = answerNextBox(&box);
     QVERIFY(load(path));
     QCOMPARE(widget<QListWidget>("listView")->count(), 1);
     QCOMPARE(area->currentIndex(), index);
+    if (!fitsNone) {
+        QTest::qWait(50);
+        QVERIFY(!box.answered);
+        delete answering;
+        return;
+    }
+    QTRY_VERIFY(box.answered);
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.text, QStringLiteral("fit.stl is larger than every print area: its width 80.0 mm "
+                                      "exceeds the 72.0 mm of the largest area (7.20 X 9.70), so "
+                                      "it will not be printed whole."));
+
+    // Slicing it asks first, No being the default; No slices nothing.
+    bool asked = false;
+    startPolling([&asked]() -> bool {
+        auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!question)
+            return false;
+        asked = question->text().endsWith(QStringLiteral("Slice it anyway?")) &&
+                question->defaultButton() == question->button(QMessageBox::No);
+        question->button(QMessageBox::No)->click();
+        return true;
+    });
+    widget<QListWidget>("listView")->setCurrentRow(0);
+    widget<QPushButton>("btnSlice")->click();
+    QVERIFY(asked);
+    QVERIFY(!window->slicer() || !window->slicer()->isSlicing());
 }
 
 void TstModelPage::removingTheLastModel()
@@ -486,7 +522,12 @@ void TstModelPage::folderThatCannotBeCreated()
     QVERIFY(box.answered);
     QVERIFY(!dialog.answered); // no dialog was opened
     QCOMPARE(box.title, MSGBOX_HEADER);
-    QVERIFY(box.text.contains(QStringLiteral("ERROR while creating the STL-Files subfolder.")));
+    // Plain words, and what is in the way rather than advice about a folder that is not there.
+    QVERIFY2(box.text.startsWith(QStringLiteral("Error while creating the STL-Files subfolder.")),
+             qPrintable(box.text));
+    QVERIFY2(box.text.contains(blocker + QStringLiteral(" is a file, not a folder.")),
+             qPrintable(box.text));
+    QVERIFY(!box.text.contains(QStringLiteral("::")));
     QVERIFY(widget<QPushButton>("btnLoadStl")->isEnabled());
 }
 

@@ -5,15 +5,19 @@
 #include "gui/mainwindow.h"
 #include "gui/settingswindow.h"
 
+#include "tests/gui/packagefixture.h"
 #include "tests/gui/textsfit.h"
+#include "tests/gui/windowdriver.h"
 #include "tests/gui/windowfixture.h"
 #include "tests/support/testsupport.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
+#include <QPainter>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -63,17 +67,49 @@ void TstScreens::page_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("panel"); // a panel that its page opens on demand
-    QTest::newRow("page0-model") << 0 << QString();
-    QTest::newRow("page1-calibration") << 1 << QString();
-    QTest::newRow("page1-calibration-advanced") << 1 << QStringLiteral("grpOffsetProjector");
-    QTest::newRow("page2-printing") << 2 << QString();
-    QTest::newRow("page2-printing-advanced") << 2 << QStringLiteral("grpBoxAdvancedSettings");
+    QTest::addColumn<QString>("model"); // a real model opened first (the row's own window)
+    QTest::addColumn<bool>("package");  // a layer package opened first
+    QTest::newRow("page0-model") << 0 << QString() << QString() << false;
+    QTest::newRow("page1-calibration") << 1 << QString() << QString() << false;
+    QTest::newRow("page1-calibration-advanced")
+        << 1 << QStringLiteral("grpOffsetProjector") << QString() << false;
+    QTest::newRow("page2-printing") << 2 << QString() << QString() << false;
+    QTest::newRow("page2-printing-advanced")
+        << 2 << QStringLiteral("grpBoxAdvancedSettings") << QString() << false;
+    QTest::newRow("page0-model-benchy") << 0 << QString() << QStringLiteral("benchy.stl") << false;
+    QTest::newRow("page0-model-bunny") << 0 << QString() << QStringLiteral("bunny.stl") << false;
+    QTest::newRow("page2-printing-package") << 2 << QString() << QString() << true;
 }
 
 void TstScreens::page()
 {
     QFETCH(int, index);
     QFETCH(QString, panel);
+    QFETCH(QString, model);
+    QFETCH(bool, package);
+    if (!model.isEmpty()) {
+        const QString path = QStringLiteral(STRATIVA_MODELS_DIR "/") + model;
+        if (!QFileInfo::exists(path))
+            QSKIP("the real models are not here");
+        // A model no print area holds is warned about in a box, answered here.
+        auto* remove = window->findChild<QAbstractButton*>(QStringLiteral("btnRemoveStl"));
+        if (remove->isEnabled())
+            remove->click(); // the page holds one model at a time
+        WindowDriver::BoxAnswerer boxes;
+        boxes.answer({QMessageBox::Ok});
+        QVERIFY(window->openModelFile(path));
+        boxes.clear();
+    }
+    if (package) {
+        const QString zyl = PackageFixture::write(dir.filePath(QStringLiteral("pkg")),
+                                                  QStringLiteral("cube"), 12, 150.0f);
+        QVERIFY(!zyl.isEmpty());
+        QImage thumbnail(600, 500, QImage::Format_RGB32); // as the slicer's screenshot
+        thumbnail.fill(QColor(236, 239, 241));
+        QPainter(&thumbnail).fillRect(200, 150, 200, 200, Qt::blue);
+        QVERIFY(thumbnail.save(dir.filePath(QStringLiteral("pkg/cube.png"))));
+        window->setZylFilePath(zyl);
+    }
     auto* pages = window->findChild<QStackedWidget*>(QStringLiteral("stackedWidget"));
     pages->setCurrentIndex(index);
     QWidget* opened = panel.isEmpty() ? nullptr : window->findChild<QWidget*>(panel);

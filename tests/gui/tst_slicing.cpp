@@ -2,6 +2,7 @@
 // the layer test, in the real window on a two-screen X server: dialogs and boxes are answered as a
 // user would.
 #include "gui/mainwindow.h"
+#include "printing/printmodel.h"
 
 #include "app/constants.h"
 #include "projector/projector.h"
@@ -32,6 +33,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -195,6 +197,8 @@ private slots:
     void incompletePackage_data();
     void incompletePackage();
     void pngPackagePreview();
+    void cancelledDialogKeepsThePackage();
+    void applyGradientsFollowsThePackage();
     void unreadablePackage_data();
     void unreadablePackage();
     void thumbnailThatIsAPipe();
@@ -290,7 +294,7 @@ void TstSlicing::sliceOpensThePackageBeforeTheSuccessBox()
     const QString package = folder + QStringLiteral("/cube20.zyl");
     QCOMPARE(atBox,
              (QStringList{package, QStringLiteral("cube20.stl"),
-                          QStringLiteral("2.01 cm"), // (133 + 1) × 150 ÷ 10000
+                          QStringLiteral("20.10 mm"), // (133 + 1) × 150 ÷ 1000
                           QStringLiteral("150 µm"), QStringLiteral("1"), QStringLiteral("133")}));
     QCOMPARE(sliderMin, 1);
     QCOMPARE(sliderMax, 133);
@@ -443,7 +447,54 @@ void TstSlicing::pngPackagePreview()
     QVERIFY(item);
     QCOMPARE(item->scale(), 0.2);
     QCOMPARE(item->pixmap().size(), QSize(1920, 1080));
-    QCOMPARE(label("lblPrintObjectHeight"), QStringLiteral("0.02 cm")); // 3 × 75 µm
+    QCOMPARE(label("lblPrintObjectHeight"), QStringLiteral("0.22 mm")); // 3 × 75 µm
+}
+
+// "..." then Cancel: the open package stays as it was, its path in the field, Test Layers usable.
+void TstSlicing::cancelledDialogKeepsThePackage()
+{
+    const QString folder = dir.filePath(QStringLiteral("kept"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(writeText(folder + QStringLiteral("/tri.svg"), layerSvg(3)));
+    const QString path = folder + QStringLiteral("/tri.zyl");
+    QVERIFY(writeText(path, "[SourceImage]\npath=" + folder.toUtf8() +
+                                "\nbasename=tri\nlastframe=3\nzcut=150\ntype=1\n"));
+    window->setZylFilePath(path);
+    QCOMPARE(widget<QLineEdit>("leLoadZyl")->text(), path);
+
+    bool cancelled = false;
+    startPolling([&cancelled]() -> bool {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return false;
+        dialog->reject();
+        cancelled = true;
+        return true;
+    });
+    widget<QPushButton>("btnLoadZyl")->click(); // "...", then Cancel
+    QVERIFY(cancelled);
+    QCOMPARE(widget<QLineEdit>("leLoadZyl")->text(), path);
+    QCOMPARE(label("lblPrintTotalFrames"), QStringLiteral("3"));
+    QVERIFY(widget<QPushButton>("btnTestLayers")->isEnabled());
+}
+
+// A package without gradient images unticks "Apply Gradients" and says so in the status bar.
+void TstSlicing::applyGradientsFollowsThePackage()
+{
+    const QString folder = dir.filePath(QStringLiteral("plain"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(writeText(folder + QStringLiteral("/tri.svg"), layerSvg(3)));
+    const QString path = folder + QStringLiteral("/tri.zyl");
+    QVERIFY(writeText(path, "[SourceImage]\npath=" + folder.toUtf8() +
+                                "\nbasename=tri\nlastframe=3\nzcut=150\ntype=1\n"));
+    auto* apply = widget<QCheckBox>("chkBoxGradients");
+    apply->setChecked(true); // left ticked from an earlier package
+    window->setZylFilePath(path);
+    QVERIFY(!apply->isChecked());
+    QVERIFY2(window->statusBar()->currentMessage().startsWith(
+                 QStringLiteral("Apply Gradients unticked")),
+             qPrintable(window->statusBar()->currentMessage()));
+    QVERIFY(!window->printModel()->hasPngFiles());
 }
 
 void TstSlicing::unreadablePackage_data()

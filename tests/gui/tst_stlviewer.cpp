@@ -30,8 +30,8 @@ struct PixelCount
 {
     int background = 0;
     int grey = 0; // the bed: red, green and blue within a few steps of each other
-    int blue = 0; // an unselected model: blue ambient, no red
-    int red = 0;  // a selected model: red ambient, no blue
+    int blue = 0; // an unselected model: a blue ambient term at least half lit, no red
+    int red = 0;  // a selected model: a red ambient term at least half lit, no blue
     QSet<QRgb> modelColours;
 };
 
@@ -47,10 +47,10 @@ PixelCount classify(const QImage& frame)
                 ++c.background;
             } else if (qAbs(r - g) <= 4 && qAbs(g - b) <= 4) {
                 ++c.grey;
-            } else if (b >= 250 && r <= 40) {
+            } else if (b >= 120 && r <= 40) {
                 ++c.blue;
                 c.modelColours.insert(line[x]);
-            } else if (r >= 250 && b <= 40) {
+            } else if (r >= 120 && b <= 40) {
                 ++c.red;
                 c.modelColours.insert(line[x]);
             }
@@ -117,6 +117,9 @@ private slots:
     void farCameraShowsOnlyTheBackground();
     void mouseAndWheel_data();
     void mouseAndWheel();
+    void cameraStaysAboveTheBed_data();
+    void cameraStaysAboveTheBed();
+    void startViewComesBack();
     void timerRedrawsOnlyAChangedScene();
     void movedToAnotherWindowStillDrawsTheModels();
     void splitFrameIsTheSingleFrame_data();
@@ -280,28 +283,31 @@ void TstStlViewer::mouseAndWheel_data()
     QTest::addColumn<double>("distanceAfter");
 
     const int right = Qt::RightButton, left = Qt::LeftButton, middle = Qt::MiddleButton;
-    // Right drag: alpha -= dy into 0..180, beta -= dx wrapped once into 0..360.
-    QTest::newRow("first drag wraps -60")
-        << -60.0 << 0.0 << 250.0 << right << QPoint(0, 0) << 0 << 120.0 << 0.0 << 250.0;
-    QTest::newRow("dy up") << 90.0 << 0.0 << 250.0 << right << QPoint(0, -30) << 0 << 120.0 << 0.0
+    // Right drag: alpha -= dy kept in -89..-1 (above the bed, off the pole), beta -= dx
+    // wrapped once into 0..360.
+    QTest::newRow("first drag keeps -60")
+        << -60.0 << 0.0 << 250.0 << right << QPoint(0, 0) << 0 << -60.0 << 0.0 << 250.0;
+    QTest::newRow("dy up") << -60.0 << 0.0 << 250.0 << right << QPoint(0, -30) << 0 << -30.0 << 0.0
                            << 250.0;
-    QTest::newRow("dy below 0") << 10.0 << 0.0 << 250.0 << right << QPoint(0, 30) << 0 << 160.0
-                                << 0.0 << 250.0;
-    QTest::newRow("dy twice below 0")
-        << 10.0 << 0.0 << 250.0 << right << QPoint(0, 200) << 0 << 170.0 << 0.0 << 250.0;
-    QTest::newRow("alpha reaches 180")
-        << 150.0 << 0.0 << 250.0 << right << QPoint(0, -30) << 0 << 0.0 << 0.0 << 250.0;
-    QTest::newRow("dy far up") << 100.0 << 0.0 << 250.0 << right << QPoint(0, -300) << 0 << 40.0
+    QTest::newRow("dy down") << -60.0 << 0.0 << 250.0 << right << QPoint(0, 20) << 0 << -80.0 << 0.0
+                             << 250.0;
+    QTest::newRow("up to the top stops off the pole")
+        << -60.0 << 0.0 << 250.0 << right << QPoint(0, -60) << 0 << -1.0 << 0.0 << 250.0;
+    QTest::newRow("dy far up") << -60.0 << 0.0 << 250.0 << right << QPoint(0, -300) << 0 << -1.0
                                << 0.0 << 250.0;
+    QTest::newRow("down to the bed stops above it")
+        << -60.0 << 0.0 << 250.0 << right << QPoint(0, 200) << 0 << -89.0 << 0.0 << 250.0;
+    QTest::newRow("an angle under the bed is brought above it")
+        << 120.0 << 0.0 << 250.0 << right << QPoint(0, 0) << 0 << -1.0 << 0.0 << 250.0;
     QTest::newRow("dx -800 wraps once")
-        << 120.0 << 0.0 << 250.0 << right << QPoint(-800, 0) << 0 << 120.0 << 440.0 << 250.0;
-    QTest::newRow("dx -400") << 120.0 << 0.0 << 250.0 << right << QPoint(-400, 0) << 0 << 120.0
+        << -60.0 << 0.0 << 250.0 << right << QPoint(-800, 0) << 0 << -60.0 << 440.0 << 250.0;
+    QTest::newRow("dx -400") << -60.0 << 0.0 << 250.0 << right << QPoint(-400, 0) << 0 << -60.0
                              << 40.0 << 250.0;
-    QTest::newRow("dx below 0") << 120.0 << 10.0 << 250.0 << right << QPoint(20, 0) << 0 << 120.0
+    QTest::newRow("dx below 0") << -60.0 << 10.0 << 250.0 << right << QPoint(20, 0) << 0 << -60.0
                                 << 350.0 << 250.0;
-    QTest::newRow("dx to 360") << 120.0 << 350.0 << 250.0 << right << QPoint(-10, 0) << 0 << 120.0
+    QTest::newRow("dx to 360") << -60.0 << 350.0 << 250.0 << right << QPoint(-10, 0) << 0 << -60.0
                                << 0.0 << 250.0;
-    QTest::newRow("diagonal") << 60.0 << 100.0 << 250.0 << right << QPoint(15, -25) << 0 << 85.0
+    QTest::newRow("diagonal") << -60.0 << 100.0 << 250.0 << right << QPoint(15, -25) << 0 << -35.0
                               << 85.0 << 250.0;
     // Other buttons do not orbit.
     QTest::newRow("left drag") << -60.0 << 0.0 << 250.0 << left << QPoint(-40, 70) << 0 << -60.0
@@ -362,6 +368,61 @@ void TstStlViewer::mouseAndWheel()
     QCOMPARE(after.distance, distanceAfter);
     QCOMPARE(after.gamma, 180.0);
     QCOMPARE(after.lightAngle, 0.0);
+}
+
+// Any sequence of right-drags leaves the eye above the bed's plane and off the vertical through
+// the origin, and the bed still in the picture (the exact top view drew nothing).
+void TstStlViewer::cameraStaysAboveTheBed_data()
+{
+    QTest::addColumn<QVector<QPoint>>("moves");
+    QTest::newRow("2 px sideways") << QVector<QPoint>{{2, 0}};
+    QTest::newRow("2 px down") << QVector<QPoint>{{0, 2}};
+    QTest::newRow("60 px straight up") << QVector<QPoint>{{0, -60}};
+    QTest::newRow("far up, then sideways") << QVector<QPoint>{{0, -500}, {90, 0}, {90, 0}};
+    QTest::newRow("far down") << QVector<QPoint>{{0, 500}};
+    QTest::newRow("circles") << QVector<QPoint>{
+        {90, 30}, {90, -70}, {-200, 45}, {45, -90}, {3, 400}};
+}
+
+void TstStlViewer::cameraStaysAboveTheBed()
+{
+    QFETCH(QVector<QPoint>, moves);
+    QPointF at(300, 250);
+    QMouseEvent press(QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(m_viewer.get(), &press);
+    for (const QPoint& step : moves) {
+        at += step;
+        QMouseEvent move(QEvent::MouseMove, at, Qt::NoButton, Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(m_viewer.get(), &move);
+        const QVector3D eye = m_viewer->camera().eyePosition();
+        QVERIFY2(eye.z() > 0.0f, qPrintable(QString::number(double(eye.z()))));
+        QVERIFY2(std::hypot(eye.x(), eye.y()) > 0.01 * m_viewer->camera().distance,
+                 qPrintable(QStringLiteral("%1 %2").arg(eye.x()).arg(eye.y())));
+    }
+    QVERIFY2(classify(m_viewer->grabFramebuffer()).grey > 1000, "the bed is not seen");
+}
+
+// A double-click, or Home with the view focused, brings back the start view.
+void TstStlViewer::startViewComesBack()
+{
+    SceneCamera turned;
+    turned.alpha = -10.0;
+    turned.beta = 123.0;
+    turned.distance = 40.0;
+    const SceneCamera start;
+    m_viewer->setCamera(turned);
+    QTest::mouseDClick(m_viewer.get(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 250));
+    QCOMPARE(m_viewer->camera().alpha, start.alpha);
+    QCOMPARE(m_viewer->camera().beta, start.beta);
+    QCOMPARE(m_viewer->camera().distance, start.distance);
+
+    m_viewer->setCamera(turned);
+    QTest::keyClick(m_viewer.get(), Qt::Key_Home);
+    QCOMPARE(m_viewer->camera().alpha, start.alpha);
+    QCOMPARE(m_viewer->camera().beta, start.beta);
+    QCOMPARE(m_viewer->camera().distance, start.distance);
+    QCOMPARE(m_viewer->focusPolicy(), Qt::StrongFocus);
 }
 
 // The 20 ms timer draws a frame only when something shown changed: the camera through the mouse,
@@ -434,7 +495,7 @@ void TstStlViewer::splitFrameIsTheSingleFrame_data()
     QTest::newRow("large torus selected, from below the bed")
         << false << 160 << true << automatic << 100.0 << 30.0 << true << 180.0;
     QTest::newRow("torus and cube, split, orbited")
-        << true << 40 << false << split << 150.0 << 200.0 << true << 180.0;
+        << true << 40 << false << split << -30.0 << 200.0 << true << 180.0;
     QTest::newRow("cube alone, split")
         << true << 0 << false << split << -60.0 << 0.0 << true << 180.0;
     QTest::newRow("cube alone, automatic: one draw")

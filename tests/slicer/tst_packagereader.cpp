@@ -291,11 +291,11 @@ void TstPackageReader::heightText_data()
     QTest::addColumn<int>("frames");
     QTest::addColumn<float>("zcut");
     QTest::addColumn<QString>("text");
-    QTest::newRow("66 x 75") << 66 << 75.0f << QStringLiteral("0.50 cm"); // 0.5025
-    QTest::newRow("133 x 150") << 133 << 150.0f << QStringLiteral("2.01 cm");
-    QTest::newRow("3999 x 50") << 3999 << 50.0f << QStringLiteral("20.00 cm");
-    QTest::newRow("0 x 37.5") << 0 << 37.5f << QStringLiteral("0.00 cm");
-    QTest::newRow("265 x 37.5") << 265 << 37.5f << QStringLiteral("1.00 cm"); // 0.9975
+    QTest::newRow("66 x 75") << 66 << 75.0f << QStringLiteral("5.03 mm"); // 5.025
+    QTest::newRow("133 x 150") << 133 << 150.0f << QStringLiteral("20.10 mm");
+    QTest::newRow("3999 x 50") << 3999 << 50.0f << QStringLiteral("200.00 mm");
+    QTest::newRow("0 x 37.5") << 0 << 37.5f << QStringLiteral("0.04 mm");
+    QTest::newRow("265 x 37.5") << 265 << 37.5f << QStringLiteral("9.98 mm"); // 9.975
 }
 
 void TstPackageReader::heightText()
