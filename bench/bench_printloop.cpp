@@ -76,7 +76,7 @@ void BM_PrintLoop100Frames(benchmark::State& state)
             state.SkipWithError("unexpected number of events");
             return;
         }
-        const double q = exposureMs / 4;
+        const double q = exposureMs / 4; // NOLINT(bugprone-integer-division): whole ms
         for (int i = 0; i < frames; ++i) {
             qint64 previous = on.at(i);
             for (int k = 0; k < 4; ++k) {

@@ -165,7 +165,7 @@ static QString parseArguments(const QStringList& args, SliceOptions& o)
         } else if (a == QLatin1String("--layer") || a == QLatin1String("--out")) {
             if (i + 1 >= args.size())
                 return QStringLiteral("%1 needs a value").arg(a);
-            const QString v = args[++i];
+            const QString& v = args[++i];
             if (a == QLatin1String("--out")) {
                 o.out = v;
             } else if (v == QLatin1String("150") || v == QLatin1String("75") ||

@@ -7,6 +7,7 @@
 #include "printer/serialportmasterthread.h"
 #include "printing/printsession.h"
 #include "settings/resin.h"
+#include "slicer/packagereader.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -356,17 +357,11 @@ private:
     // Layer package state (set by opening a package).
     QString m_zylName;
     QString m_zylFolder;
-    QString m_imageFolder;
-    QString m_imageBaseName;
-    int m_frameCount = -1;
-    float m_layerThickness = -1.0f; // µm
-    int m_layerStep = -1;           // tenths of a micrometre
-    int m_imageType = -1;
+    // The reader's result, range-checked; folder, base name, frame count, thickness, step and
+    // type carry the "unset" markers until a package is opened (resetLayerPackageState). Width
+    // and length are kept so that the repair writes them back.
+    PackageContents m_package;
     bool m_packageLoaded = false;
-    float m_packageWidth = 0.0f;  // mm; kept so that the repair writes them back
-    float m_packageLength = 0.0f; // mm
-    bool m_packageHasWidth = false;
-    bool m_packageHasLength = false;
     QSettings* m_zylSettings = nullptr;          // child; on the open package file
     QGraphicsScene* m_thumbnailScene = nullptr;  // child; shown in graphicsPreview
     QGraphicsScene* m_svgPreviewScene = nullptr; // child; the layer preview of SVG packages

@@ -226,17 +226,18 @@ void MainWindow::on_btnTestLayers_clicked()
     wait->show();
     QCoreApplication::processEvents();
 
-    const QString svg = LayerPackage::svgFileName(toUnixFormat(m_imageFolder), m_imageBaseName);
+    const QString svg =
+        LayerPackage::svgFileName(toUnixFormat(m_package.folder), m_package.baseName);
     const QString preview =
         QString(svg).replace(QStringLiteral(".svg"), QStringLiteral("_preview.svg"));
     QString error;
     if (QFileInfo::exists(preview) || ExposureTable::writeRedCopy(svg, preview, error)) {
-        m_printModel->loadConfiguration(m_frameCount, 0, 0, 0, 0, false,
-                                        ui->checkBoxAddBase->isChecked(), 0, m_layerThickness,
-                                        new PrintModel::FramesTimeMap, m_imageType);
+        m_printModel->loadConfiguration(
+            m_package.frameCount, 0, 0, 0, 0, false, ui->checkBoxAddBase->isChecked(), 0,
+            m_package.layerThickness, new PrintModel::FramesTimeMap, m_package.imageType);
         m_printModel->loadImageFile(
             QString(preview).replace(QStringLiteral("_preview.svg"), QStringLiteral("_preview")));
-        m_projector->loadImage(m_printModel->getCurrentFrameImage(), m_imageType);
+        m_projector->loadImage(m_printModel->getCurrentFrameImage(), m_package.imageType);
         m_projector->showImage();
         wait->close();
         flashLayers();
@@ -264,7 +265,7 @@ int MainWindow::layerTestMilliseconds(int layers)
 void MainWindow::flashLayers()
 {
     const QVector<int> frames =
-        ExposureTable::layerTestFrames(m_frameCount, ui->checkBoxAddBase->isChecked());
+        ExposureTable::layerTestFrames(m_package.frameCount, ui->checkBoxAddBase->isChecked());
     const int shownMs = layerTestMilliseconds(frames.size());
     // The board is not involved: its connection check waits until the test is over.
     const bool watching = m_timerCheckPrinter->isActive();

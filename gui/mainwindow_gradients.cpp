@@ -81,17 +81,17 @@ void MainWindow::createPNGFromWidget()
     const std::unique_ptr<QMessageBox> wait = showWaitBox(this, false);
     ui->centralWidget->setEnabled(false);
     ui->menuBar->setEnabled(false);
-    ui->progressBarPNG->setRange(0, m_frameCount);
+    ui->progressBarPNG->setRange(0, m_package.frameCount);
     ui->progressBarPNG->setValue(0);
     ui->progressBarPNG->setTextVisible(true);
     ui->progressBarPNG->show();
 
     GradientRun::Job job;
-    job.folder = m_imageFolder;
-    job.baseName = m_imageBaseName;
-    job.layers = m_frameCount;
+    job.folder = m_package.folder;
+    job.baseName = m_package.baseName;
+    job.layers = m_package.frameCount;
     job.addBase = ui->checkBoxAddBase->isChecked();
-    job.layerThickness = m_layerThickness;
+    job.layerThickness = m_package.layerThickness;
     job.distance = SETTINGS_GRADIENTS_DISTANCE;
     job.power = SETTINGS_GRADIENTS_STEPS_POWER;
     job.thicken = SETTINGS_GRADIENTS_THICKEN_ENABLED;
@@ -107,7 +107,7 @@ void MainWindow::createPNGFromWidget()
 
     ui->progressBarPNG->close();
     m_printModel->setPngFilesExists(
-        GradientRun::seriesComplete(m_imageFolder, m_imageBaseName, m_frameCount));
+        GradientRun::seriesComplete(m_package.folder, m_package.baseName, m_package.frameCount));
     wait->close();
 }
 
@@ -127,7 +127,7 @@ void MainWindow::on_chkBoxGradients_clicked(bool checked)
     }
     const std::unique_ptr<QMessageBox> wait = showWaitBox(this);
     QCoreApplication::processEvents();
-    m_imageType = checked ? PNG_FILE : SVG_FILE;
+    m_package.imageType = checked ? PNG_FILE : SVG_FILE;
     QCoreApplication::processEvents();
 
     QGraphicsScene*& scene = checked ? m_pngPreviewScene : m_svgPreviewScene;
@@ -138,10 +138,10 @@ void MainWindow::on_chkBoxGradients_clicked(bool checked)
         ui->graphicsView->ensureVisible(scene->items().first(), 50, 50);
     } else {
         PrintModel* model = checked ? m_pngPreviewModel : m_svgPreviewModel;
-        model->loadConfiguration(m_frameCount, 1000, 1000, 1000, 1000, false,
-                                 ui->checkBoxAddBase->isChecked(), 0, m_layerThickness,
-                                 new PrintModel::FramesTimeMap, m_imageType);
-        model->loadImageFile(m_imageFolder + QLatin1Char('/') + m_imageBaseName);
+        model->loadConfiguration(m_package.frameCount, 1000, 1000, 1000, 1000, false,
+                                 ui->checkBoxAddBase->isChecked(), 0, m_package.layerThickness,
+                                 new PrintModel::FramesTimeMap, m_package.imageType);
+        model->loadImageFile(m_package.folder + QLatin1Char('/') + m_package.baseName);
         QGraphicsItem* item = model->getCurrentFrameImage();
         // PNG images are at projector resolution: shown at the size the SVG preview has.
         const float areaScale = m_currentPrintArea ? m_currentPrintArea->scale : 0.0f;

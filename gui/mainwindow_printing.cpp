@@ -73,17 +73,17 @@ bool MainWindow::printRunning() const
 void MainWindow::configurePrintModel(PrintModelTable* table)
 {
     const bool upDown = ui->checkBoxSuGiu->isChecked();
-    m_printModel->loadConfiguration(m_frameCount, ui->spinFramesDelay->value(),
+    m_printModel->loadConfiguration(m_package.frameCount, ui->spinFramesDelay->value(),
                                     PrintRunControl::preMovementTime(SETTINGS_PRE_TIME),
                                     PrintRunControl::engineTime(upDown),
                                     PrintRunControl::postMovementTime(SETTINGS_POST_TIME), upDown,
                                     ui->checkBoxAddBase->isChecked(), ui->spinBaseWaitTime->value(),
-                                    m_layerThickness, table, m_imageType);
+                                    m_package.layerThickness, table, m_package.imageType);
 }
 
 void MainWindow::on_updatePrintModel(bool loadModelImageAgain)
 {
-    if (m_frameCount == ZYL_UNDEF_INT)
+    if (m_package.frameCount == ZYL_UNDEF_INT)
         return;
     // While a print runs the model is the print loop's: a new configuration would rewind its
     // frame counter. An edited table reaches it on resume.
@@ -102,7 +102,7 @@ void MainWindow::on_updatePrintModel(bool loadModelImageAgain)
     }
     configurePrintModel(table);
     if (loadModelImageAgain)
-        m_printModel->loadImageFile(m_imageFolder + DIR_SEP + m_imageBaseName);
+        m_printModel->loadImageFile(m_package.folder + DIR_SEP + m_package.baseName);
     const QString total = PrintRunControl::formatTime(m_printModel->calcPrintTime());
     ui->lblRemaining->setText(total);
     ui->lblETA->setText(total);
@@ -120,7 +120,7 @@ bool MainWindow::loadPrintImages(QString& error)
                          QMessageBox::Ok, this, Qt::Popup);
         wait.show();
         QCoreApplication::processEvents();
-        m_printModel->loadImageFile(m_imageFolder + DIR_SEP + m_imageBaseName);
+        m_printModel->loadImageFile(m_package.folder + DIR_SEP + m_package.baseName);
         wait.close();
     }
     // Every frame's image (and the base's): an SVG the renderer rejects or that lacks a layer,
@@ -141,10 +141,10 @@ PrintSession::Start MainWindow::printStart() const
     if (auto* projectors = m_settingsWindow->findChild<QComboBox*>(QStringLiteral("cboProjectors")))
         c.projector = projectors->currentText();
     c.resin = ui->cboResins->currentText();
-    s.imageFolder = m_imageFolder;
-    s.imageBaseName = m_imageBaseName;
-    s.frames = m_frameCount;
-    s.layerThicknessUm = m_layerThickness;
+    s.imageFolder = m_package.folder;
+    s.imageBaseName = m_package.baseName;
+    s.frames = m_package.frameCount;
+    s.layerThicknessUm = m_package.layerThickness;
     const int row = ui->listView->currentRow();
     if (ui->listView->count() > 0 && row >= 0 && row < models.size() && models.at(row)->reader)
         s.modelEntries = PrintRunControl::modelEntries(modelFigures(*models.at(row)->reader));
@@ -188,7 +188,7 @@ void MainWindow::on_btnStartPrinting_clicked()
     ui->grpBoxPrint->setEnabled(true);
     togglePrintingControls(true);
     ui->lblRemaining->setText(QStringLiteral("00:00:00"));
-    ui->progBarPrint->setMaximum(m_frameCount);
+    ui->progBarPrint->setMaximum(m_package.frameCount);
 
     stopConnectionWatch();
     m_keepAlive->start();
@@ -385,9 +385,9 @@ void MainWindow::updateProgBarFrame(int j)
 
 void MainWindow::on_sltChangePreviewFrame(int value)
 {
-    if (m_imageType == SVG_FILE)
+    if (m_package.imageType == SVG_FILE)
         m_svgPreviewModel->setFrame(value);
-    else if (m_imageType == PNG_FILE)
+    else if (m_package.imageType == PNG_FILE)
         m_pngPreviewModel->setFrame(value);
     ui->lblPrintCurrentFrame->setText(QString::number(value));
 }

@@ -50,12 +50,12 @@ void MainWindow::resetLayerPackageState()
 {
     m_zylName = ZYL_UNDEF_STR;
     m_zylFolder = ZYL_UNDEF_STR;
-    m_imageFolder = ZYL_UNDEF_STR;
-    m_imageBaseName = ZYL_UNDEF_STR;
-    m_frameCount = ZYL_UNDEF_INT;
-    m_layerThickness = ZYL_UNDEF_FLT;
-    m_layerStep = ZYL_UNDEF_INT;
-    m_imageType = ZYL_UNDEF_INT;
+    m_package.folder = ZYL_UNDEF_STR;
+    m_package.baseName = ZYL_UNDEF_STR;
+    m_package.frameCount = ZYL_UNDEF_INT;
+    m_package.layerThickness = ZYL_UNDEF_FLT;
+    m_package.layerStep = ZYL_UNDEF_INT;
+    m_package.imageType = ZYL_UNDEF_INT;
     m_packageLoaded = false;
 }
 
@@ -178,16 +178,7 @@ void MainWindow::setZylFilePath(QString path)
     m_zylSettings = settings;
     m_zylName = QFileInfo(path).fileName();
     m_zylFolder = QFileInfo(path).absolutePath();
-    m_imageFolder = package.folder;
-    m_imageBaseName = package.baseName;
-    m_frameCount = package.frameCount;
-    m_layerThickness = package.layerThickness;
-    m_layerStep = package.layerStep;
-    m_imageType = package.imageType;
-    m_packageWidth = package.width;
-    m_packageLength = package.length;
-    m_packageHasWidth = package.hasWidth;
-    m_packageHasLength = package.hasLength;
+    m_package = package;
     if (package.width != 0.0f && package.length != 0.0f)
         calcMinAreaFitObject(package.width, package.length);
 
@@ -209,7 +200,7 @@ void MainWindow::setZylFilePath(QString path)
     }
 
     ui->previewSlider->setMinimum(1);
-    ui->previewSlider->setMaximum(m_frameCount);
+    ui->previewSlider->setMaximum(m_package.frameCount);
     ui->previewSlider->setTickPosition(QSlider::TicksBelow);
     ui->previewSlider->setTickInterval(0);
     ui->previewSlider->setEnabled(true);
@@ -217,19 +208,20 @@ void MainWindow::setZylFilePath(QString path)
     ui->graphicsView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ui->graphicsView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    ui->lblPrintObjectName->setText(m_imageBaseName + QStringLiteral(".stl"));
+    ui->lblPrintObjectName->setText(m_package.baseName + QStringLiteral(".stl"));
     ui->lblPrintObjectHeight->setText(
-        PackageReader::objectHeightText(m_frameCount, m_layerThickness));
-    ui->lblPrintLayerThickness->setText(PackageReader::layerThicknessText(m_layerThickness));
+        PackageReader::objectHeightText(m_package.frameCount, m_package.layerThickness));
+    ui->lblPrintLayerThickness->setText(
+        PackageReader::layerThicknessText(m_package.layerThickness));
     ui->lblPrintCurrentFrame->setText(QStringLiteral("1"));
-    ui->lblPrintTotalFrames->setText(QString::number(m_frameCount));
+    ui->lblPrintTotalFrames->setText(QString::number(m_package.frameCount));
 
     QGraphicsScene* oldThumbnail = m_thumbnailScene;
     m_thumbnailScene = new QGraphicsScene(this);
     // A thumbnail that is not a readable regular file (a named pipe would block) is left out;
     // one that is is scaled to the view's inside, its aspect ratio kept, centred, no scroll bars.
     const QString thumbnail =
-        toUnixFormat(m_imageFolder + DIR_SEP + m_imageBaseName + QStringLiteral(".png"));
+        toUnixFormat(m_package.folder + DIR_SEP + m_package.baseName + QStringLiteral(".png"));
     QString noThumbnail;
     QImage thumbnailImage;
     if (readImageFile(thumbnail, thumbnailImage, noThumbnail)) {
@@ -251,8 +243,8 @@ void MainWindow::setZylFilePath(QString path)
     // then they are what the preview and the print use).
     const bool gradients = existsPNGFiles();
     if (ui->chkBoxGradients->isChecked()) {
-        if (gradients && m_imageType == SVG_FILE) {
-            m_imageType = PNG_FILE;
+        if (gradients && m_package.imageType == SVG_FILE) {
+            m_package.imageType = PNG_FILE;
         } else if (!gradients) {
             ui->chkBoxGradients->setChecked(false);
             statusBar()->showMessage(tr("Apply Gradients unticked: this package has no gradient "
@@ -285,21 +277,21 @@ void MainWindow::showPreviewOfFirstLayer()
     PrintModel* model = nullptr;
     QGraphicsScene* scene = nullptr;
     qreal scale = 1.0;
-    if (m_imageType == SVG_FILE) {
+    if (m_package.imageType == SVG_FILE) {
         model = m_svgPreviewModel;
         scene = m_svgPreviewScene;
         scale = SVG_PREVIEW_SCALE;
-    } else if (m_imageType == PNG_FILE) {
+    } else if (m_package.imageType == PNG_FILE) {
         model = m_pngPreviewModel;
         scene = m_pngPreviewScene;
         scale = PNG_PREVIEW_SCALE;
     } else {
         return; // no usable images: no preview
     }
-    model->loadConfiguration(m_frameCount, 1000, 1000, 1000, 1000, false,
-                             ui->checkBoxAddBase->isChecked(), 0, m_layerThickness,
-                             new PrintModel::FramesTimeMap, m_imageType);
-    model->loadImageFile(m_imageFolder + DIR_SEP + m_imageBaseName);
+    model->loadConfiguration(m_package.frameCount, 1000, 1000, 1000, 1000, false,
+                             ui->checkBoxAddBase->isChecked(), 0, m_package.layerThickness,
+                             new PrintModel::FramesTimeMap, m_package.imageType);
+    model->loadImageFile(m_package.folder + DIR_SEP + m_package.baseName);
     model->setFrame(1);
     if (QGraphicsItem* item = model->getCurrentFrameImage()) {
         fitLayerPreview(item, scale);
@@ -324,23 +316,13 @@ void MainWindow::fitLayerPreview(QGraphicsItem* item, qreal scale)
 
 void MainWindow::reWriteFileZyl(QString path, QString& error, bool& valid)
 {
-    PackageContents package;
-    package.folder = m_imageFolder;
-    package.baseName = m_imageBaseName;
-    package.frameCount = m_frameCount;
-    package.layerThickness = m_layerThickness;
-    package.imageType = m_imageType;
-    package.width = m_packageWidth;
-    package.length = m_packageLength;
-    package.hasWidth = m_packageHasWidth;
-    package.hasLength = m_packageHasLength;
-    if (!PackageReader::rewrite(*m_zylSettings, path, package, error))
+    if (!PackageReader::rewrite(*m_zylSettings, path, m_package, error))
         valid = false;
 }
 
 bool MainWindow::existsPNGFiles() const
 {
-    return GradientRun::seriesComplete(m_imageFolder, m_imageBaseName, m_frameCount);
+    return GradientRun::seriesComplete(m_package.folder, m_package.baseName, m_package.frameCount);
 }
 
 // A package that is gone (its slicing run failed after it had been opened) is no longer offered.

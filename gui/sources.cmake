@@ -1,7 +1,9 @@
 # The window on top of everything: the main window and its page slots, the dialogs, the viewer.
 list(APPEND STRATIVA_GUI_SOURCES
     gui/mainwindow.h gui/mainwindow.cpp
+    gui/mainwindow_menu.cpp
     gui/mainwindow_model.cpp
+    gui/mainwindow_placement.cpp
     gui/mainwindow_slicing.cpp
     gui/mainwindow_connection.cpp
     gui/mainwindow_calibration.cpp

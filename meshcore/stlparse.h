@@ -88,7 +88,8 @@ bool readModel(StlParser& parser, const StlSource& source, std::string& reason, 
 // gives "is truncated: it holds fewer triangles than its header counts").
 std::string reasonOfParserError(const std::string& parserError);
 
-// The warning `strativa-cli info` prints for a model wound inside out.
+// The warning for a model wound inside out: `strativa-cli info` prints it; the window and
+// `slice` show it through ModelChecks::insideOutWarning.
 const char* insideOutWarning();
 
 } // namespace MeshCore

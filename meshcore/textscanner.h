@@ -25,7 +25,7 @@ struct ByteClasses
         for (int c = 0x09; c <= 0x0d; ++c)
             cls[c] = Space;
         cls[0x20] = Space;
-        cls['\r'] = Return;
+        cls[int('\r')] = Return;
         for (int c = 0x80; c < 0x100; ++c)
             cls[c] = High;
     }

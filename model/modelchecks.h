@@ -1,6 +1,7 @@
 #pragma once
 // The check on a model that the reader's figures do not show: whether it is wound inside out,
-// and the warning for it, for the window's callers (the command line uses meshcore's).
+// and the warning for it: the window warns when such a model is loaded, `strativa-cli slice`
+// before its run (`info` takes the same words from meshcore directly).
 
 #include "model/stlreader.h"
 

@@ -30,8 +30,8 @@ QString printerStatusName(int status)
     }
 }
 
-Printer::Printer(SerialPortMasterThread* serialThread, const QString& portName, QObject* parent)
-    : QObject(parent), portName(portName), serialThread(serialThread)
+Printer::Printer(SerialPortMasterThread* thread, const QString& name, QObject* parent)
+    : QObject(parent), portName(name), serialThread(thread)
 {
     // Queued (the worker thread emits), and all from one thread: each outcome arrives after the
     // exchangeEnded that names its exchange.
@@ -286,73 +286,6 @@ bool Printer::choosePrintArea(const QByteArray& areaCommand)
     return true;
 }
 
-bool Printer::openConnection()
-{
-    if (portName.isEmpty())
-        return false;
-    connected = openSerialPort();
-    if (!connected)
-        return false;
-    setState(CONNECTED);
-    return true;
-}
-
-bool Printer::handshake()
-{
-    if (!sendData(CMD_SEND_ACK, true, ANS_RECV_ACK, QStringLiteral("open")))
-        return false;
-    return sendData(CMD_SEND_MDL, true, ANS_RECV_MDL, QString());
-}
-
-bool Printer::openSerialPort()
-{
-    return handshake();
-}
-
-bool Printer::checkPrinter()
-{
-    return handshake();
-}
-
-// A board that answers later than the time-out would end the second try with its answer to the
-// first (the same byte). Before the second try the first's answer is given one more time-out to
-// come; the next exchange sets aside whatever came meanwhile, so the second try is answered by
-// the board's answer to it or not at all. The GUI thread keeps processing events while it waits.
-void Printer::waitOutLateAnswer()
-{
-    const int answerTimeout = PrintTimings::current().answerTimeoutMs;
-    if (QThread::currentThread() != thread()) {
-        QThread::msleep(ulong(answerTimeout));
-        return;
-    }
-    const QDeadlineTimer until(answerTimeout);
-    QTimer tick;
-    tick.start(POLL_MS);
-    while (!until.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
-                                        int(std::max<qint64>(1, until.remainingTime())));
-}
-
-bool Printer::testConnection()
-{
-    bool ok = sendData(CMD_SEND_MDL, true, ANS_RECV_MDL, QString());
-    if (!ok) {
-        waitOutLateAnswer();
-        ok = sendData(CMD_SEND_MDL, true, ANS_RECV_MDL, QString());
-    }
-    connected = ok;
-    return ok;
-}
-
-bool Printer::closeConnection()
-{
-    // An empty command: the serial thread writes nothing and keeps the port open.
-    sendData(QByteArray(), true, QByteArrayLiteral("CLOSED"), QStringLiteral("close"));
-    QThread::msleep(150);
-    setState(ONLINE);
-    return true;
-}
-
 void Printer::goUpUntilEnd()
 {
     // ANS_ALL_END_STOP, when the end stops are reached, is taken by serialPortResponse.
@@ -478,24 +411,6 @@ bool Printer::abortPrint()
         return false;
     sendWithoutWaiting(CMD_MTR_RLSE);
     return true;
-}
-
-QStringList Printer::scanForPrinters(SerialPortMasterThread* serialThread, const QStringList& ports,
-                                     QObject* parent)
-{
-    QStringList found;
-    for (const QString& port : ports) {
-        auto* probe = new Printer(serialThread, port, parent);
-        if (probe->checkPrinter())
-            found.append(port);
-        delete probe; // before the next port
-    }
-    return found;
-}
-
-QStringList Printer::scanForPrinters(SerialPortMasterThread* serialThread, QObject* parent)
-{
-    return scanForPrinters(serialThread, PrinterPorts::candidatePorts(SETTINGS_PATH), parent);
 }
 
 #include "moc_printer.cpp"

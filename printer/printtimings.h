@@ -15,5 +15,5 @@ struct PrintTimings
 
     // Any thread.
     static PrintTimings current();
-    static void setCurrent(const PrintTimings& timings);
+    static void setCurrent(const PrintTimings& value);
 };

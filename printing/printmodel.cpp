@@ -82,7 +82,7 @@ void PrintModel::loadConfiguration(int totalFrames, int frameWaitTime, int preMo
     m_baseAdded = addBase;
     m_baseWaitTime = baseWaitTime;
     m_layerThickness = layerThickness;
-    m_step = toIntClamped(double(layerThickness) * 10.0);
+    m_step = LayerPackage::layerStep(double(layerThickness));
     m_imageType = imageType;
     loadFramesTimeMap(framesTimeMap);
     m_currentFrame = addBase ? -1 : 0;

@@ -54,11 +54,11 @@ public:
     ~PrintThread() override;
 
     // Not owned; set while no print runs.
-    void addProjector(Projector* projector) { this->projector = projector; }
+    void addProjector(Projector* shown) { projector = shown; }
     // Also watches the printer's state: a printer that stops being ready while a print runs
     // pauses it at once, with the light off.
     void addPrinter(Printer* printer);
-    void addPrintModel(PrintModel* printModel) { this->printModel = printModel; }
+    void addPrintModel(PrintModel* model) { printModel = model; }
 
     // GUI thread, just before start(): loads the model's current image on the projector, dark.
     void initThread();

@@ -147,10 +147,13 @@ void Projector::applyPlacement()
     const QPointF centre = item->mapToScene(item->transformOriginPoint());
     item->scene()->setSceneRect(QRectF(centre.x() - W / 2.0, centre.y() - H / 2.0, W, H));
 
+    // Centred to whole pixels: the halves are integer divisions on purpose.
+    // NOLINTBEGIN(bugprone-integer-division)
     auto position = [&]() {
         return QPoint(static_cast<int>((W - m_view->width()) / 2 + m_offsetX),
                       static_cast<int>((H - m_view->height()) / 2 + m_offsetY));
     };
+    // NOLINTEND(bugprone-integer-division)
     if (onWindows()) {
         m_view->resize(W, H);
         m_view->move(position());

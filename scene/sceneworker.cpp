@@ -174,7 +174,7 @@ bool SceneWorker::setUp()
     // Memory laid out as a model's, its normals as far from its positions as in any model worth
     // splitting (the renderer's code depends on that distance: within about 2 KiB Mesa binds the
     // two as one), of which one counter-clockwise triangle facing the camera is drawn.
-    const size_t floats = size_t(2 * 3 * WARM_UP_VERTICES);
+    const size_t floats = 2 * 3 * size_t(WARM_UP_VERTICES);
     auto* memory = static_cast<GLfloat*>(std::aligned_alloc(4096, floats * sizeof(GLfloat)));
     if (!memory)
         return false;
@@ -184,7 +184,7 @@ bool SceneWorker::setUp()
     for (size_t k = 0; k < 3; ++k)
         memory[size_t(3 * WARM_UP_VERTICES) + 3 * k + 2] = 1.0f;
     SceneDraw warm;
-    warm.buffer = WorkerGL::bufferOnMemory(memory, qint64(floats * sizeof(GLfloat)));
+    warm.buffer = WorkerGL::bufferOnMemory(memory, qint64(floats) * qint64(sizeof(GLfloat)));
     warm.vertexCount = WARM_UP_VERTICES;
     warm.ambient = Qt::blue;
     warm.diffuse = Qt::green;

@@ -13,7 +13,7 @@ PACKAGES=(
     libqt5multimedia5-plugins libgl1-mesa-dri libqt5svg5 libqt5serialport5
     # tests
     xvfb xauth x11-utils admesh python3 desktop-file-utils
-    libxss-dev dbus-daemon clang-format
+    libxss-dev dbus-daemon clang-format clang-tidy
     # the Debian package (cpack's DEB generator, the package test) and its manual pages
     dpkg-dev lintian help2man
     # pictures (scripts/make-images.py)

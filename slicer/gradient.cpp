@@ -28,6 +28,7 @@ constexpr std::uint8_t NONE = 255;
 // Rounds to the nearest integer, halves up (a square root of an integer is never a half).
 inline int roundedRoot(long long square)
 {
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings): never negative, never a half (see above)
     return static_cast<int>(std::sqrt(static_cast<double>(square)) + 0.5);
 }
 

@@ -8,6 +8,9 @@
 #include <QSettings>
 #include <QTemporaryFile>
 
+#include <cmath>
+#include <limits>
+
 const QString ZYL_SECTION = QStringLiteral("SourceImage/");
 const int SVG_FILE = 1;
 const int PNG_FILE = 2;
@@ -16,6 +19,18 @@ const int DEF_LASTFRAME = 4000;
 const float DEF_ZCUT = 50.0f;
 
 namespace LayerPackage {
+
+int layerStep(double micrometres)
+{
+    const double tenths = micrometres * 10;
+    if (std::isnan(tenths))
+        return 0;
+    if (tenths >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (tenths <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return int(std::lround(tenths));
+}
 
 // The store does not report a write that failed (it may leave an empty file and say NoError),
 // so its draft is read back by a second store before the text is used.

@@ -23,6 +23,12 @@ namespace LayerPackage {
 // order they are set.
 using Values = QVector<QPair<QString, QVariant>>;
 
+// The layer step in tenths of a micrometre (the unit of the controller's movements and of the
+// "_Z375" folder code) for a layer thickness in µm: the nearest whole tenth, halves away from
+// zero, so that a thickness read back from its text (10.7 as the float 10.6999998) gives the
+// step it was written from. A thickness int cannot hold gives the nearest end; NaN gives 0.
+int layerStep(double micrometres);
+
 // Writes the package file at `path` with `values`, never in place: the settings store formats
 // them into a private draft (in the temporary folder) that is read back value by value, and the
 // text then replaces `path` through replaceFileChecked (app/fileaccess.h). A failure leaves the

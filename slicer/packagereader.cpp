@@ -47,10 +47,7 @@ PackageContents read(QSettings& package, const QString& path)
         c.layerThickness = DEF_ZCUT;
         c.complete = false;
     }
-    // Truncated as the controller's steps are; a value int cannot hold gives 0 (check() refuses
-    // it anyway).
-    const double step = double(c.layerThickness) * 10.0;
-    c.layerStep = std::isfinite(step) && std::fabs(step) < 2e9 ? static_cast<int>(step) : 0;
+    c.layerStep = LayerPackage::layerStep(double(c.layerThickness));
     c.imageType = package.value(KEY_TYPE, ZYL_UNDEF_INT).toInt();
     if (c.imageType == ZYL_UNDEF_INT) {
         c.imageType = DEF_FTYPE;

@@ -13,7 +13,7 @@ struct PackageContents
     QString baseName;            // "basename", or the package file's base name
     int frameCount = 0;          // "lastframe", or 4000
     float layerThickness = 0.0f; // "zcut" in µm, or 50
-    int layerStep = 0;           // layerThickness × 10 truncated: tenths of a µm
+    int layerStep = 0;           // LayerPackage::layerStep(layerThickness): tenths of a µm
     int imageType = 0;           // "type", or SVG_FILE
     float width = 0.0f;          // mm, "width" (0 when missing)
     float length = 0.0f;         // mm, "length" (0 when missing)

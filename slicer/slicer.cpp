@@ -128,7 +128,7 @@ void Slicer::removeStoredResources()
 
 static qint64 thicknessCode(double zIncrementMm)
 {
-    return std::llround(zIncrementMm * 1000 * 10); // tenths of a µm, halves away from zero
+    return LayerPackage::layerStep(zIncrementMm * 1000); // tenths of a µm
 }
 
 static bool pathIsTaken(const QString& path)

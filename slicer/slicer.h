@@ -69,7 +69,8 @@ public:
     int getSliceCounter() const { return m_sliceCounter; }
     QString getOutputFolder() const { return m_outputFolder; } // ends with "/" once made
     // The model read is wound inside out (ModelChecks::isInsideOut): it would slice to inverted
-    // layers. The run goes ahead all the same; the caller warns.
+    // layers. The run goes ahead all the same; `strativa-cli slice` warns here, the window
+    // warned when the model was loaded.
     bool isModelInsideOut() const;
     QString getFileName() const { return m_fileName; }
     QString getBaseName() const;

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 using namespace LayerPackage;
 
 class TstLayerPackage : public QObject
@@ -14,6 +16,8 @@ private slots:
     void names();
     void previewNames_data();
     void previewNames();
+    void layerStep_data();
+    void layerStep();
 };
 
 void TstLayerPackage::constants()
@@ -67,6 +71,37 @@ void TstLayerPackage::previewNames()
     QFETCH(QString, image);
     QFETCH(QString, preview);
     QCOMPARE(previewImageFileName(image), preview);
+}
+
+void TstLayerPackage::layerStep_data()
+{
+    QTest::addColumn<double>("micrometres");
+    QTest::addColumn<int>("step");
+    QTest::newRow("37.5") << 37.5 << 375;
+    QTest::newRow("75") << 75.0 << 750;
+    QTest::newRow("150") << 150.0 << 1500;
+    // Read back from "10.7" as a float just below 10.7: still the step it was written from.
+    QTest::newRow("10.7 as float") << double(10.7f) << 107;
+    QTest::newRow("below a half rounds down") << 37.54 << 375;
+    QTest::newRow("a half rounds up") << 37.55 << 376;
+    QTest::newRow("0.25: half away from zero") << 0.25 << 3;
+    QTest::newRow("-0.25: half away from zero") << -0.25 << -3;
+    QTest::newRow("-2") << -2.0 << -20;
+    QTest::newRow("0") << 0.0 << 0;
+    QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << 0;
+    QTest::newRow("1e30") << 1e30 << std::numeric_limits<int>::max();
+    QTest::newRow("-1e30") << -1e30 << std::numeric_limits<int>::min();
+    QTest::newRow("inf") << std::numeric_limits<double>::infinity()
+                         << std::numeric_limits<int>::max();
+}
+
+// The one rule for the step in tenths of a µm: the slicer's folder code, the package reader's
+// step and the print start's movement all come from it.
+void TstLayerPackage::layerStep()
+{
+    QFETCH(double, micrometres);
+    QFETCH(int, step);
+    QCOMPARE(LayerPackage::layerStep(micrometres), step);
 }
 
 QTEST_GUILESS_MAIN(TstLayerPackage)

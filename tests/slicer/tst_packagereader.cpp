@@ -88,8 +88,8 @@ void TstPackageReader::missingValues_data()
                                     << true << 3 << 0.0f << 0 << 2;
     QTest::newRow("zcut -2 is used") << head + "lastframe=3\nzcut=-2\ntype=1\n"
                                      << true << 3 << -2.0f << -20 << 1;
-    QTest::newRow("37.5 truncates to 375") << head + "lastframe=400\nzcut=37.5\ntype=1\n"
-                                           << true << 400 << 37.5f << 375 << 1;
+    QTest::newRow("37.5 gives 375") << head + "lastframe=400\nzcut=37.5\ntype=1\n"
+                                    << true << 400 << 37.5f << 375 << 1;
     QTest::newRow("type missing") << head + "lastframe=5\nzcut=150\n"
                                   << false << 5 << 150.0f << 1500 << 1;
 }
