@@ -57,7 +57,7 @@ namespace {
 
 bool takeNumber(const QStringList& args, int& i, int& value, int minimum, QString& error)
 {
-    const QString name = args[i];
+    const QString& name = args[i];
     bool ok = false;
     const int n = i + 1 < args.size() ? args[i + 1].toInt(&ok) : 0;
     if (!ok || n < minimum) {
