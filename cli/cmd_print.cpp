@@ -84,11 +84,9 @@ private:
     struct sigaction m_previous[std::size(STOP_SIGNALS)] = {};
 };
 
-int printEstimate(const PrintJob& job, PrintOutput& output)
+int printEstimate(const PrintOptions& options, const PrintJob& job, PrintOutput& output)
 {
-    PrintModel model;
-    configureModel(job, model);
-    const int ms = model.calcPrintTime();
+    const qint64 ms = PrintEstimate::totalMs(estimateJob(job), estimateBoard(options.port));
     QJsonObject o;
     o.insert(QStringLiteral("event"), QStringLiteral("estimate"));
     o.insert(QStringLiteral("layers"), job.frames);
@@ -156,7 +154,7 @@ int runPrint(int argc, char** argv)
         return 1;
     }
     if (options.estimate)
-        return printEstimate(job, output);
+        return printEstimate(options, job, output);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
         (qEnvironmentVariableIsEmpty("DISPLAY") || !displayReachable())) {
         output.fail(QStringLiteral("no display: the projector window needs an X server (DISPLAY "

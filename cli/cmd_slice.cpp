@@ -7,7 +7,7 @@
 #include "model/modelchecks.h"
 #include "printer/printareafit.h"
 #include "scene/offscreenscene.h"
-#include "scene/stlmodelinstance.h"
+#include "scene/thumbnailthread.h"
 #include "settings/settingsfile.h"
 #include "settings/settingsglobals.h"
 #include "slicer/layerpackage.h"
@@ -19,7 +19,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
-#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
@@ -52,8 +51,9 @@ static const char* const SLICE_USAGE =
     "Progress is shown on stderr when it is a terminal. Ctrl-C (SIGINT), SIGTERM and SIGHUP (the\n"
     "terminal closed) stop the run like Abort and remove the package folder. \"--\" ends the\n"
     "options: what follows is the model file, even if it begins with \"-\". On success the\n"
-    "package path is the last line on stdout; on failure the error is printed on stderr and the\n"
-    "exit code is 1.\n";
+    "package path is the last line on stdout, and stderr ends with the resin the layers fill\n"
+    "(\"Resin volume: 12.345 ml\", kept in the package as volume_ml); on failure the error is\n"
+    "printed on stderr and the exit code is 1.\n";
 
 static volatile std::sig_atomic_t g_interrupted = 0;
 
@@ -206,25 +206,6 @@ static void chooseOutputFolder(const SliceOptions& o)
         SLICER_WORKING_DIR = folderWithSeparator(stored); // a hand-edited value may lack the "/"
 }
 
-// The model page's 3D view of the model on the bed, drawn offscreen from the facets the slicer
-// has read (the file is not read again); a null image and the reason when this platform cannot
-// draw.
-static QImage renderThumbnail(const STLReader& model, QString* reason)
-{
-    OffscreenScene scene;
-    if (!scene.create(OffscreenScene::THUMBNAIL_SIZE, OffscreenScene::BACKGROUND, reason))
-        return QImage();
-    if (!scene.makeCurrent()) {
-        *reason = QStringLiteral("the OpenGL context cannot be made current");
-        return QImage();
-    }
-    STLModelInstance instance(STLReader::sharing(model)); // uploads into the scene's context
-    scene.doneCurrent();
-    const QImage image = scene.render({&instance});
-    scene.makeCurrent(); // the instance's buffer goes with the context current
-    return image;
-}
-
 QCoreApplication* createApplication(int& argc, char** argv)
 {
     if (argc < 2 || qstrcmp(argv[1], "slice") != 0)
@@ -258,6 +239,11 @@ int runSlice(const QStringList& args)
     CoreThreads::setThreadCount(options.threads);
 
     StopSignals stopSignals;
+    // The thumbnail: the model page's 3D view of the model on the bed, drawn offscreen on a
+    // thread of its own from the facets the slicer has read (the file is not read again). Its
+    // GL context is made while the file is read; the model is given to it when the run asks for
+    // the picture (before the first layer).
+    ThumbnailThread thumbnail(OffscreenScene::THUMBNAIL_SIZE, OffscreenScene::BACKGROUND);
     // The line width is the model page's hidden "Line thickness" box: stored, not used.
     Slicer slicer(nullptr, options.file, options.layer, Slicer::LINE_THICKNESS, options.hollow,
                   SVG_FILE);
@@ -266,16 +252,17 @@ int runSlice(const QStringList& args)
     QString packagePath;
     QObject::connect(&slicer, &Slicer::sgnNotifyZylCreation,
                      [&packagePath](const QString& path) { packagePath = path; });
-    // The thumbnail: asked for before the first layer and drawn at the run's first look at its
-    // events, while the pool's threads cut the first layers; a run that ends before that draws
-    // it at its end.
-    bool thumbnailDrawn = false;
-    const auto drawThumbnail = [&slicer, &progress, &thumbnailDrawn]() {
-        if (thumbnailDrawn)
+    // Saved as soon as it is drawn, while the layers are cut (so before the package); a run
+    // that ends first saves it at its end.
+    bool thumbnailAsked = false;
+    bool thumbnailSaved = false;
+    const auto saveThumbnail = [&slicer, &progress, &thumbnail, &thumbnailAsked,
+                                &thumbnailSaved]() {
+        if (!thumbnailAsked || thumbnailSaved)
             return;
-        thumbnailDrawn = true;
+        thumbnailSaved = true;
         QString reason;
-        const QImage image = renderThumbnail(*slicer.reader(), &reason);
+        const QImage image = thumbnail.result(&reason);
         if (!image.isNull()) {
             slicer.writeThumbnail(image);
             return;
@@ -283,15 +270,18 @@ int runSlice(const QStringList& args)
         progress.clearLine();
         std::fprintf(stderr, "strativa-cli slice: thumbnail skipped: %s\n", qPrintable(reason));
     };
-    QObject::connect(&slicer, &Slicer::sgnAskForScreenShot, &slicer, [&slicer, &drawThumbnail]() {
-        QTimer::singleShot(0, &slicer, drawThumbnail);
-    });
+    QObject::connect(&slicer, &Slicer::sgnAskForScreenShot, &slicer,
+                     [&slicer, &thumbnail, &thumbnailAsked]() {
+                         thumbnailAsked = true;
+                         thumbnail.setModel(STLReader::sharing(*slicer.reader()));
+                     });
+    thumbnail.whenDone(&slicer, saveThumbnail);
     if (slicer.isModelInsideOut())
         err << "strativa-cli slice: " << ModelChecks::insideOutWarning() << "\n" << Qt::flush;
     QString error;
     const bool done = slicer.engage(error);
     if (done)
-        drawThumbnail();
+        saveThumbnail();
     progress.clearLine();
     err.flush();
     if (!done) {
@@ -310,6 +300,9 @@ int runSlice(const QStringList& args)
             err << "strativa-cli slice: warning: " << oversize << "\n";
         err.flush();
     }
+    // stdout stays the package's path alone, as scripts take it.
+    err << "Resin volume: " << QString::number(slicer.getResinVolume(), 'f', 3) << " ml\n";
+    err.flush();
     out << packagePath << "\n";
     return 0;
 }

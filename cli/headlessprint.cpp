@@ -229,6 +229,7 @@ int HeadlessPrint::print()
     start.frames = m_job.frames;
     start.layerThicknessUm = m_job.layerThicknessUm;
     start.stopServo = m_job.stopServo;
+    start.board = estimateBoard(m_printer->getPortName());
     m_keepAlive->start(); // the projector's screen must not blank in a long print
     if (!m_session->start(start))
         m_output.fail(QStringLiteral("printing.log cannot be written (%1): this print has no log.")

@@ -3,8 +3,10 @@
 #include "app/constants.h"
 #include "app/programfiles.h"
 #include "printer/printareas.h"
+#include "printer/printtimings.h"
 #include "printing/exposuretable.h"
 #include "printing/printruncontrol.h"
+#include "settings/movementtimes.h"
 #include "settings/resin.h"
 #include "settings/settingsfile.h"
 #include "settings/settingsglobals.h"
@@ -149,9 +151,7 @@ bool readPackage(const QString& path, PrintJob& job, QString& error)
                            "with --area.")
                 .arg(double(p.width))
                 .arg(double(p.length));
-    bool ok = false;
-    const double volume = zyl.value(QStringLiteral("SourceImage/volume_ml")).toDouble(&ok);
-    job.volumeMl = ok ? volume : -1;
+    job.volumeMl = p.hasVolume ? p.volumeMl : -1;
     return job.area >= 0;
 }
 
@@ -275,6 +275,31 @@ void configureModel(const PrintJob& job, PrintModel& model)
     model.loadConfiguration(job.frames, job.exposureMs, job.preMs, job.engineMs, job.postMs,
                             job.upDown, job.addBase, job.baseMs, job.layerThicknessUm,
                             new PrintModel::FramesTimeMap(job.table), job.imageType);
+}
+
+PrintEstimate::Job estimateJob(const PrintJob& job)
+{
+    PrintEstimate::Job e;
+    e.totalFrames = job.frames;
+    e.baseAdded = job.addBase;
+    e.frameWaitTime = job.exposureMs;
+    e.exposureTable = job.table;
+    e.preMovementMs = job.preMs;
+    e.postMovementMs = job.postMs;
+    e.upDown = job.upDown;
+    e.layerThicknessUm = job.layerThicknessUm;
+    return e;
+}
+
+PrintEstimate::Board estimateBoard(const QString& port)
+{
+    const QVariant stored = SettingsFile::readParameter(
+        SETTINGS_PATH, SETTINGS_PARAMETER_MOVEMENT_MS, SETTINGS_PRINTER_SECTION);
+    PrintEstimate::Board board;
+    board.movementMs = MovementTimes::find(stored, port);
+    board.liftMs = MovementTimes::findLift(stored, port);
+    board.liftGapMs = PrintTimings::current().liftGapMs;
+    return board;
 }
 
 } // namespace Cli

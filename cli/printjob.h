@@ -3,6 +3,7 @@
 // (the print area, the times, the exposure table), without an application object, a board or a
 // screen, so that --estimate and the option errors need none of them.
 
+#include "printing/printestimate.h"
 #include "printing/printmodel.h"
 
 #include <QString>
@@ -62,6 +63,11 @@ bool preparePrintJob(const PrintOptions& o, PrintJob& job, QString& error);
 
 // Configures `model` for the job (the table copied). The images are not loaded.
 void configureModel(const PrintJob& job, PrintModel& model);
+
+// The job as the print estimate takes it, and the board of `port` as settings.ini knows it (its
+// measured movement times; for an empty port the last measured on any port), as the page's.
+PrintEstimate::Job estimateJob(const PrintJob& job);
+PrintEstimate::Board estimateBoard(const QString& port);
 
 // The exposure table of a file of "start end ms" lines (blank lines and lines starting with '#'
 // skipped) with the page's validity rules; false with the reason.

@@ -203,6 +203,8 @@ void MainWindow::initActionsConnections()
     connect(m_printSession, &PrintSession::sgnAborted, this, &MainWindow::on_sltPrintAborted);
     connect(m_printSession, &PrintSession::sgnFinished, this, &MainWindow::on_sltPrintFinished);
     connect(m_printSession, &PrintSession::sgnFaultPaused, this, &MainWindow::on_sltFaultPaused);
+    connect(m_printThread, &PrintThread::sgnEstimateRefined, this,
+            &MainWindow::on_sltEstimateRefined);
     connect(m_printThread, &PrintThread::sgnLiftProgress, this, &MainWindow::on_sltLiftProgress);
     connect(m_printThread, &PrintThread::sgnLiftEnded, this, &MainWindow::on_sltLiftEnded);
     connect(m_printThread, &PrintThread::sgnRunStateChanged, this, &MainWindow::applyPrintControls);

@@ -5,6 +5,7 @@
 
 #include "printer/connectioncontrol.h"
 #include "printer/serialportmasterthread.h"
+#include "printing/printestimate.h"
 #include "printing/printsession.h"
 #include "settings/resin.h"
 #include "slicer/packagereader.h"
@@ -249,14 +250,13 @@ private:
     // Whether the PNG layer series of the open package (layers and red twins) is complete.
     bool existsPNGFiles() const;
     void showPreviewOfFirstLayer(); // the first layer of the open package in graphicsView
+    void showPackageResin();        // lblPrintVolume and lblPrintResinCost
     void unloadPackage();           // the open package is gone: nothing is offered for printing
 
     // ---- exposure table (mainwindow_exposure.cpp)
     // The frame exposure table as a map (owned by the caller), or nullptr when it is invalid.
     PrintModelTable* readFramesTimeTable() const;
     void flashLayers(); // the layer test's run over every layer, red, on the projector
-    // Each layer's time in the layer test of `layers` images (0: a short package's), ms.
-    static int layerTestMilliseconds(int layers = 0);
     bool storesSpinValues() const;
 
     // ---- printing page: the generation run of the PNG layer series (mainwindow_gradients.cpp)
@@ -282,6 +282,12 @@ private:
 
     // ---- print run control (mainwindow_printing.cpp)
     void configurePrintModel(PrintModelTable* table);
+    PrintEstimate::Job estimateJob(const PrintModelTable& table) const;
+    PrintEstimate::Board estimateBoard() const;
+    void showEstimate();
+    void showPrintTimes();    // lblElapsed and lblFinish while printing
+    void storeMovementTime(); // the measured time per movement step, per port
+    void on_sltEstimateRefined(qint64 estimateMs);
     bool loadPrintImages(QString& error);
     PrintSession::Start printStart() const;
     void resetPrintingPage();

@@ -21,12 +21,6 @@
 #include <memory>
 
 namespace {
-// Each layer's time on the projector in the layer test: long enough to see one layer from the
-// next (at 25 ms a short package was over before it could be watched). A long package shares
-// LAYER_TEST_TOTAL_MS, down to LAYER_TEST_MIN_MS a layer.
-constexpr int LAYER_TEST_MS = 500;
-constexpr int LAYER_TEST_MIN_MS = 100;
-constexpr int LAYER_TEST_TOTAL_MS = 30000;
 constexpr int TIME_COLUMN = 2;
 } // namespace
 
@@ -97,6 +91,7 @@ void MainWindow::on_framesTimeTable_itemChanged(QTableWidgetItem* item)
 
 void MainWindow::on_framesTimeTable_cellChanged(int row, int column)
 {
+    showEstimate();
     if (m_threeLayerRowWritten) {
         emit updatePrintModel(false);
         m_threeLayerRowWritten = false;
@@ -131,24 +126,28 @@ void MainWindow::on_spinFramesDelay_valueChanged(int value)
 {
     if (storesSpinValues() && value != SETTINGS_WAIT_TIME)
         m_settingsWindow->saveFrameTime(value);
+    showEstimate();
 }
 
 void MainWindow::on_spinBaseWaitTime_valueChanged(int value)
 {
     if (storesSpinValues() && value != SETTINGS_BASE_TIME)
         m_settingsWindow->saveBaseWaitTime(value);
+    showEstimate();
 }
 
 void MainWindow::on_spinPreMovement_valueChanged(int value)
 {
     if (storesSpinValues() && value != SETTINGS_PRE_TIME)
         m_settingsWindow->savePreMovementTime(value);
+    showEstimate();
 }
 
 void MainWindow::on_spinPostMovement_valueChanged(int value)
 {
     if (storesSpinValues() && value != SETTINGS_POST_TIME)
         m_settingsWindow->savePostMovementTime(value);
+    showEstimate();
 }
 
 void MainWindow::on_spinFramesDelay_editingFinished()
@@ -252,21 +251,14 @@ void MainWindow::on_btnTestLayers_clicked()
     ui->btnStartPrinting->setEnabled(true);
 }
 
-int MainWindow::layerTestMilliseconds(int layers)
-{
-    if (layers <= 0)
-        return LAYER_TEST_MS;
-    return std::clamp(LAYER_TEST_TOTAL_MS / layers, LAYER_TEST_MIN_MS, LAYER_TEST_MS);
-}
-
 // Every layer in turn: the base first when "Add Base" is ticked, then layers 1 to N, each shown
-// for layerTestMilliseconds while the events run (a second click on the button stops after the
-// layer).
+// for ExposureTable::layerTestMilliseconds while the events run (a second click on the button stops
+// after the layer).
 void MainWindow::flashLayers()
 {
     const QVector<int> frames =
         ExposureTable::layerTestFrames(m_package.frameCount, ui->checkBoxAddBase->isChecked());
-    const int shownMs = layerTestMilliseconds(frames.size());
+    const int shownMs = ExposureTable::layerTestMilliseconds(frames.size());
     // The board is not involved: its connection check waits until the test is over.
     const bool watching = m_timerCheckPrinter->isActive();
     stopConnectionWatch();

@@ -10,6 +10,7 @@
 #include "app/constants.h"
 #include "gui/readouttexts.h"
 #include "gui/settingswindow.h"
+#include "printing/exposuretable.h"
 #include "settings/settingsglobals.h"
 
 #include <QActionGroup>
@@ -156,6 +157,8 @@ QList<QWidget*> MainWindow::readOutWidgets() const
             ui->lblNrFrames,
             ui->lblRemaining,
             ui->lblETA,
+            ui->lblElapsed,
+            ui->lblFinish,
             ui->btnPause,
             ui->btnCheck,
             ui->btnShowOffsetControlsProjector};
@@ -175,6 +178,7 @@ void MainWindow::retranslateForms()
 {
     ui->retranslateUi(this);
     ReadOutTexts::restore(readOutWidgets(), ui->framesTimeTable);
+    showPackageResin();
     if (m_settingsWindow)
         m_settingsWindow->retranslate();
     if (m_constructed && SETTINGS_TOOLTIPS_ON)
@@ -244,8 +248,8 @@ void MainWindow::setupToolTips()
         QLatin1Char(' ') +
         tr("Each layer is shown for %1 s (a long package's layers for less, down to %2 s, so "
            "that the test takes about %3 s); click the button again to stop.")
-            .arg(QLocale().toString(layerTestMilliseconds() / 1000.0),
-                 QLocale().toString(layerTestMilliseconds(1000000) / 1000.0),
+            .arg(QLocale().toString(ExposureTable::layerTestMilliseconds(0) / 1000.0),
+                 QLocale().toString(ExposureTable::layerTestMilliseconds(1000000) / 1000.0),
                  QLocale().toString(30)));
     ui->progBarFrame->setToolTip(tr("Shows the progress of each frame."));
     ui->progBarPrint->setToolTip(tr("Shows the progress of the entire printing process."));

@@ -57,6 +57,7 @@ void MainWindow::on_cboResins_currentIndexChanged(int index)
 
 void MainWindow::on_cboResins_currentTextChanged(const QString&)
 {
+    showPackageResin();
     if (models.isEmpty())
         return;
     if (ui->listView->selectedItems().isEmpty()) {

@@ -9,16 +9,20 @@
 #include "model/modelinfo.h"
 #include "printer/printer.h"
 #include "printing/printcontrols.h"
+#include "printing/printestimate.h"
 #include "printing/printmodel.h"
+#include "printing/printprogress.h"
 #include "printing/printruncontrol.h"
 #include "printing/printthread.h"
 #include "projector/keepalive.h"
 #include "projector/projector.h"
 #include "scene/stlmodelinstance.h"
+#include "settings/movementtimes.h"
 #include "settings/settingsglobals.h"
 #include "slicer/layerpackage.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -27,6 +31,8 @@
 #include <QSound>
 #include <QStatusBar>
 #include <QTimer>
+
+#include <memory>
 
 namespace {
 constexpr int TABLE_ROWS = 3;
@@ -103,7 +109,75 @@ void MainWindow::on_updatePrintModel(bool loadModelImageAgain)
     configurePrintModel(table);
     if (loadModelImageAgain)
         m_printModel->loadImageFile(m_package.folder + DIR_SEP + m_package.baseName);
-    const QString total = PrintRunControl::formatTime(m_printModel->calcPrintTime());
+    showEstimate();
+}
+
+// ---- the estimate before a print
+
+// The job as the page's settings and `table` describe it, as configurePrintModel hands it over.
+PrintEstimate::Job MainWindow::estimateJob(const PrintModelTable& table) const
+{
+    PrintEstimate::Job job;
+    job.totalFrames = m_package.frameCount;
+    job.baseAdded = ui->checkBoxAddBase->isChecked();
+    job.frameWaitTime = ui->spinFramesDelay->value();
+    job.exposureTable = table;
+    job.preMovementMs = PrintRunControl::preMovementTime(SETTINGS_PRE_TIME);
+    job.postMovementMs = PrintRunControl::postMovementTime(SETTINGS_POST_TIME);
+    job.upDown = ui->checkBoxSuGiu->isChecked();
+    job.layerThicknessUm = m_package.layerThickness;
+    return job;
+}
+
+// The board of the chosen port (the last one measured on when none is chosen): its measured
+// time per movement step from settings.ini, or the design's times.
+PrintEstimate::Board MainWindow::estimateBoard() const
+{
+    PrintEstimate::Board board;
+    const QString port = m_printer ? m_printer->getPortName() : QString();
+    board.movementMs = MovementTimes::find(
+        m_settingsWindow->readParameter(SETTINGS_PARAMETER_MOVEMENT_MS, SETTINGS_PRINTER_SECTION),
+        port);
+    board.liftMs = MovementTimes::findLift(
+        m_settingsWindow->readParameter(SETTINGS_PARAMETER_MOVEMENT_MS, SETTINGS_PRINTER_SECTION),
+        port);
+    board.liftGapMs = PrintTimings::current().liftGapMs;
+    return board;
+}
+
+// The board's time per movement step that this print measured, kept for the next print's
+// estimate on the same port.
+void MainWindow::storeMovementTime()
+{
+    const double measured = m_printThread->measuredMovementMs();
+    if (measured < 0 || !m_printer)
+        return;
+    const QVariant stored =
+        m_settingsWindow->readParameter(SETTINGS_PARAMETER_MOVEMENT_MS, SETTINGS_PRINTER_SECTION);
+    m_settingsWindow->saveParameter(SETTINGS_PARAMETER_MOVEMENT_MS,
+                                    MovementTimes::withTime(stored, m_printer->getPortName(),
+                                                            measured,
+                                                            m_printThread->measuredLiftMs()),
+                                    SETTINGS_PRINTER_SECTION);
+}
+
+// The print session logs the refined estimate.
+void MainWindow::on_sltEstimateRefined(qint64 estimateMs)
+{
+    ui->lblETA->setText(PrintRunControl::formatTime(estimateMs));
+}
+
+// The estimated time of the open package in lblETA and lblRemaining: on opening it and on every
+// change of the table or the times. Not while a print runs (the print shows its own).
+void MainWindow::showEstimate()
+{
+    if (m_package.frameCount == ZYL_UNDEF_INT || printRunning())
+        return;
+    const std::unique_ptr<PrintModelTable> table(readFramesTimeTable());
+    if (!table)
+        return; // an invalid table: the last estimate stays until it is valid again
+    const QString total =
+        PrintRunControl::formatTime(PrintEstimate::totalMs(estimateJob(*table), estimateBoard()));
     ui->lblRemaining->setText(total);
     ui->lblETA->setText(total);
 }
@@ -149,6 +223,7 @@ PrintSession::Start MainWindow::printStart() const
     if (ui->listView->count() > 0 && row >= 0 && row < models.size() && models.at(row)->reader)
         s.modelEntries = PrintRunControl::modelEntries(modelFigures(*models.at(row)->reader));
     s.stopServo = ui->checkBoxStopServo->isChecked();
+    s.board = estimateBoard();
     return s;
 }
 
@@ -198,6 +273,8 @@ void MainWindow::on_btnStartPrinting_clicked()
         ui->statusBar->showMessage(tr("printing.log cannot be written (%1): this print has no log.")
                                        .arg(m_printSession->logError()),
                                    4 * STATUSBAR_MS);
+    ui->lblETA->setText(PrintRunControl::formatTime(m_printThread->estimateBeforeStart()));
+    showPrintTimes();
     applyPrintControls();
 }
 
@@ -333,6 +410,7 @@ void MainWindow::on_btnAbort_clicked()
 void MainWindow::on_sltPrintAborted()
 {
     m_keepAlive->stop();
+    storeMovementTime();
     m_timerCountdown->stop();
     m_timerFrequency->stop();
 }
@@ -354,6 +432,7 @@ void MainWindow::on_sltPrintFinished()
     m_timerFrequency->stop();
     resetPrintingPage();
     ui->lblRemaining->setText(QStringLiteral("00:00:00"));
+    storeMovementTime();
     if (SETTINGS_SOUNDS_ON)
         QSound::play(QStringLiteral(":/sounds/success.wav"));
     m_keepAlive->stop();
@@ -371,10 +450,17 @@ void MainWindow::on_updateView(int currentFrame, int totalFrame, int mSecsRemain
     showRunState();
     ui->lblNrFrames->setText(tr("frame %1 of %2").arg(currentFrame).arg(totalFrame));
     ui->lblRemaining->setText(PrintRunControl::formatTime(mSecsRemaining));
-    if (currentFrame == 1)
-        ui->lblETA->setText(PrintRunControl::formatTime(m_printModel->calcPrintTime()));
+    showPrintTimes();
     ui->previewSlider->setValue(currentFrame);
     ui->progBarPrint->setValue(currentFrame);
+}
+
+// Elapsed (pauses excluded) and the clock time the print is expected to end at.
+void MainWindow::showPrintTimes()
+{
+    const qint64 remaining = m_printThread->remainingMs();
+    ui->lblElapsed->setText(PrintRunControl::formatTime(m_printThread->activeMs()));
+    ui->lblFinish->setText(PrintProgress::finishText(QDateTime::currentDateTime(), remaining));
 }
 
 void MainWindow::updateProgBarFrame(int j)

@@ -11,6 +11,7 @@
 #include "model/stlreader.h"
 #include "printer/printareafit.h"
 #include "printing/printmodel.h"
+#include "printing/resinusage.h"
 #include "projector/utils.h"
 #include "scene/stlmodelinstance.h"
 #include "settings/settingsfile.h"
@@ -57,6 +58,21 @@ void MainWindow::resetLayerPackageState()
     m_package.layerStep = ZYL_UNDEF_INT;
     m_package.imageType = ZYL_UNDEF_INT;
     m_packageLoaded = false;
+    m_package.volumeMl = -1.0;
+    m_package.hasVolume = false;
+}
+
+// The open package's resin volume, and its cost with the resin chosen on the model page.
+void MainWindow::showPackageResin()
+{
+    if (m_package.frameCount == ZYL_UNDEF_INT) { // no package: nothing to tell
+        ui->lblPrintVolume->clear();
+        ui->lblPrintResinCost->clear();
+        return;
+    }
+    ui->lblPrintVolume->setText(ResinUsage::volumeText(m_package.volumeMl));
+    ui->lblPrintResinCost->setText(
+        ResinUsage::costText(ui->cboResins->currentText(), m_package.volumeMl));
 }
 
 // ---- slice command
@@ -213,6 +229,7 @@ void MainWindow::setZylFilePath(QString path)
         PackageReader::objectHeightText(m_package.frameCount, m_package.layerThickness));
     ui->lblPrintLayerThickness->setText(
         PackageReader::layerThicknessText(m_package.layerThickness));
+    showPackageResin();
     ui->lblPrintCurrentFrame->setText(QStringLiteral("1"));
     ui->lblPrintTotalFrames->setText(QString::number(m_package.frameCount));
 

@@ -1,5 +1,7 @@
 #include "model/resincosts.h"
 
+#include "meshcore/measures.h"
+#include "meshcore/resinprices.h"
 #include "model/stlreader.h"
 
 ResinCosts resinCostsOf(const STLReader& model)
@@ -10,6 +12,18 @@ ResinCosts resinCostsOf(const STLReader& model)
     c.hvlCb = model.getObjectCostHVL_CB();
     c.drxHs = model.getObjectCostDRX_HS();
     c.drxCb = model.getObjectCostDRX_CB();
+    return c;
+}
+
+ResinCosts resinCostsOfVolume(float volumeCm3)
+{
+    const float mass = MeshCore::objectMass(volumeCm3); // kg
+    ResinCosts c;
+    c.hvlSb = MeshCore::objectCost(mass, COSTO_HVL_SB);
+    c.hvlIb = MeshCore::objectCost(mass, COSTO_HVL_IB);
+    c.hvlCb = MeshCore::objectCost(mass, COSTO_HVL_CB);
+    c.drxHs = MeshCore::objectCost(mass, COSTO_DRX_HS);
+    c.drxCb = MeshCore::objectCost(mass, COSTO_DRX_CB);
     return c;
 }
 

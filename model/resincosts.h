@@ -15,4 +15,7 @@ struct ResinCosts
 };
 
 ResinCosts resinCostsOf(const STLReader& model);
+// The five costs of a volume of resin (cm³, e.g. a layer package's volume_ml), by the same
+// density and prices as a model's.
+ResinCosts resinCostsOfVolume(float volumeCm3);
 ResinCosts& operator+=(ResinCosts& sum, const ResinCosts& c); // single precision, per family

@@ -5,9 +5,38 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <memory>
 
 namespace ExposureTable {
+
+namespace {
+// GUI thread only: the layer test runs there.
+LayerTestTiming& layerTestTiming()
+{
+    static LayerTestTiming timing;
+    return timing;
+}
+} // namespace
+
+LayerTestTiming LayerTestTiming::current()
+{
+    return layerTestTiming();
+}
+
+void LayerTestTiming::setCurrent(const LayerTestTiming& value)
+{
+    layerTestTiming() = value;
+}
+
+int layerTestMilliseconds(int layers)
+{
+    const LayerTestTiming timing = LayerTestTiming::current();
+    if (layers <= 0)
+        return timing.layerMs;
+    return std::clamp(timing.totalMs / layers, std::min(timing.minMs, timing.layerMs),
+                      timing.layerMs);
+}
 
 Map* read(const QVector<Row>& rows)
 {

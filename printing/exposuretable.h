@@ -26,6 +26,21 @@ Map* read(const QVector<Row>& rows);
 // layer 1 ... frameCount.
 QVector<int> layerTestFrames(int frameCount, bool withBase);
 
+// Each layer's time on the projector in the layer test (ms): long enough to see one layer from
+// the next; a long package shares totalMs, down to minMs a layer. One process-wide set: the
+// program runs on the defaults, a test may set shorter ones.
+struct LayerTestTiming
+{
+    int layerMs = 500;
+    int minMs = 100;
+    int totalMs = 30000;
+
+    static LayerTestTiming current();
+    static void setCurrent(const LayerTestTiming& value);
+};
+// The time each of `layers` layers is shown; layerMs for 0 (no package yet).
+int layerTestMilliseconds(int layers);
+
 // Writes `preview` as a copy of `svg`, line by line, with every "white" turned "red"
 // (case-sensitive). False with the reason in `error` when either file cannot be opened or
 // written; a partly written copy is removed.

@@ -333,3 +333,21 @@ int PrintModel::getObjHeight() const
 {
     return toIntClamped(double(float(m_totalFrames) * m_layerThickness));
 }
+
+PrintEstimate::Job PrintModel::estimateJob() const
+{
+    PrintEstimate::Job job;
+    job.totalFrames = m_totalFrames;
+    job.baseAdded = m_baseAdded;
+    job.frameWaitTime = m_frameWaitTime;
+    {
+        QMutexLocker lock(&m_mapLock);
+        if (m_framesTimeMap)
+            job.exposureTable = *m_framesTimeMap;
+    }
+    job.preMovementMs = m_preMovementWaitTime;
+    job.postMovementMs = m_postMovementWaitTime;
+    job.upDown = m_upAndDown;
+    job.layerThicknessUm = m_layerThickness;
+    return job;
+}

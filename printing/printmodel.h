@@ -7,6 +7,8 @@
 // engine time are atomic, and the time map is swapped and read under a lock, so the loop sees the
 // old or the new table, never a partly replaced one.
 
+#include "printing/printestimate.h"
+
 #include <QMap>
 #include <QMutex>
 #include <QString>
@@ -67,6 +69,8 @@ public:
     int calcPrintTime() const;           // ms, whole job
     int remainingPrintTime() const;      // ms, after the current frame
     void setEngineTime(int ms);
+    // The job as the print estimate takes it (frames, base, table, waits, up/down, thickness).
+    PrintEstimate::Job estimateJob() const;
 
     int getCurrentFrame() const { return m_currentFrame.load(); }
     int getTotalFrames() const { return m_totalFrames; }

@@ -5,6 +5,7 @@
 #include "printer/printer.h"
 #include "printing/printcontrols.h"
 #include "printing/printmodel.h"
+#include "printing/printprogress.h"
 #include "printing/printthread.h"
 #include "projector/projector.h"
 
@@ -24,6 +25,14 @@ PrintSession::PrintSession(PrintThread* thread, PrintModel* model, Projector* pr
     connect(m_thread, &PrintThread::sgnExchangeFailed, this,
             [this](int, const QString& entry) { onExchangeFailed(entry); });
     connect(m_thread, &PrintThread::sgnFaultPaused, this, &PrintSession::onFaultPaused);
+    connect(m_thread, &PrintThread::sgnLayerTimed, this, [this](const QStringList& lines) {
+        for (const QString& line : lines)
+            writeLog(line);
+    });
+    connect(m_thread, &PrintThread::sgnEstimateRefined, this, [this](qint64 estimateMs) {
+        writeLog(PrintProgress::estimateEntry(QStringLiteral("after the start lifts"), estimateMs,
+                                              m_thread->measuredMovementMs()));
+    });
     connect(m_thread, &PrintThread::sgnPrintFinished, this, &PrintSession::onLoopFinished);
     connect(m_thread, &PrintThread::sgnPrintAborted, this, &PrintSession::onLoopAborted);
 }
@@ -63,12 +72,15 @@ bool PrintSession::start(const Start& s)
 
     m_printer->sendData(s.stopServo ? CMD_PRJ_STOP_SERVO : CMD_PRJ_RESTART_SERVO, false,
                         QByteArray(), QString());
+    m_thread->setEstimateBoard(s.board);
     m_clock.start();
     m_lastLayer = 0;
     m_thread->initThread();
+    writeLog(PrintProgress::estimateEntry(QStringLiteral("before the start"),
+                                          m_thread->estimateBeforeStart(), s.board.movementMs));
     PrintEvent started = makeEvent(PrintEvent::Kind::Started);
     started.elapsedMs = 0;
-    started.remainingMs = m_thread->getMSecsRemaining(); // the whole estimate
+    started.remainingMs = m_thread->estimateBeforeStart();
     emit printEvent(started);
     m_thread->start();
     return m_logger->isOpen();
@@ -152,8 +164,8 @@ PrintEvent PrintSession::makeEvent(PrintEvent::Kind kind, const QString& text) c
     e.zTenthsUm = m_printer ? m_printer->height() : 0;
     e.lit = m_projector->isLit();
     if (isRunning()) {
-        e.elapsedMs = elapsedMs();
-        e.remainingMs = std::max(0, m_thread->getMSecsRemaining());
+        e.elapsedMs = m_thread->activeMs(); // pauses left out, as the page's Elapsed
+        e.remainingMs = std::max<qint64>(0, m_thread->remainingMs());
     }
     return e;
 }
@@ -198,7 +210,10 @@ void PrintSession::onLoopFinished()
     m_projector->blackImage();
     const QString end =
         PrintThread::endText(m_thread->failedExchanges(), m_thread->failedMovements());
-    writeLog(PrintRunControl::finishedEntry(m_clock.elapsed()));
+    const qint64 took = m_clock.elapsed();
+    writeLog(PrintRunControl::finishedEntry(took));
+    for (const QString& line : m_thread->timingSummary(took))
+        writeLog(line);
     writeLog(end + QStringLiteral(" The carriage at ") + heightWords());
     m_logger->stop();
     PrintEvent e = makeEvent(PrintEvent::Kind::Finished, end);

@@ -7,6 +7,7 @@
 //
 // Threads: GUI thread. The loop's signals from its worker arrive here queued.
 
+#include "printing/printestimate.h"
 #include "printing/printevent.h"
 #include "printing/printruncontrol.h"
 
@@ -32,8 +33,9 @@ public:
         QString imageBaseName;
         int frames = 0;
         float layerThicknessUm = 0.0f;
-        QStringList modelEntries; // the model page's entries when a model is loaded
-        bool stopServo = false;   // CMD_PRJ_STOP_SERVO, else CMD_PRJ_RESTART_SERVO
+        QStringList modelEntries;   // the model page's entries when a model is loaded
+        bool stopServo = false;     // CMD_PRJ_STOP_SERVO, else CMD_PRJ_RESTART_SERVO
+        PrintEstimate::Board board; // the port's measured movement times for the estimate
     };
 
     // Nothing owned. Makes the loop's connections to its own GUI-thread slots (the frame change

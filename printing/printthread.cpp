@@ -11,8 +11,15 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
+double durationMs(std::chrono::steady_clock::time_point from,
+                  std::chrono::steady_clock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
 // Exposure quarters and waits are slept against absolute deadlines on this clock.
 QDeadlineTimer deadlineAt(std::chrono::steady_clock::time_point until)
 {
@@ -70,7 +77,13 @@ void PrintThread::initThread()
     m_liftedSteps = 0;
     projector->loadImage(printModel->getCurrentFrameImage(), printModel->getImageType());
     projector->showImage();
-    mSecsRemaining = printModel->calcPrintTime();
+    m_epoch = Clock::now();
+    {
+        QMutexLocker lock(&m_timeLock);
+        m_progress.begin(printModel->estimateJob(), m_board, 0);
+        m_layerTimings.clear();
+    }
+    mSecsRemaining = int(std::min<qint64>(estimateBeforeStart(), INT_MAX));
     // A direct emission: the connected on_sltHideFrame() darkens the projector before returning.
     emit sgnHideFrame();
 }
@@ -108,9 +121,14 @@ bool PrintThread::prepare()
     // Each lift waits for its own end of step, as long as a movement may take: a slow board's
     // answer then ends its own lift, never the next exchange.
     for (int i = 0; i < START_LIFTS && running; ++i) {
+        const Clock::time_point sent = Clock::now();
         const bool ok = printer->isReady() &&
                         printer->sendData(CMD_MTR_150U, true, ANS_RECV_EOS, QString(), true,
                                           PrintTimings::current().movementTimeoutMs, &failure);
+        if (ok) {
+            QMutexLocker lock(&m_timeLock);
+            m_progress.noteLift(durationMs(sent, Clock::now()));
+        }
         if (!printer->isReady() && failure.isEmpty())
             failure = QStringLiteral("not sent: the printer is ") +
                       printerStatusName(printer->getStatus());
@@ -121,6 +139,15 @@ bool PrintThread::prepare()
         if (m_faultPaused && !waitWhilePaused())
             return false;
     }
+    if (running) {
+        qint64 refined;
+        {
+            QMutexLocker lock(&m_timeLock);
+            m_progress.startLiftsDone(clockMs(Clock::now()));
+            refined = m_progress.estimateAfterLifts();
+        }
+        emit sgnEstimateRefined(refined);
+    }
     return running;
 }
 
@@ -129,15 +156,33 @@ bool PrintThread::printFrame()
     if (!waitWhilePaused())
         return false;
     const Clock::time_point shownAt = advanceFrame();
+    const int frame = printModel->getCurrentFrame();
+    const int askedMs = printModel->getCurrentFrameWaitTime();
+    qint64 pausedAtShow;
+    {
+        QMutexLocker lock(&m_timeLock);
+        m_progress.frameShown(frame, clockMs(shownAt));
+        pausedAtShow = m_progress.pausedMs(clockMs(shownAt));
+    }
     const bool exposed = running && exposeFrame(shownAt) && running;
     // From here to the next frame the light stays off: a resume does not show this frame again.
     exposing = false;
     if (!exposed)
         return false;
-    hideFrame();
+    const Clock::time_point darkAt = hideFrame();
     if (!sleepFor(printModel->getPreMovementWaitTime()))
         return false;
-    moveLayer();
+    const double stepMs = moveLayer();
+    QStringList lines;
+    {
+        QMutexLocker lock(&m_timeLock);
+        // The light-on time as shown: from the frame painted to the blank painted, less a pause
+        // (dark) in between.
+        const double pausedMs = double(m_progress.pausedMs(clockMs(darkAt)) - pausedAtShow);
+        lines =
+            m_layerTimings.add({frame, durationMs(shownAt, darkAt) - pausedMs, askedMs, stepMs});
+    }
+    emit sgnLayerTimed(lines);
     if (!sleepFor(printModel->getPostMovementWaitTime()))
         return false;
     printer->sendData(CMD_LEDS_OFF, false, QByteArray(), QString(), false, 0);
@@ -187,13 +232,20 @@ PrintThread::Clock::time_point PrintThread::advanceFrame()
     return shownAt;
 }
 
-void PrintThread::hideFrame()
+PrintThread::Clock::time_point PrintThread::hideFrame()
 {
+    Clock::time_point darkAt = Clock::now();
     QMetaObject::invokeMethod(
-        this, [this]() { emit sgnHideFrame(); }, Qt::BlockingQueuedConnection);
+        this,
+        [this, &darkAt]() {
+            emit sgnHideFrame();
+            darkAt = Clock::now();
+        },
+        Qt::BlockingQueuedConnection);
+    return darkAt;
 }
 
-void PrintThread::moveLayer()
+double PrintThread::moveLayer()
 {
     const bool measure = printModel->getCurrentFrame() == 1;
     QElapsedTimer clock;
@@ -206,8 +258,14 @@ void PrintThread::moveLayer()
             ok, tr("layer step"),
             Printer::movementCommand(-1, printModel->getStep(), printModel->isUpAndDownEnabled()),
             failure, true);
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
     if (measure)
         printModel->setEngineTime(static_cast<int>(clock.elapsed()));
+    if (ok) { // a step that timed out says nothing of the board's speed
+        QMutexLocker lock(&m_timeLock);
+        m_progress.noteLayerStep(ms);
+    }
+    return ms;
 }
 
 void PrintThread::liftOut()
@@ -346,6 +404,7 @@ void PrintThread::pauseForFault(const QString& why)
         paused = true;
         m_faultPaused = true;
     }
+    notePause(true);
     if (QThread::currentThread() == thread())
         projector->blackImage();
     else
@@ -399,7 +458,7 @@ void PrintThread::setRunFlags(bool run, bool pause)
 void PrintThread::on_sltChangeFrameID()
 {
     printModel->nextFrame();
-    mSecsRemaining = printModel->remainingPrintTime();
+    mSecsRemaining = int(std::min<qint64>(remainingMs(), INT_MAX));
     projector->showImage();
     emit updatePrintingView(printModel->getCurrentFrame(), printModel->getTotalFrames(),
                             mSecsRemaining);
@@ -412,13 +471,81 @@ void PrintThread::on_sltHideFrame()
 
 void PrintThread::on_sltFrequency()
 {
+    mSecsRemaining = int(std::min<qint64>(remainingMs(), INT_MAX));
     emit updatePrintingView(printModel->getCurrentFrame(), printModel->getTotalFrames(),
                             mSecsRemaining);
 }
 
+// The countdown from the print's own clock, whatever the period of the timer that asks.
 void PrintThread::on_sltDecreaseTime()
 {
-    mSecsRemaining -= 1000;
+    mSecsRemaining = int(std::min<qint64>(remainingMs(), INT_MAX));
+}
+
+// ---- The print's time (any thread) --------------------------------------------------------
+
+qint64 PrintThread::clockMs(Clock::time_point t) const
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(t - m_epoch).count();
+}
+
+void PrintThread::notePause(bool began)
+{
+    QMutexLocker lock(&m_timeLock);
+    const qint64 now = clockMs(Clock::now());
+    if (began)
+        m_progress.pauseBegan(now);
+    else
+        m_progress.pauseEnded(now);
+}
+
+void PrintThread::setEstimateBoard(const PrintEstimate::Board& board)
+{
+    QMutexLocker lock(&m_timeLock);
+    m_board = board;
+}
+
+qint64 PrintThread::estimateBeforeStart() const
+{
+    QMutexLocker lock(&m_timeLock);
+    return m_progress.estimateBeforeStart();
+}
+
+qint64 PrintThread::estimateAfterLifts() const
+{
+    QMutexLocker lock(&m_timeLock);
+    return m_progress.estimateAfterLifts();
+}
+
+qint64 PrintThread::activeMs() const
+{
+    QMutexLocker lock(&m_timeLock);
+    return m_progress.activeMs(clockMs(Clock::now()));
+}
+
+qint64 PrintThread::remainingMs() const
+{
+    QMutexLocker lock(&m_timeLock);
+    return m_progress.remainingMs(clockMs(Clock::now()));
+}
+
+double PrintThread::measuredMovementMs() const
+{
+    QMutexLocker lock(&m_timeLock);
+    return m_progress.measuredMovementMs();
+}
+
+double PrintThread::measuredLiftMs() const
+{
+    QMutexLocker lock(&m_timeLock);
+    return m_progress.measuredLiftMs();
+}
+
+QStringList PrintThread::timingSummary(qint64 actualMs) const
+{
+    QMutexLocker lock(&m_timeLock);
+    return m_layerTimings.summary(m_progress.estimateBeforeStart(), m_progress.estimateAfterLifts(),
+                                  actualMs);
 }
 
 void PrintThread::pausePrinting()
@@ -427,6 +554,7 @@ void PrintThread::pausePrinting()
         QMutexLocker lock(&sleepLock);
         paused = true;
     }
+    notePause(true);
     projector->blackImage();
     sendAwaited(CMD_PRINT_START, ANS_OK);
 }
@@ -453,6 +581,7 @@ bool PrintThread::resumePrinting(QString* why)
     // projector stays dark: the loop shows the next frame when it gets to it.
     if (exposing)
         projector->showImage();
+    notePause(false);
     {
         QMutexLocker lock(&sleepLock);
         paused = false;

@@ -14,7 +14,9 @@
 // milliseconds.
 
 #include "printer/printtimings.h"
+#include "printing/layertimings.h"
 #include "printing/printcontrols.h"
+#include "printing/printprogress.h"
 
 #include <QMutex>
 #include <QThread>
@@ -83,6 +85,22 @@ public:
     // Lift-out steps for an object height (µm): (h + 2000) / 150 + 1.
     static int liftOutSteps(int objHeightUm);
 
+    // The print's time (any thread). The board as the estimate takes it (its stored time per
+    // movement step, the lift gap) is set in the GUI thread before initThread(); the estimate
+    // before the start is made there, the one after the start lifts once they are done.
+    void setEstimateBoard(const PrintEstimate::Board& board);
+    qint64 estimateBeforeStart() const;
+    qint64 estimateAfterLifts() const;
+    // Print time so far and what is left, now, pauses excluded (ms); the countdown between two
+    // frames runs at real speed from these.
+    qint64 activeMs() const;
+    qint64 remainingMs() const;
+    // The board's time per movement step measured in this print (-1: none yet).
+    double measuredMovementMs() const;
+    double measuredLiftMs() const; // the start lifts' (-1: none yet)
+    // printing.log's end lines: the estimates against the actual time and the light-on error.
+    QStringList timingSummary(qint64 actualMs) const;
+
     bool isPrinting() const { return running.load(); }
     bool isPaused() const { return paused.load(); }
     int getMSecsRemaining() const { return mSecsRemaining.load(); }
@@ -120,6 +138,10 @@ signals:
     void sgnLiftEnded(bool out, bool complete);
     // GUI thread: runState() changed outside the signals above (an abort began or ended).
     void sgnRunStateChanged();
+    // Worker thread: the printing.log lines of one layer (its timing, any WARNING).
+    void sgnLayerTimed(QStringList logLines);
+    // Worker thread: the start lifts are done; the estimate they refine (ms).
+    void sgnEstimateRefined(qint64 estimateMs);
 
 public slots:
     void on_sltChangeFrameID();
@@ -142,8 +164,11 @@ private:
     bool waitWhilePaused();
     // Blocking call into the GUI thread: next frame shown; returns when it was shown.
     Clock::time_point advanceFrame();
-    void hideFrame(); // blocking call into the GUI thread: projector dark
-    void moveLayer();
+    // Blocking call into the GUI thread: projector dark; returns when it went dark.
+    Clock::time_point hideFrame();
+    double moveLayer();                        // the step's time, sent to end answer (ms)
+    qint64 clockMs(Clock::time_point t) const; // ms since initThread() on the loop's clock
+    void notePause(bool began);                // any thread: the print's clock stops or goes on
     void liftOut();
     void finish();
 
@@ -182,6 +207,14 @@ private:
     Projector* projector = nullptr;
     Printer* printer = nullptr;
     PrintModel* printModel = nullptr;
+
+    // The print's timing: fed by the worker (lifts, frames, steps) and the GUI thread (pauses),
+    // read by both.
+    mutable QMutex m_timeLock;
+    PrintProgress m_progress;
+    LayerTimings m_layerTimings;
+    PrintEstimate::Board m_board;
+    Clock::time_point m_epoch = Clock::now();
 
     QMutex sleepLock; // guards the changes of running/paused that end a sleep
     QWaitCondition wakeUp;

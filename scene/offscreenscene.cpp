@@ -26,7 +26,17 @@ OffscreenScene::~OffscreenScene()
     }
 }
 
-bool OffscreenScene::create(const QSize& size, const QColor& background, QString* reason)
+QSurfaceFormat OffscreenScene::contextFormat()
+{
+    QSurfaceFormat format;
+    format.setDepthBufferSize(32);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setVersion(2, 1);
+    return format;
+}
+
+bool OffscreenScene::create(const QSize& size, const QColor& background, QString* reason,
+                            QOffscreenSurface* surface)
 {
     auto fail = [reason](const QString& why) {
         if (reason)
@@ -35,21 +45,21 @@ bool OffscreenScene::create(const QSize& size, const QColor& background, QString
     };
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return fail(QStringLiteral("drawing needs a GUI application"));
-    QSurfaceFormat format;
-    format.setDepthBufferSize(32);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setVersion(2, 1);
     m_context.reset(new QOpenGLContext);
-    m_context->setFormat(format);
+    m_context->setFormat(contextFormat());
     if (!m_context->create()) {
         m_context.reset();
         return fail(QStringLiteral("no OpenGL context can be made on the '%1' platform")
                         .arg(QGuiApplication::platformName()));
     }
-    m_surface.reset(new QOffscreenSurface);
-    m_surface->setFormat(m_context->format());
-    m_surface->create();
-    if (!m_surface->isValid() || !m_context->makeCurrent(m_surface.get())) {
+    m_surface = surface;
+    if (!m_surface) {
+        m_ownSurface.reset(new QOffscreenSurface);
+        m_ownSurface->setFormat(m_context->format());
+        m_ownSurface->create();
+        m_surface = m_ownSurface.get();
+    }
+    if (!m_surface->isValid() || !m_context->makeCurrent(m_surface)) {
         m_context.reset();
         return fail(QStringLiteral("the OpenGL context cannot be made current"));
     }
@@ -82,7 +92,7 @@ bool OffscreenScene::create(const QSize& size, const QColor& background, QString
 
 bool OffscreenScene::makeCurrent()
 {
-    return m_context && m_context->makeCurrent(m_surface.get());
+    return m_context && m_context->makeCurrent(m_surface);
 }
 
 void OffscreenScene::doneCurrent()

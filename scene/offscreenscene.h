@@ -2,7 +2,8 @@
 // The 3D scene drawn without a window, for the thumbnail of a package made from the command
 // line: an OpenGL context on an offscreen surface, a framebuffer object with a depth buffer and
 // the viewer's own SceneRenderer. Needs a QGuiApplication whose platform can make a GL context
-// (xcb with an X server does; offscreen and minimal do not). GUI thread only.
+// (xcb with an X server does; offscreen and minimal do not). Made, used and destroyed on one
+// thread: the GUI thread, or another one when it is given a surface made on the GUI thread.
 
 #include "scene/scenerenderer.h"
 
@@ -16,6 +17,7 @@
 class QOffscreenSurface;
 class QOpenGLContext;
 class QOpenGLFramebufferObject;
+class QSurfaceFormat;
 class STLModelInstance;
 
 class OffscreenScene
@@ -31,9 +33,15 @@ public:
     OffscreenScene(const OffscreenScene&) = delete;
     OffscreenScene& operator=(const OffscreenScene&) = delete;
 
+    // The format the scene's context asks for (and a surface made for it beforehand).
+    static QSurfaceFormat contextFormat();
+
     // Makes the context, the surface and a framebuffer of `size` pixels, and sets up the
-    // renderer. False with the reason when any of it cannot be made here.
-    bool create(const QSize& size, const QColor& background, QString* reason);
+    // renderer. False with the reason when any of it cannot be made here. A `surface` given
+    // (created on the GUI thread with contextFormat, outliving the scene) is used instead of
+    // one of its own, so that the scene can be made on another thread.
+    bool create(const QSize& size, const QColor& background, QString* reason,
+                QOffscreenSurface* surface = nullptr);
 
     // Makes the scene's context current, for uploading model instances into it.
     bool makeCurrent();
@@ -49,7 +57,8 @@ public:
 
 private:
     std::unique_ptr<QOpenGLContext> m_context;
-    std::unique_ptr<QOffscreenSurface> m_surface;
+    std::unique_ptr<QOffscreenSurface> m_ownSurface;
+    QOffscreenSurface* m_surface = nullptr; // m_ownSurface's, or the one given to create
     std::unique_ptr<QOpenGLFramebufferObject> m_fbo;
     std::unique_ptr<SceneRenderer> m_renderer;
 };

@@ -14,6 +14,7 @@ const QString SETTINGS_PARAMETER_TOOLTIPS_ENABLED = QStringLiteral("tooltips_ena
 const QString SETTINGS_PARAMETER_LAST_RESIN_INDEX = QStringLiteral("last_resin_index");
 const QString SETTINGS_PARAMETER_ADDITIONAL_PORTS = QStringLiteral("additional_ports");
 const QString SETTINGS_PARAMETER_SCAN_PORT_PATTERNS = QStringLiteral("scan_port_patterns");
+const QString SETTINGS_PARAMETER_MOVEMENT_MS = QStringLiteral("movement_step_ms");
 const QString SETTINGS_PARAMETER_LANGUAGE = QStringLiteral("language");
 const QString SETTINGS_PARAMETER_GRID_FACTOR = QStringLiteral("grid_scale_factor");
 const QString SETTINGS_PARAMETER_GRID_FACTOR_READABLE =

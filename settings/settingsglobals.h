@@ -19,6 +19,7 @@ extern const QString SETTINGS_PARAMETER_TOOLTIPS_ENABLED;   // "tooltips_enabled
 extern const QString SETTINGS_PARAMETER_LAST_RESIN_INDEX;   // "last_resin_index"
 extern const QString SETTINGS_PARAMETER_ADDITIONAL_PORTS;   // "additional_ports"
 extern const QString SETTINGS_PARAMETER_SCAN_PORT_PATTERNS; // "scan_port_patterns"
+extern const QString SETTINGS_PARAMETER_MOVEMENT_MS;        // "movement_step_ms", per port
 // ProgramSettings keys
 extern const QString SETTINGS_PARAMETER_LANGUAGE;             // "language"
 extern const QString SETTINGS_PARAMETER_GRID_FACTOR;          // "grid_scale_factor"

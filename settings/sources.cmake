@@ -4,4 +4,5 @@ list(APPEND STRATIVA_ENGINE_SOURCES
     settings/settingsfile.h settings/settingsfile.cpp
     settings/settingsstore.h settings/settingsstore.cpp
     settings/devicedatabase.h settings/devicedatabase.cpp
+    settings/movementtimes.h settings/movementtimes.cpp
 )

@@ -43,118 +43,137 @@ bool EndpointIndex::cellOf(double x, double y, qint32& cx, qint32& cy)
     return true;
 }
 
-// Points whose slot is looked up ahead of their insertion, so that the memory of the slot is
-// being fetched while earlier points are inserted (the slots are spread at random).
-static constexpr size_t PREFETCH_AHEAD = 8;
+// More points than this in one bucket are not paired (each query scans them instead), so that
+// a layer where thousands of end points meet in one place does not cost their square here.
+static constexpr int PAIRING_LIMIT = 64;
 
 void EndpointIndex::build(const std::vector<SliceGeometry::Segment>& segments)
 {
-    m_segments = &segments;
     const size_t points = 2 * segments.size();
-    // More slots than points, so that a free slot always ends a probe: with every point in a
-    // cell of its own, a table of exactly as many slots would be full, and the probe for a cell
-    // nobody is in (beside a query near a cell's edge) would never end.
-    size_t capacity = 16;
-    while (capacity <= points)
-        capacity <<= 1;
-    // A table far larger than the layer needs spreads its few entries over more memory.
-    if (m_slots.size() < capacity || m_slots.size() > 2 * capacity) {
-        m_slots.assign(capacity, Slot{0, 0, -1, 0});
-        m_stamp = 0;
-    }
-    m_mask = m_slots.size() - 1;
-    if (++m_stamp == 0) { // wrapped: forget every old stamp
-        for (Slot& s : m_slots)
-            s.stamp = 0;
-        m_stamp = 1;
-    }
-    m_entries.clear();
-    m_entries.reserve(points);
+    // At least as many buckets as points: about one cell to a bucket.
+    size_t buckets = 16;
+    while (buckets < points)
+        buckets <<= 1;
+    m_mask = buckets - 1;
+    m_offsets.assign(buckets + 1, 0);
+    // The bucket of every point first (in m_partners, for the moment; -1: outside the grid or
+    // not finite), counted, then the points placed in bucket order.
+    m_partners.resize(points);
     m_outside.clear();
     const auto pointAt = [&segments](size_t k) {
         const SliceGeometry::Segment& s = segments[k >> 1];
         return (k & 1) ? s.Q() : s.P();
     };
-    PointCell ahead[PREFETCH_AHEAD];
-    const auto prepare = [&](size_t k, PointCell& c) {
-        c.point = pointAt(k);
-        c.inside = cellOf(c.point.x(), c.point.y(), c.cx, c.cy);
-        if (c.inside) {
-            c.slot = hashCell(c.cx, c.cy) & m_mask;
-            __builtin_prefetch(&m_slots[c.slot]);
-        }
-    };
-    for (size_t k = 0; k < std::min(points, PREFETCH_AHEAD); ++k)
-        prepare(k, ahead[k]);
+    size_t inside = 0;
     for (size_t k = 0; k < points; ++k) {
-        const PointCell c = ahead[k % PREFETCH_AHEAD];
-        if (k + PREFETCH_AHEAD < points)
-            prepare(k + PREFETCH_AHEAD, ahead[k % PREFETCH_AHEAD]);
-        insert(c, int(k >> 1));
-    }
-}
-
-int EndpointIndex::findSlot(qint32 cx, qint32 cy) const
-{
-    return findSlotFrom(hashCell(cx, cy) & m_mask, cx, cy);
-}
-
-int EndpointIndex::findSlotFrom(size_t s, qint32 cx, qint32 cy) const
-{
-    while (m_slots[s].stamp == m_stamp) {
-        if (m_slots[s].cx == cx && m_slots[s].cy == cy)
-            return int(s);
-        s = (s + 1) & m_mask;
-    }
-    return -1 - int(s); // free slot, encoded
-}
-
-void EndpointIndex::insert(const PointCell& c, int id)
-{
-    const int entry = int(m_entries.size());
-    const double x = c.point.x(), y = c.point.y();
-    if (!c.inside) {
-        if (std::isfinite(x) && std::isfinite(y)) {
-            m_entries.push_back(Entry{id, -1});
-            m_outside.push_back(entry);
+        const QPointF p = pointAt(k);
+        qint32 cx, cy;
+        if (!cellOf(p.x(), p.y(), cx, cy)) {
+            m_partners[k] = -1;
+            if (std::isfinite(p.x()) && std::isfinite(p.y()))
+                m_outside.push_back(Entry{p.x(), p.y(), int(k), -1});
+            continue; // a point that is not finite coincides with nothing
         }
-        return; // a point that is not finite coincides with nothing
+        const int bucket = int(hashCell(cx, cy) & m_mask);
+        m_partners[k] = bucket;
+        ++m_offsets[size_t(bucket) + 1];
+        ++inside;
     }
-    int s = findSlotFrom(c.slot, c.cx, c.cy);
-    if (s < 0) {
-        s = -1 - s;
-        m_slots[s] = Slot{c.cx, c.cy, -1, m_stamp};
+    for (size_t b = 0; b < buckets; ++b)
+        m_offsets[b + 1] += m_offsets[b];
+    m_sorted.resize(inside);
+    for (size_t k = 0; k < points; ++k) {
+        const int bucket = m_partners[k];
+        if (bucket < 0)
+            continue;
+        const QPointF p = pointAt(k);
+        // m_offsets[b] runs on to the start of bucket b + 1 here, and is put back below.
+        m_sorted[size_t(m_offsets[size_t(bucket)]++)] = Entry{p.x(), p.y(), int(k), bucket};
     }
-    m_entries.push_back(Entry{id, m_slots[s].head});
-    m_slots[s].head = entry;
+    for (size_t b = buckets; b > 0; --b)
+        m_offsets[b] = m_offsets[b - 1];
+    m_offsets[0] = 0;
+    findPartners();
 }
 
-// An entry stands for one end point of its segment, in its cell; either end point of the
-// segment is tested. That finds the same segments as testing the entry's own point: an end point
-// that coincides with q lies in a cell the query scans (QUERY_REACH), with an entry of its own.
-bool EndpointIndex::touches(const QPointF& q, int id) const
+// For each point of the grid: the one segment other than its own with an end point coinciding
+// with it, NO_PARTNER when there is none, ASK_BUCKETS when there are several, when its query
+// would cover more than its own cell (near a cell's edge), or when some point lies outside the
+// grid (where it would be missed). Points that are not finite or outside the grid: ASK_BUCKETS.
+void EndpointIndex::findPartners()
 {
-    const SliceGeometry::Segment& s = (*m_segments)[size_t(id)];
-    return SliceGeometry::coincide(q, s.P()) || SliceGeometry::coincide(q, s.Q());
-}
-
-void EndpointIndex::scanCell(qint32 cx, qint32 cy, const QPointF& q,
-                             const std::vector<int>& positions, int after, int& best,
-                             int& bestPos) const
-{
-    const int s = findSlot(cx, cy);
-    if (s < 0)
+    std::fill(m_partners.begin(), m_partners.end(), ASK_BUCKETS);
+    if (!m_outside.empty())
         return;
-    for (int e = m_slots[s].head; e >= 0; e = m_entries[e].next) {
-        const Entry& en = m_entries[e];
-        const int pos = positions[en.id];
-        if (pos > after && pos < bestPos && touches(q, en.id)) {
-            best = en.id;
-            bestPos = pos;
+    // From one bucket's points to the next's, past the empty buckets.
+    const int inside = int(m_sorted.size());
+    for (int begin = 0, end = 0; begin < inside; begin = end) {
+        end = m_offsets[size_t(m_sorted[size_t(begin)].bucket) + 1];
+        if (end - begin > PAIRING_LIMIT)
+            continue;
+        for (int a = begin; a < end; ++a) {
+            const Entry& en = m_sorted[size_t(a)];
+            qint32 x0, y0, x1, y1;
+            if (!cellOf(en.x - QUERY_REACH, en.y - QUERY_REACH, x0, y0) ||
+                !cellOf(en.x + QUERY_REACH, en.y + QUERY_REACH, x1, y1) || x0 != x1 || y0 != y1)
+                continue;
+            const QPointF q(en.x, en.y);
+            const int own = en.id();
+            int partner = NO_PARTNER;
+            for (int c = begin; c < end; ++c) {
+                const Entry& other = m_sorted[size_t(c)];
+                const int id = other.id();
+                if (id == own || id == partner ||
+                    !SliceGeometry::coincide(q, QPointF(other.x, other.y)))
+                    continue;
+                if (partner != NO_PARTNER) {
+                    partner = ASK_BUCKETS;
+                    break;
+                }
+                partner = id;
+            }
+            m_partners[size_t(en.point)] = partner;
         }
     }
 }
 
+void EndpointIndex::release()
+{
+    m_offsets = std::vector<int>();
+    m_sorted = std::vector<Entry>();
+    m_outside = std::vector<Entry>();
+    m_partners = std::vector<int>();
+    m_chain = ChainBuffers();
+    m_mask = 0;
+}
+
+inline void EndpointIndex::scanEntry(const Entry& en, const QPointF& q,
+                                     const std::vector<int>& positions, int after, int& best,
+                                     int& bestPos) const
+{
+    if (!SliceGeometry::coincide(q, QPointF(en.x, en.y)))
+        return;
+    const int pos = positions[size_t(en.id())];
+    if (pos > after && pos < bestPos) {
+        best = en.id();
+        bestPos = pos;
+    }
+}
+
+int EndpointIndex::firstCandidateOf(int point, const QPointF& q, const std::vector<int>& positions,
+                                    int after) const
+{
+    const int partner = m_partners[size_t(point)];
+    if (partner == ASK_BUCKETS)
+        return firstCandidate(q, positions, after);
+    // The point's own segment cannot be the answer: it stands at `after` or before.
+    if (partner == NO_PARTNER || positions[size_t(partner)] <= after)
+        return -1;
+    return partner;
+}
+
+// A segment coincides with q when either end point does; an end point that does lies in a cell
+// the query covers (QUERY_REACH), in that cell's bucket.
 int EndpointIndex::firstCandidate(const QPointF& q, const std::vector<int>& positions,
                                   int after) const
 {
@@ -163,29 +182,28 @@ int EndpointIndex::firstCandidate(const QPointF& q, const std::vector<int>& posi
     qint32 x0, y0, x1, y1;
     if (cellOf(q.x() - QUERY_REACH, q.y() - QUERY_REACH, x0, y0) &&
         cellOf(q.x() + QUERY_REACH, q.y() + QUERY_REACH, x1, y1)) {
-        for (qint32 cx = x0; cx <= x1; ++cx)
-            for (qint32 cy = y0; cy <= y1; ++cy)
-                scanCell(cx, cy, q, positions, after, best, bestPos);
+        size_t seen[4];
+        int counted = 0;
+        for (qint32 cx = x0; cx <= x1; ++cx) {
+            for (qint32 cy = y0; cy <= y1; ++cy) {
+                const size_t bucket = hashCell(cx, cy) & m_mask;
+                // Two cells of one bucket: its points once.
+                if (std::find(seen, seen + counted, bucket) != seen + counted)
+                    continue;
+                if (counted < 4)
+                    seen[counted++] = bucket;
+                for (int e = m_offsets[bucket]; e < m_offsets[bucket + 1]; ++e)
+                    scanEntry(m_sorted[size_t(e)], q, positions, after, best, bestPos);
+            }
+        }
     } else if (!std::isfinite(q.x()) || !std::isfinite(q.y())) {
         return -1;
     } else {
-        // q near the grid's edge: look at every entry (never happens for a real model).
-        for (const Entry& en : m_entries) {
-            const int pos = positions[en.id];
-            if (pos > after && pos < bestPos && touches(q, en.id)) {
-                best = en.id;
-                bestPos = pos;
-            }
-        }
-        return best;
+        // q near the grid's edge: look at every point (never happens for a real model).
+        for (const Entry& en : m_sorted)
+            scanEntry(en, q, positions, after, best, bestPos);
     }
-    for (int e : m_outside) {
-        const Entry& en = m_entries[e];
-        const int pos = positions[en.id];
-        if (pos > after && pos < bestPos && touches(q, en.id)) {
-            best = en.id;
-            bestPos = pos;
-        }
-    }
+    for (const Entry& en : m_outside)
+        scanEntry(en, q, positions, after, best, bestPos);
     return best;
 }

@@ -1,9 +1,13 @@
 #pragma once
-// A hash of the end points of one layer's segments on a grid of 1/4096 mm cells, for finding the
-// segment that continues a chain in expected O(1). Built once per layer; inverting a segment
-// does not change it, and the caller keeps the current list position of every segment. Its
-// tables, and the chaining's work lists (chainBuffers), are kept from layer to layer: one index
-// per thread allocates only while its layers grow. Memory: about 60 bytes per segment.
+// The end points of one layer's segments on a grid of 1/4096 mm cells, for finding the segment
+// that continues a chain in expected O(1). Built once per layer: the points are grouped by the
+// bucket their cell hashes to (a counting sort, so that a bucket's points lie side by side), and
+// one pass over the groups finds for every end point the one other segment with an end point
+// coinciding with it, where there is exactly one (the usual case: the neighbouring facet's cut).
+// Inverting a segment does not change the index; the caller keeps the current list position of
+// every segment. Its tables, and the chaining's work lists (chainBuffers), are kept from layer
+// to layer: one index per thread allocates only while its layers grow. Memory: about 80 bytes
+// per segment.
 
 #include "slicer/segment.h"
 
@@ -15,54 +19,54 @@
 class EndpointIndex
 {
 public:
-    // Indexes P and Q of every segment; a segment's id is its position in this list. The list
-    // is read again by firstCandidate: it must stay where it is (its segments may be turned
-    // round, not moved) until the index is built again.
+    // Indexes P and Q of every segment; a segment's id is its position in this list, its P is
+    // end point 2 × id and its Q end point 2 × id + 1 (as they stand when the index is built).
     void build(const std::vector<SliceGeometry::Segment>& segments);
     // Among the segments whose current position (positions[id]) is greater than `after` and
     // that have an end point coinciding with q (SliceGeometry::coincide), the one with the
     // smallest position; -1 if none.
     int firstCandidate(const QPointF& q, const std::vector<int>& positions, int after) const;
+    // The same for q = end point `point` as it was at the build (its coordinates exactly):
+    // answered from the point's coinciding segment found at the build where that is unique.
+    int firstCandidateOf(int point, const QPointF& q, const std::vector<int>& positions,
+                         int after) const;
+
+    // Gives back the memory of the tables and lists (the next build makes them anew).
+    void release();
 
     // The chaining's lists, kept here with the index so that they too outlive a layer.
     struct ChainBuffers
     {
         std::vector<int> order, position;
+        std::vector<char> inverted; // per segment id: turned round since the index was built
     };
     ChainBuffers& chainBuffers() { return m_chain; }
 
 private:
-    struct Entry // one end point of segment `id`, in its cell
+    struct Entry // one end point, with its number (2 × segment id + 0 for P, 1 for Q)
     {
-        int id;
-        int next; // next entry of the same cell, -1 at the end
+        double x, y;
+        int point;
+        int bucket; // in the padding: -1 outside the grid
+        int id() const { return point >> 1; }
     };
-    struct Slot // 16 bytes: four to a cache line
-    {
-        qint32 cx, cy; // cell numbers fit: the grid ends at GRID_LIMIT
-        int head;
-        unsigned stamp; // slot in use when equal to m_stamp
-    };
-    struct PointCell // a point with its cell and home slot, worked out ahead of its insertion
-    {
-        QPointF point;
-        qint32 cx = 0, cy = 0;
-        size_t slot = 0;
-        bool inside = false; // on the grid
-    };
-    bool touches(const QPointF& q, int id) const;
-    static bool cellOf(double x, double y, qint32& cx, qint32& cy);
-    void insert(const PointCell& c, int id);
-    int findSlot(qint32 cx, qint32 cy) const;
-    int findSlotFrom(size_t slot, qint32 cx, qint32 cy) const;
-    void scanCell(qint32 cx, qint32 cy, const QPointF& q, const std::vector<int>& positions,
-                  int after, int& best, int& bestPos) const;
+    // m_partners of an end point: no other segment coincides with it, or more than one does
+    // (or the point is too near a cell's edge or outside the grid): ask the buckets.
+    static constexpr int NO_PARTNER = -1;
+    static constexpr int ASK_BUCKETS = -2;
 
-    std::vector<Slot> m_slots;
-    const std::vector<SliceGeometry::Segment>* m_segments = nullptr;
-    std::vector<Entry> m_entries;
-    std::vector<int> m_outside; // entries too far out (or not finite) for the grid
+    static bool cellOf(double x, double y, qint32& cx, qint32& cy);
+    void findPartners();
+    void scanEntry(const Entry& en, const QPointF& q, const std::vector<int>& positions, int after,
+                   int& best, int& bestPos) const;
+
+    // Bucket b's end points are m_sorted[m_offsets[b] .. m_offsets[b + 1]). A bucket may hold
+    // points of several cells; a query tests every point of the buckets of the cells it covers,
+    // which finds the same end points as testing those cells' points.
+    std::vector<int> m_offsets;
+    std::vector<Entry> m_sorted;
+    std::vector<Entry> m_outside; // too far out for the grid (not finite ones: nowhere)
+    std::vector<int> m_partners;  // per end point: the coinciding segment, or one of the above
     size_t m_mask = 0;
-    unsigned m_stamp = 0;
     ChainBuffers m_chain;
 };

@@ -19,6 +19,7 @@ struct LayerPipeline::Block
     bool written[2] = {false, false};
     int first = 0;              // first layer
     int count = 0;              // layers
+    qint64 bytes = 0;           // memory it takes while in flight, estimated (inFlightBytes)
     std::vector<int> positions; // the facets of every layer, one after the other
     std::vector<int> offsets;   // layer k's in positions[offsets[k] .. offsets[k + 1])
     SvgText::LayerText text;    // the layers' groups, one after the other
@@ -40,7 +41,9 @@ LayerPipeline::LayerPipeline(const QVector<STLReader::Facet>& facets,
                              const Blocking& blocking)
     : m_facets(facets), m_heights(heights), m_schedule(facets, heights), m_footprint(footprint),
       m_hollow(hollow), m_threads(std::max(1, threads)),
-      m_pool(pool), m_sinks{std::move(mainSink), std::move(previewSink)}
+      m_maxInFlightBytes(std::max<qint64>(1, blocking.maxInFlightBytes)),
+      m_pool(pool), m_sinks{std::move(mainSink), std::move(previewSink)},
+      m_areas(heights.size(), 0.0)
 {
     const qint64 work = m_schedule.crossings() + qint64(LAYER_COST) * qint64(heights.size());
     if (work < blocking.serialBelow)
@@ -107,6 +110,7 @@ void LayerPipeline::fillBlock(Block& block)
     block.positions.clear();
     block.offsets.assign(1, 0);
     qint64 cost = 0;
+    qint64 largest = 0; // the costliest layer's cost
     while (m_nextLayer < layers) {
         const std::vector<int>& positions = m_schedule.facetsAt(m_nextLayer);
         const qint64 layerCost = qint64(positions.size()) + LAYER_COST;
@@ -115,9 +119,11 @@ void LayerPipeline::fillBlock(Block& block)
         block.positions.insert(block.positions.end(), positions.begin(), positions.end());
         block.offsets.push_back(int(block.positions.size()));
         cost += layerCost;
+        largest = std::max(largest, layerCost);
         ++m_nextLayer;
     }
     block.count = m_nextLayer - block.first;
+    block.bytes = BYTES_PER_CROSSING * cost + SLICER_BYTES_PER_CROSSING * largest;
 }
 
 void LayerPipeline::step(int seen, int timeoutMs)
@@ -157,6 +163,7 @@ int LayerPipeline::placeBlock(QMutexLocker& lock)
     lock.relock();
     const int sequence = m_handedOut++;
     block.sequence = sequence;
+    m_inFlightBytes += block.bytes;
     block.done = false;
     block.written[MainFile] = block.written[PreviewFile] = false;
     ++m_tasks;
@@ -175,7 +182,8 @@ void LayerPipeline::handOut(QMutexLocker& lock)
     m_handingOut = true;
     const int layers = int(m_heights.size());
     while (!m_stopped && m_nextLayer < layers &&
-           m_blocks[size_t(m_handedOut % int(m_blocks.size()))]->sequence == -1) {
+           m_blocks[size_t(m_handedOut % int(m_blocks.size()))]->sequence == -1 &&
+           m_inFlightBytes < m_maxInFlightBytes) {
         const int sequence = placeBlock(lock);
         m_pool.start([this, sequence] { runBlock(sequence); });
     }
@@ -203,6 +211,7 @@ void LayerPipeline::runBlock(int sequence)
             slicer->appendLayer(m_facets, positions + block.offsets[size_t(k)],
                                 positions + block.offsets[size_t(k) + 1], m_heights[size_t(layer)],
                                 layer + 1, m_footprint, m_hollow, block.text);
+            m_areas[size_t(layer)] = slicer->filledArea(); // this task's own entry
         }
         giveSlicer(std::move(slicer));
     }
@@ -249,8 +258,10 @@ void LayerPipeline::writeDue(File file)
         block.written[file] = true;
         ++m_nextDue[file];
         m_layersDone[file] += block.count;
-        if (block.written[MainFile] && block.written[PreviewFile])
+        if (block.written[MainFile] && block.written[PreviewFile]) {
             block.sequence = -1;
+            m_inFlightBytes -= block.bytes;
+        }
         m_changed.wakeAll();
     }
     m_writing[file] = false;

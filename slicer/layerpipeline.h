@@ -8,7 +8,8 @@
 // other blocks are cut. One wake-up of the calling thread per block, not per layer: a run of
 // many cheap layers pays for its threads only once per few thousand facets. Only the facets
 // (read-only) are shared between the tasks. Memory: a ring of 1.5 × threads + 2 blocks,
-// each of at most Blocking::maxCost crossings (or one layer).
+// each of at most Blocking::maxCost crossings (or one layer), of which only as many are in
+// flight as Blocking::maxInFlightBytes allows.
 
 #include "model/stlreader.h"
 #include "slicer/facetschedule.h"
@@ -46,9 +47,20 @@ public:
         qint64 minCost = 4096;
         qint64 maxCost = 8192;
         qint64 serialBelow = 65536;
+        // Blocks are handed out while those not yet in both files take less than this (bytes,
+        // estimated: Block::bytes), so that a run of large layers, whose writing is what holds
+        // it up, keeps fewer threads' working sets alive. The block past the bound is handed
+        // out, so there is always one.
+        qint64 maxInFlightBytes = qint64(24) << 20;
     };
     static constexpr int LAYER_COST = 64;
     static constexpr int BLOCKS_PER_THREAD = 8;
+    // Estimates for Blocking::maxInFlightBytes: a block's two texts (a point is about 20
+    // characters in each file) per crossing, and the working set of the thread that cuts it
+    // (segments, end-point index, chaining lists and contours, as they grow) per crossing of
+    // the block's largest layer.
+    static constexpr qint64 BYTES_PER_CROSSING = 48;
+    static constexpr qint64 SLICER_BYTES_PER_CROSSING = 256;
 
     // `heights` and `facets` must outlive the pipeline. threads ≥ 1 tasks at once.
     LayerPipeline(const QVector<STLReader::Facet>& facets, const std::vector<double>& heights,
@@ -72,6 +84,8 @@ public:
     // Stops handing out layers and waits until no task of the run is left.
     void stop();
 
+    // Each layer's filled area in mm² (0 for a layer not cut); whole once stop() has returned.
+    const std::vector<double>& layerAreas() const { return m_areas; }
     int layersWritten() const; // to both files
     bool failed() const;
     QString error() const;                    // the first failed write's error
@@ -100,8 +114,10 @@ private:
     const bool m_hollow;
     int m_threads;
     qint64 m_blockCost = 0; // target work of a block, crossings
+    const qint64 m_maxInFlightBytes;
     QThreadPool& m_pool;
     const Sink m_sinks[2];
+    std::vector<double> m_areas; // per layer; each entry written by the one task of its layer
 
     int m_nextLayer = 0; // next layer to place in a block (the hand-out role's)
 
@@ -110,6 +126,7 @@ private:
     std::vector<std::unique_ptr<Block>> m_blocks;
     std::vector<std::unique_ptr<LayerSlicer>> m_idleSlicers;
     int m_handedOut = 0;                // blocks given to tasks
+    qint64 m_inFlightBytes = 0;         // Block::bytes of the blocks not yet in both files
     int m_nextDue[2] = {0, 0};          // next block to write, per file
     int m_layersDone[2] = {0, 0};       // layers written, per file
     bool m_writing[2] = {false, false}; // a task is writing this file

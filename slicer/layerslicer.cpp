@@ -23,6 +23,18 @@ void LayerSlicer::appendLayer(const QVector<Mesh::Facet>& facets, const int* beg
     m_segments.reserve(size_t(end - begin)); // at most one segment per facet: no doubling
     SliceGeometry::cutFacets(facets, begin, end, z, m_segments);
     formatLayer(z, layerNumber, footprint, hollow, out);
+    releaseIfOversized(size_t(end - begin));
+}
+
+void LayerSlicer::releaseIfOversized(size_t crossings)
+{
+    const size_t held = m_segments.capacity() * sizeof(SliceGeometry::Segment);
+    if (held <= RELEASE_ABOVE ||
+        held <= RELEASE_FACTOR * crossings * sizeof(SliceGeometry::Segment))
+        return;
+    m_segments = std::vector<SliceGeometry::Segment>();
+    m_index.release();
+    m_contours = SliceGeometry::Contours();
 }
 
 void LayerSlicer::formatLayer(double z, int layerNumber, const SvgText::Footprint& footprint,
@@ -35,15 +47,29 @@ void LayerSlicer::formatLayer(double z, int layerNumber, const SvgText::Footprin
     if (!m_segments.empty()) {
         SliceGeometry::assembleContours(m_segments, m_contours);
         const QVector<bool> holes = SliceGeometry::classifyContours(m_contours);
+        m_filledArea = SliceGeometry::filledArea(m_contours.points, holes);
         for (int k : SliceGeometry::writingOrder(m_contours.points)) {
             SvgText::appendContour(out, m_contours.points[k], holes[k]);
             if (hollow && !holes[k])
-                SvgText::appendHollowPaths(out, hollowPaths(m_contours.points[k]));
+                SvgText::appendHollowPaths(out, hollowed(m_contours.points[k]));
         }
     } else {
         m_contours.clear();
+        m_filledArea = 0;
     }
     SvgText::closeLayer(out);
+}
+
+// The hollow paths of a solid contour, their area (whole mm², Clipper's orientation: the
+// offset's outer paths positive) taken off the layer's filled area.
+ClipperLib::Paths LayerSlicer::hollowed(const QPolygonF& contour)
+{
+    ClipperLib::Paths paths = hollowPaths(contour);
+    double area = 0;
+    for (const ClipperLib::Path& path : paths)
+        area += ClipperLib::Area(path);
+    m_filledArea -= std::fabs(area);
+    return paths;
 }
 
 ClipperLib::Paths LayerSlicer::hollowPaths(const QPolygonF& contour)

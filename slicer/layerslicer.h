@@ -29,14 +29,26 @@ public:
     // round joins, miter limit 2, arc tolerance 0.25. Empty when the contour is too small.
     static ClipperLib::Paths hollowPaths(const QPolygonF& contour);
 
+    // The last layer's filled area in mm²: its solid contours less its holes and, hollowed, less
+    // the hollow paths (a hole inside a hollowed contour then counts twice).
+    double filledArea() const { return m_filledArea; }
     const std::vector<SliceGeometry::Segment>& segments() const { return m_segments; }
     const SliceGeometry::Contours& contours() const { return m_contours; }
 
+    // A thread's buffers are given back once they are this large and more than
+    // RELEASE_FACTOR times what the layer just cut needed (bytes), so that one huge layer does
+    // not leave its working set with the thread for the rest of the run.
+    static constexpr size_t RELEASE_ABOVE = size_t(4) << 20;
+    static constexpr size_t RELEASE_FACTOR = 8;
+
 private:
+    void releaseIfOversized(size_t crossings);
     // Chains the segments cut into m_segments and appends the layer group to `out`.
     void formatLayer(double z, int layerNumber, const SvgText::Footprint& footprint, bool hollow,
                      SvgText::LayerText& out);
+    ClipperLib::Paths hollowed(const QPolygonF& contour);
 
+    double m_filledArea = 0; // mm², of the last layer
     std::vector<SliceGeometry::Segment> m_segments;
     EndpointIndex m_index;
     SliceGeometry::Contours m_contours;

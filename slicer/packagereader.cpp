@@ -18,6 +18,7 @@ const QString KEY_ZCUT = QStringLiteral("zcut");
 const QString KEY_TYPE = QStringLiteral("type");
 const QString KEY_WIDTH = QStringLiteral("width");
 const QString KEY_LENGTH = QStringLiteral("length");
+const QString KEY_VOLUME = QStringLiteral("volume_ml");
 } // namespace
 
 namespace PackageReader {
@@ -57,6 +58,11 @@ PackageContents read(QSettings& package, const QString& path)
     c.hasLength = package.contains(KEY_LENGTH);
     c.width = package.value(KEY_WIDTH, 0).toFloat();
     c.length = package.value(KEY_LENGTH, 0).toFloat();
+    // Older packages have no volume; one that is not a finite number ≥ 0 is as unknown.
+    bool isNumber = false;
+    const double volume = package.value(KEY_VOLUME).toDouble(&isNumber);
+    c.hasVolume = isNumber && std::isfinite(volume) && volume >= 0;
+    c.volumeMl = c.hasVolume ? volume : -1.0;
     package.endGroup();
     return c;
 }
@@ -95,6 +101,8 @@ bool rewrite(QSettings& package, const QString& path, const PackageContents& c, 
         values.append({KEY_WIDTH, floatText(c.width)});
     if (c.hasLength)
         values.append({KEY_LENGTH, floatText(c.length)});
+    if (c.hasVolume)
+        values.append({KEY_VOLUME, QString::number(c.volumeMl, 'f', 3)});
     QString why;
     if (!LayerPackage::writePackageFile(path, values, why)) {
         error += QStringLiteral("void MainWindow::reWriteFileZyl(QString, QString &, bool &)");

@@ -19,6 +19,8 @@ struct PackageContents
     float length = 0.0f;         // mm, "length" (0 when missing)
     bool hasWidth = false;       // the key is in the file
     bool hasLength = false;      // the key is in the file
+    double volumeMl = -1.0;      // "volume_ml": the resin of the layers; -1 when unknown
+    bool hasVolume = false;      // the key is in the file and holds a volume
     bool complete = true;        // none of the first five values was missing
 };
 
@@ -35,10 +37,11 @@ PackageContents read(QSettings& package, const QString& path);
 // "lastframe" = 2147483647, outside 1 … 100000 layers".
 bool check(const PackageContents& contents, QString& error);
 
-// Replaces the file at `path` with the five completed values, and width and length again when
-// the package had them (a package that lacked only "type" keeps its footprint and with it the
-// print-area fit), never in place (LayerPackage::writePackageFile: a failure leaves the file as
-// it was); `package` then reads the new file. False with the reason appended to `error`.
+// Replaces the file at `path` with the five completed values, and width, length and the volume
+// again when the package had them (a package that lacked only "type" keeps its footprint and
+// with it the print-area fit), never in place (LayerPackage::writePackageFile: a failure leaves
+// the file as it was); `package` then reads the new file. False with the reason appended to
+// `error`.
 bool rewrite(QSettings& package, const QString& path, const PackageContents& contents,
              QString& error);
 

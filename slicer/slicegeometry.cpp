@@ -115,6 +115,7 @@ void chainSegments(std::vector<Segment>& segments, EndpointIndex& index)
     std::vector<Segment>& byId = segments;
     std::vector<int>& order = buffers.order;
     std::vector<int>& position = buffers.position;
+    std::vector<char>& inverted = buffers.inverted; // since the index was built
     bool indexed = false;
     order.resize(size_t(n));
     position.resize(size_t(n));
@@ -125,16 +126,22 @@ void chainSegments(std::vector<Segment>& segments, EndpointIndex& index)
         position[order[u]] = u;
         position[order[v]] = v;
     };
+    auto invert = [&](int id) {
+        byId[size_t(id)].invertPoints();
+        if (indexed)
+            inverted[size_t(id)] ^= 1;
+    };
 
     QPointF start = byId[0].P();
     for (int i = 0; i < n - 1; ++i) {
-        const QPointF q = byId[order[i]].Q();
+        const int current = order[i];
+        const QPointF q = byId[current].Q();
         if (coincide(q, start)) {
-            Segment& next = byId[order[i + 1]];
-            if (coincide(q, next.Q()))
-                next.invertPoints();
-            next.invertPoints();
-            start = next.P();
+            const int next = order[i + 1];
+            if (coincide(q, byId[next].Q()))
+                invert(next);
+            invert(next);
+            start = byId[next].P();
             continue;
         }
         // The next few positions first (the neighbours of a facet often follow it in the
@@ -149,9 +156,13 @@ void chainSegments(std::vector<Segment>& segments, EndpointIndex& index)
         if (j < 0 && window < n - 1) {
             if (!indexed) {
                 index.build(byId); // end points do not change by inversion
+                inverted.assign(size_t(n), 0);
                 indexed = true;
             }
-            const int id = index.firstCandidate(q, position, window);
+            // q is the current segment's Q: its end point 2 × id + 1 as built, or its P when
+            // it has been turned round since.
+            const int point = 2 * current + (inverted[size_t(current)] ? 0 : 1);
+            const int id = index.firstCandidateOf(point, q, position, window);
             if (id >= 0)
                 j = position[id];
         }
@@ -159,9 +170,9 @@ void chainSegments(std::vector<Segment>& segments, EndpointIndex& index)
             continue;
         if (coincide(q, byId[order[j]].P()))
             exchange(i + 1, j);
-        Segment& atJ = byId[order[j]];
-        if (coincide(q, atJ.Q())) {
-            atJ.invertPoints();
+        const int atJ = order[j];
+        if (coincide(q, byId[atJ].Q())) {
+            invert(atJ);
             exchange(i + 1, j);
         }
     }
@@ -206,6 +217,22 @@ QVector<bool> classifyContours(const Contours& contours)
         holes[k] = c.containsPoint(QPointF(x, y), Qt::OddEvenFill);
     }
     return holes;
+}
+
+double filledArea(const QVector<QPolygonF>& contours, const QVector<bool>& holes)
+{
+    double area = 0;
+    for (int k = 0; k < contours.size(); ++k) {
+        const QPolygonF& c = contours[k];
+        double twice = 0;
+        for (int i = 0, n = c.size(); i < n; ++i) {
+            const QPointF& a = c[i];
+            const QPointF& b = c[(i + 1) % n];
+            twice += a.x() * b.y() - a.y() * b.x();
+        }
+        area += (holes.value(k) ? -0.5 : 0.5) * std::fabs(twice);
+    }
+    return area;
 }
 
 static bool strictlyEncloses(const QRectF& b, const QRectF& a)

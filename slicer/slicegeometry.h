@@ -67,6 +67,10 @@ void assembleContours(const std::vector<Segment>& segments, Contours& out);
 // first edge (along the recorded normal, rounded to single precision) lies inside it.
 QVector<bool> classifyContours(const Contours& contours);
 
+// The area the contours fill when painted in writing order (mm²): every solid contour's area
+// minus every hole's (shoelace, in double), exact for the nested contours of a closed model.
+double filledArea(const QVector<QPolygonF>& contours, const QVector<bool>& holes);
+
 // The order in which to paint the contours: every contour after every contour whose bounding
 // rectangle strictly encloses its own. Returns contour indices.
 QVector<int> writingOrder(const QVector<QPolygonF>& contours);

@@ -357,6 +357,16 @@ bool Slicer::slice(QString& error)
     return done;
 }
 
+// The resin of the layers: each layer's filled area (mm²) times the layer thickness (mm),
+// summed in layer order, in ml (1 ml = 1000 mm³).
+static double volumeOf(const std::vector<double>& areas, double thicknessMm)
+{
+    double sum = 0;
+    for (double a : areas)
+        sum += a;
+    return sum * thicknessMm / 1000.0;
+}
+
 // How long the run's thread waits for the next layer before it looks at the events again (ms).
 static constexpr int EVENT_WAIT_MS = 20;
 
@@ -417,6 +427,7 @@ bool Slicer::sliceLayers(SliceProgress& progress, QString& error)
             ++m_sliceCounter; // one layer counted per pass, as the progress sink expects
     }
     pipeline.stop();
+    m_volumeMl = volumeOf(pipeline.layerAreas(), m_zIncrement);
     // The package last, once both layer files are whole and closed.
     QString writeError;
     if (!writeTailAndClose(writeError) || !writePackage(writeError)) {
@@ -456,6 +467,12 @@ static QString floatText(float value)
     return QString::number(double(value), 'g', 9);
 }
 
+// The resin volume in ml with three decimals (µl), as the package keeps it.
+static QString volumeText(double ml)
+{
+    return QString::number(ml, 'f', 3);
+}
+
 void Slicer::writeZylFile()
 {
     QString error;
@@ -480,7 +497,8 @@ bool Slicer::writePackage(QString& error)
         {QStringLiteral("zcut"), floatText(zcut)},
         {QStringLiteral("type"), m_type},
         {QStringLiteral("width"), floatText(m_reader->getObjectWidth())},
-        {QStringLiteral("length"), floatText(m_reader->getObjectLength())}};
+        {QStringLiteral("length"), floatText(m_reader->getObjectLength())},
+        {QStringLiteral("volume_ml"), volumeText(m_volumeMl)}};
     QString why;
     if (!LayerPackage::writePackageFile(packagePath, values, why)) {
         error = QStringLiteral("void Slicer::writeZylFile() ERROR while writing %1: %2")

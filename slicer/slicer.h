@@ -78,6 +78,9 @@ public:
     float getLineWidth() const { return m_lineWidth; }
     bool getIsHollow() const { return m_hollow; }
     int getType() const { return m_type; }
+    // The resin the run's layers fill, ml: each layer's filled area times the thickness. 0 until
+    // a run has cut its layers.
+    double getResinVolume() const { return m_volumeMl; }
     const STLReader* reader() const { return m_reader.get(); }
 
 signals:
@@ -107,6 +110,7 @@ private:
     float m_lineWidth = 0.1f;
     bool m_hollow = false;
     int m_sliceCounter = 0;
+    double m_volumeMl = 0; // resin of the last run's layers
     bool m_slicing = false;
     QFile m_mainFile;
     QFile m_previewFile;

@@ -30,6 +30,22 @@
 <context>
     <name>MainWindow</name>
     <message>
+        <source>Resin volume</source>
+        <translation>Harzvolumen</translation>
+    </message>
+    <message>
+        <source>Resin cost</source>
+        <translation>Harzkosten</translation>
+    </message>
+    <message>
+        <source>Elapsed</source>
+        <translation>Vergangen</translation>
+    </message>
+    <message>
+        <source>Finish at</source>
+        <translation>Fertig um</translation>
+    </message>
+    <message>
         <source>Strativa</source>
         <translation>Strativa</translation>
     </message>
@@ -1129,6 +1145,17 @@ Die Schichtbilder des Pakets können nicht geladen werden:
     <message>
         <source>There is a new update. Download it on: </source>
         <translation>Ein neues Update ist verfügbar. Herunterladen unter: </translation>
+    </message>
+</context>
+<context>
+    <name>ResinUsage</name>
+    <message>
+        <source>unknown</source>
+        <translation>unbekannt</translation>
+    </message>
+    <message>
+        <source>no price for this resin</source>
+        <translation>kein Preis für dieses Harz</translation>
     </message>
 </context>
 </TS>

@@ -30,6 +30,22 @@
 <context>
     <name>MainWindow</name>
     <message>
+        <source>Resin volume</source>
+        <translation>Volume di resina</translation>
+    </message>
+    <message>
+        <source>Resin cost</source>
+        <translation>Costo della resina</translation>
+    </message>
+    <message>
+        <source>Elapsed</source>
+        <translation>Trascorso</translation>
+    </message>
+    <message>
+        <source>Finish at</source>
+        <translation>Fine alle</translation>
+    </message>
+    <message>
         <source>Strativa</source>
         <translation>Strativa</translation>
     </message>
@@ -1129,6 +1145,17 @@ Non è possibile caricare le immagini degli strati del pacchetto:
     <message>
         <source>There is a new update. Download it on: </source>
         <translation>È disponibile un nuovo aggiornamento. Scaricalo da: </translation>
+    </message>
+</context>
+<context>
+    <name>ResinUsage</name>
+    <message>
+        <source>unknown</source>
+        <translation>sconosciuto</translation>
+    </message>
+    <message>
+        <source>no price for this resin</source>
+        <translation>nessun prezzo per questa resina</translation>
     </message>
 </context>
 </TS>

@@ -7,6 +7,8 @@
 // Built twice: without STRATIVA_BOARD_MS the board moves in 20 ms and every row runs; with 300
 // only the rows that print.
 #include "printer/commands.h"
+#include "printing/printestimate.h"
+#include "printing/printruncontrol.h"
 #include "tests/gui/packagefixture.h"
 #include "tests/support/clirun.h"
 #include "tests/support/printrig.h"
@@ -81,6 +83,20 @@ Run runProgram(const QString& program, const QStringList& args,
     r.err = QString::fromUtf8(p.readAllStandardError());
     r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     return r;
+}
+
+// The page's estimate of the test's job (4 layers of 150 µm, 100 ms, 50 ms waits) on a board
+// of which nothing was measured yet.
+qint64 estimateMs(const QMap<int, int>& table = {})
+{
+    PrintEstimate::Job job;
+    job.totalFrames = LAYERS;
+    job.frameWaitTime = 100;
+    job.exposureTable = table;
+    job.preMovementMs = 50;
+    job.postMovementMs = 50;
+    job.layerThicknessUm = 150.0f;
+    return PrintEstimate::totalMs(job, PrintEstimate::Board());
 }
 
 QJsonObject parsed(const QString& line)
@@ -217,10 +233,11 @@ void TstCliPrint::wholePrint()
                          .size() == 1,
                  qPrintable(r.lines.join('\n')));
     QVERIFY(r.lines.last().startsWith(QStringLiteral("finished, Z ")));
-    // The estimate at the start: 4 x (100 + 50 + 500 + 50) ms.
+    // The page's estimate at the start.
     QVERIFY2(r.lines.indexOf(QRegularExpression(
-                 QStringLiteral("^printing 4 layers, elapsed 00:00:00, remaining 00:00:02, "
-                                "finish at \\d\\d:\\d\\d:\\d\\d$"))) >= 0,
+                 QStringLiteral("^printing 4 layers, elapsed 00:00:00, remaining %1, "
+                                "finish at \\d\\d:\\d\\d:\\d\\d$")
+                     .arg(PrintRunControl::formatTime(estimateMs())))) >= 0,
              qPrintable(r.lines.join('\n')));
 }
 
@@ -405,11 +422,12 @@ void TstCliPrint::estimateWithoutDisplay()
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1")); // a plugin would say so
     sim.clearLogs();
-    // 4 x (100 ms exposure + 50 + 500 engine + 50): 2.8 s.
+    // The page's estimate, with the design's engine times (nothing measured on this board).
     Run r = runProgram(cli, printArgs({QStringLiteral("--estimate")}), {}, env);
     QCOMPARE(r.code, 0);
     QCOMPARE(r.lines.value(0),
-             QStringLiteral("Estimated print time: 00:00:02 (4 layers, exposure 100 ms)"));
+             QStringLiteral("Estimated print time: %1 (4 layers, exposure 100 ms)")
+                 .arg(PrintRunControl::formatTime(estimateMs())));
     QCOMPARE(r.lines.value(1), QStringLiteral("Resin: not recorded in the package"));
     QVERIFY2(!r.err.contains(QStringLiteral("platforms")), qPrintable(r.err));
     r = runProgram(cli, printArgs({QStringLiteral("--estimate"), QStringLiteral("--json")}), {},
@@ -417,9 +435,9 @@ void TstCliPrint::estimateWithoutDisplay()
     QCOMPARE(r.code, 0);
     const QJsonObject o = parsed(r.lines.value(0));
     QCOMPARE(o.value(QStringLiteral("event")).toString(), QStringLiteral("estimate"));
-    QCOMPARE(o.value(QStringLiteral("estimated_ms")).toInt(), 2800);
+    QCOMPARE(o.value(QStringLiteral("estimated_ms")).toInt(), int(estimateMs()));
     QVERIFY(o.value(QStringLiteral("volume_ml")).isNull());
-    // Layers 2 and 3 at 1000 ms from the table: 2 x 900 ms more.
+    // Layers 2 and 3 at 1000 ms from the table.
     QFile table(dir.filePath(QStringLiteral("good.txt")));
     QVERIFY(table.open(QIODevice::WriteOnly));
     table.write("2 3 1000\n");
@@ -429,7 +447,9 @@ void TstCliPrint::estimateWithoutDisplay()
                               QStringLiteral("--table"), table.fileName()}),
                    {}, env);
     QCOMPARE(r.code, 0);
-    QCOMPARE(parsed(r.lines.value(0)).value(QStringLiteral("estimated_ms")).toInt(), 4600);
+    QCOMPARE(parsed(r.lines.value(0)).value(QStringLiteral("estimated_ms")).toInt(),
+             int(estimateMs({{2, 1000}, {3, 1000}})));
+    QVERIFY(estimateMs({{2, 1000}, {3, 1000}}) > estimateMs());
     // A print needs the display: said, not aborted by the platform plugin.
     r = runProgram(cli, printArgs(), {}, env);
     QCOMPARE(r.code, 1);

@@ -16,6 +16,9 @@
 
 #include <csignal>
 
+// The last line of a successful run on stderr.
+static const QRegularExpression VOLUME_LINE(QStringLiteral("^Resin volume: \\d+\\.\\d{3} ml\n$"));
+
 class TstCmdSlice : public QObject
 {
     Q_OBJECT
@@ -94,15 +97,20 @@ void TstCmdSlice::sliceIntoOut()
         QCOMPARE(r.out.split('\n', Qt::SkipEmptyParts).last(),
                  folder + QStringLiteral("/block.zyl"));
         // Not a terminal: no progress bar. The offscreen platform has no OpenGL: one line says
-        // that the thumbnail was skipped.
-        QCOMPARE(r.err, QStringLiteral("strativa-cli slice: thumbnail skipped: no OpenGL context "
-                                       "can be made on the 'offscreen' platform\n"));
+        // that the thumbnail was skipped; the last gives the resin volume.
+        const QString skipped = QStringLiteral("strativa-cli slice: thumbnail skipped: no OpenGL "
+                                               "context can be made on the 'offscreen' platform\n");
+        QVERIFY2(r.err.startsWith(skipped), qPrintable(r.err));
+        QVERIFY2(VOLUME_LINE.match(r.err.mid(skipped.size())).hasMatch(), qPrintable(r.err));
         QCOMPARE(QDir(folder).entryList(QDir::Files),
                  QStringList({"block.svg", "block.zyl", "block_preview.svg"}));
         QSettings package(folder + QStringLiteral("/block.zyl"), QSettings::IniFormat);
         // 3 mm ÷ 37.5 µm = 80, but the 80th accumulated height lies just above 3 mm.
         QCOMPARE(package.value(QStringLiteral("SourceImage/lastframe")).toInt(), 79);
         QCOMPARE(package.value(QStringLiteral("SourceImage/zcut")).toFloat(), 37.5f);
+        QCOMPARE(QStringLiteral("Resin volume: %1 ml\n")
+                     .arg(package.value(QStringLiteral("SourceImage/volume_ml")).toString()),
+                 r.err.mid(skipped.size()));
     }
 }
 

@@ -15,6 +15,7 @@
 #include "printer/commands.h"
 #include "printer/printareas.h"
 #include "printer/printer.h"
+#include "printing/exposuretable.h"
 #include "printing/printthread.h"
 #include "projector/projector.h"
 #include "settings/settingsglobals.h"
@@ -445,9 +446,15 @@ void TstWorkflow::testLayers()
         }
     });
     watch.start();
+    // 25 ms a layer here (the program's own times, 0.5 s a layer up to 30 s for a package, are
+    // ExposureTable's table test).
+    const ExposureTable::LayerTestTiming programTiming = ExposureTable::LayerTestTiming::current();
+    ExposureTable::LayerTestTiming::setCurrent({25, 25, 0});
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(click("btnTestLayers"));
+    const bool clicked = click("btnTestLayers");
+    ExposureTable::LayerTestTiming::setCurrent(programTiming);
+    QVERIFY(clicked);
     watch.stop();
     QVERIFY(startBlocked);
     QVERIFY2(red > 1000, qPrintable(QString::number(red)));

@@ -105,7 +105,9 @@ void TstCliThumbnail::thumbnailIsTheViewersPicture()
     const QString out = m_dir.filePath(QStringLiteral("gl"));
     const Run r = slice({m_model, QStringLiteral("--out"), out});
     QCOMPARE(r.code, 0);
-    QCOMPARE(r.err, QString());
+    QVERIFY2(r.err.startsWith(QStringLiteral("Resin volume: ")) && r.err.endsWith(" ml\n") &&
+                 r.err.count('\n') == 1,
+             qPrintable(r.err)); // nothing but the volume
     const QString folder = out + QStringLiteral("/tower_Z1500");
     QCOMPARE(QDir(folder).entryList(QDir::Files),
              QStringList({"tower.png", "tower.svg", "tower.zyl", "tower_preview.svg"}));
@@ -214,7 +216,12 @@ void TstCliThumbnail::platforms()
                                         "can be made on the '%1' platform\n")
                              .arg(skippedOn);
     QCOMPARE(r.err.count(QStringLiteral("thumbnail skipped")), 1);
-    QVERIFY2(r.err.endsWith(note), qPrintable(r.err));
+    // The note, then only the resin volume (the last line of every successful run).
+    QVERIFY2(QRegularExpression(QRegularExpression::escape(note) +
+                                QStringLiteral("Resin volume: \\d+\\.\\d{3} ml\n$"))
+                 .match(r.err)
+                 .hasMatch(),
+             qPrintable(r.err));
 }
 
 QTEST_MAIN(TstCliThumbnail)

@@ -5,12 +5,16 @@
 // The cases run in order on one window.
 #include "gui/mainwindow.h"
 
+#include "gui/settingswindow.h"
+
 #include "app/constants.h"
 #include "app/logger.h"
 #include "printer/commands.h"
 #include "printer/printer.h"
 #include "printing/printthread.h"
 #include "projector/projector.h"
+#include "settings/movementtimes.h"
+#include "settings/settingsglobals.h"
 #include "tests/gui/packagefixture.h"
 #include "tests/gui/windowdriver.h"
 #include "tests/gui/windowfixture.h"
@@ -64,6 +68,7 @@ private slots:
     void cleanupTestCase();
     void startRefusals();
     void wholePrint();
+    void timedPrint();
     void abortWhilePaused();
     void abortDuringExtract();
     void boardLostMidPrint();
@@ -356,6 +361,64 @@ void TstPrintRun::wholePrint()
     }
     QVERIFY(block.contains(QRegularExpression("It took 0h 0m \\d+s to complete.\n")));
     QVERIFY(!block.contains("Double Up/Down"));
+}
+
+// A whole print on a board of 300 ms per step: while it prints the page shows the estimate, the
+// elapsed and remaining times and the expected finish; printing.log has one line per layer in
+// order, each lit within 10 ms of the asked exposure, then the estimate's error and the light-on
+// error; the board's measured time per step is kept for its port.
+void TstPrintRun::timedPrint()
+{
+    PrintSpeed::realistic(300).apply(sim);
+    button("btnResetTableFrameTime")->click(); // the table of the last print gone
+    widget<QSpinBox>(window.get(), "spinFramesDelay")->setValue(200);
+    sim.clearLogs();
+    boxes.clear();
+    boxes.answer({QMessageBox::Ok});
+    button("btnStartPrinting")->click();
+    QTRY_VERIFY(window->printThread()->isPrinting());
+    QTRY_VERIFY_WITH_TIMEOUT(text("lblNrFrames").startsWith(QStringLiteral("frame 2 of 3")), 30000);
+    const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
+    for (const char* label : {"lblETA", "lblElapsed", "lblRemaining"}) {
+        QVERIFY2(time.match(text(label)).hasMatch(), label);
+        QVERIFY2(text(label) != QStringLiteral("00:00:00"), label);
+    }
+    QVERIFY2(
+        QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d$")).match(text("lblFinish")).hasMatch(),
+        qPrintable(text("lblFinish")));
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.texts(), QStringList({"Print successfully completed!"}), 60000);
+    PrintSpeed::fast().apply(sim);
+
+    const QString block = lastLogBlock();
+    QRegularExpressionMatchIterator it =
+        QRegularExpression(
+            QStringLiteral("(Base|Layer (\\d+)): light on (\\d+) ms \\(asked (\\d+) ms\\), "
+                           "step (\\d+) ms\n"))
+            .globalMatch(block);
+    QList<int> frames;
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        frames << m.captured(2).toInt();
+        const int lit = m.captured(3).toInt();
+        QCOMPARE(m.captured(4).toInt(), 200);
+        QVERIFY2(qAbs(lit - 200) <= 10, qPrintable(m.captured(0)));
+        QVERIFY2(m.captured(5).toInt() >= 300, qPrintable(m.captured(0))); // the board's 300 ms
+    }
+    QCOMPARE(frames, QList<int>({1, 2, 3}));
+    QVERIFY2(block.contains(QRegularExpression(
+                 QStringLiteral("Estimated print time before the start: 0h 0m \\d+s \\("))),
+             qPrintable(block));
+    QVERIFY2(block.contains(QRegularExpression(QStringLiteral(
+                 "It took 0h 0m \\d+s to complete.\n.*Estimated 0h 0m \\d+s before the start, "
+                 "0h 0m \\d+s after the start lifts: error [+-]\\d+\\.\\d\\d % \\(after the "
+                 "start lifts [+-]\\d+\\.\\d\\d %\\)\n.*Light on minus asked: min -?\\d+ ms, "
+                 "median -?\\d+ ms, max -?\\d+ ms over 3 layers\n"))),
+             qPrintable(block));
+    const double stored =
+        MovementTimes::find(window->settingsWindow()->readParameter(SETTINGS_PARAMETER_MOVEMENT_MS,
+                                                                    SETTINGS_PRINTER_SECTION),
+                            window->printer()->getPortName());
+    QVERIFY2(stored >= 300, qPrintable(QString::number(stored)));
 }
 
 void TstPrintRun::abortWhilePaused()

@@ -52,6 +52,8 @@ private slots:
     void rules();
     void layerTestFrames_data();
     void layerTestFrames();
+    void layerTestTime_data();
+    void layerTestTime();
     void redCopy();
     void redCopyOfMissingFile();
 };
@@ -110,6 +112,25 @@ void TstExposureTable::layerTestFrames()
     QFETCH(int, frames);
     QFETCH(bool, base);
     QTEST(ExposureTable::layerTestFrames(frames, base), "shown");
+}
+
+// The program's own times: half a second a layer, a long package sharing 30 s, 0.1 s at least.
+void TstExposureTable::layerTestTime_data()
+{
+    QTest::addColumn<int>("layers");
+    QTest::addColumn<int>("ms");
+    QTest::newRow("no package") << 0 << 500;
+    QTest::newRow("short") << 5 << 500;
+    QTest::newRow("60 share 30 s") << 60 << 500;
+    QTest::newRow("100 share 30 s") << 100 << 300;
+    QTest::newRow("320 at the floor") << 320 << 100;
+    QTest::newRow("100000") << 100000 << 100;
+}
+
+void TstExposureTable::layerTestTime()
+{
+    QFETCH(int, layers);
+    QTEST(ExposureTable::layerTestMilliseconds(layers), "ms");
 }
 
 void TstExposureTable::redCopy()

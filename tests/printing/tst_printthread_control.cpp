@@ -424,25 +424,38 @@ void TstPrintThreadControl::moveOutAndIntoResin()
     QCOMPARE(rig->thread.failedMovements(), 0);
 }
 
+// The display slots without the worker: the remaining time starts at the estimate of the board
+// handed over and is taken from the print's own clock on every tick, whatever the timer's period
+// (never counted down by a fixed second per tick).
 void TstPrintThreadControl::remainingTimeSlots()
 {
     if (STRATIVA_BOARD_MS != 0)
         QSKIP("the fast board's");
     PrintRig::Job job;
     rig->configure(job);
+    PrintEstimate::Board board;
+    board.movementMs = 100;
+    rig->thread.setEstimateBoard(board);
     QSignalSpy views(&rig->thread, &PrintThread::updatePrintingView);
+    QElapsedTimer since;
+    since.start();
     rig->thread.initThread();
-    // 3 frames x (400 + 50 + 777 + 50) ms.
-    QCOMPARE(rig->thread.getMSecsRemaining(), 3 * 1277);
+    // Start 13 x (100 + 150); 3 frames x (400 + 50 + 100 + 50); 450 µm: 17 steps x 250.
+    const qint64 estimate = 13 * 250 + 3 * 600 + 17 * 250;
+    QCOMPARE(PrintEstimate::totalMs(rig->model.estimateJob(), board), estimate);
+    QCOMPARE(rig->thread.estimateBeforeStart(), estimate);
+    QCOMPARE(rig->thread.getMSecsRemaining(), int(estimate));
     rig->thread.on_sltDecreaseTime();
-    QCOMPARE(rig->thread.getMSecsRemaining(), 3 * 1277 - 1000);
+    const int remaining = rig->thread.getMSecsRemaining();
+    QVERIFY(remaining <= estimate && remaining >= estimate - since.elapsed() - 1);
     rig->thread.on_sltFrequency();
     QCOMPARE(views.count(), 1);
-    QCOMPARE(views.at(0), QVariantList({0, 3, 3 * 1277 - 1000}));
+    QCOMPARE(views.at(0).at(0).toInt(), 0);
+    QVERIFY(views.at(0).at(2).toInt() <= remaining);
     rig->thread.on_sltChangeFrameID();
     QCOMPARE(rig->model.getCurrentFrame(), 1);
-    QCOMPARE(rig->thread.getMSecsRemaining(), 2 * 1277);
-    QCOMPARE(views.last(), QVariantList({1, 3, 2 * 1277}));
+    QCOMPARE(views.last().at(0).toInt(), 1);
+    QVERIFY(rig->thread.getMSecsRemaining() <= remaining);
     QCOMPARE(rig->visibility().last().value, 1);
 }
 

@@ -1,2 +1,3 @@
 strativa_add_test(tst_settingsstore SOURCES settings/tst_settingsstore.cpp)
 strativa_add_test(tst_resin SOURCES settings/tst_resin.cpp)
+strativa_add_test(tst_movementtimes SOURCES settings/tst_movementtimes.cpp)

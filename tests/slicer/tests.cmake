@@ -21,3 +21,5 @@ strativa_add_test(tst_gradient SOURCES slicer/tst_gradient.cpp TIMEOUT 600
     LIBS strativa_slicertest)
 strativa_add_test(tst_packagereader SOURCES slicer/tst_packagereader.cpp)
 strativa_add_test(tst_layercount SOURCES slicer/tst_layercount.cpp)
+strativa_add_test(tst_slicevolume SOURCES slicer/tst_slicevolume.cpp TIMEOUT 600
+    LIBS strativa_slicertest)

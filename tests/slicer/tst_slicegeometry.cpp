@@ -519,6 +519,19 @@ void TstSliceGeometry::matchesReference_data()
                            concat(box(25, -5, 0, 35, 5, 3), roundTube(6, 8, 30, 0, 3))),
                     0.0f, rng)
         << 0.15 << true;
+    // End points met by more than one other segment: unwelded copies (two, and more than the
+    // index pairs in one place), and parts touching along a face.
+    QTest::newRow("two copies of a sphere, shuffled")
+        << jittered(concat(sphere(8, 32, 20), sphere(8, 32, 20)), 0.0f, rng) << 0.15 << false;
+    QVector<Facet> stack;
+    for (int k = 0; k < 40; ++k)
+        stack += subdivided(box(-4, -4, 0, 4, 4, 2), 1);
+    QTest::newRow("40 copies of a cube in one place") << stack << 0.15 << false;
+    QTest::newRow("boxes touching along a face, shuffled")
+        << jittered(concat(subdivided(box(-6, -4, 0, 0, 4, 3), 2),
+                           subdivided(box(0, -4, 0, 6, 4, 3), 2)),
+                    0.0f, rng)
+        << 0.15 << true;
 }
 
 void TstSliceGeometry::matchesReference()

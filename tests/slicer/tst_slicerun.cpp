@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cmath>
+
 // Cancels before the given layer; counts what it was told.
 class CancellingProgress : public SliceProgress
 {
@@ -212,8 +214,8 @@ void TstSliceRun::package()
     QSettings package(zyl, QSettings::IniFormat);
     QCOMPARE(package.childGroups(), QStringList(QStringLiteral("SourceImage")));
     package.beginGroup(ZYL_SECTION);
-    QCOMPARE(package.childKeys(),
-             QStringList({"basename", "lastframe", "length", "path", "type", "width", "zcut"}));
+    QCOMPARE(package.childKeys(), QStringList({"basename", "lastframe", "length", "path", "type",
+                                               "volume_ml", "width", "zcut"}));
     QCOMPARE(package.value("path").toString(), dir);
     QCOMPARE(package.value("basename").toString(), QStringLiteral("gear"));
     QCOMPARE(package.value("lastframe").toInt(), layers);
@@ -222,6 +224,11 @@ void TstSliceRun::package()
     QCOMPARE(package.value("type").toInt(), SVG_FILE);
     QCOMPARE(package.value("width").toFloat(), 10.0f);
     QCOMPARE(package.value("length").toFloat(), 20.0f);
+    // Every layer of the box fills 20 × 10 mm²: the volume in ml, with three decimals.
+    const double volume = layers * 200.0 * double(zcut) / 1e6;
+    QVERIFY(std::fabs(package.value("volume_ml").toDouble() - volume) <= 0.0005 + 1e-9);
+    QCOMPARE(package.value("volume_ml").toString(),
+             QString::number(slicer.getResinVolume(), 'f', 3));
     const QByteArray text = readAll(zyl);
     QVERIFY2(text.contains(QByteArray("zcut=") + QByteArray::number(double(zcut)) + '\n'), text);
     QVERIFY2(text.contains("width=10\n") && text.contains("length=20\n"), text);
