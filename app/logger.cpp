@@ -80,7 +80,9 @@ void Logger::write(const QString& text)
 {
     if (!m_open)
         return;
-    append((smallTimeStamp() + text + QLatin1Char('\n')).toUtf8());
+    const QString line = smallTimeStamp() + text;
+    append((line + QLatin1Char('\n')).toUtf8());
+    emit sgnWritten(line);
 }
 
 void Logger::stop()

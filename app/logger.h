@@ -43,6 +43,10 @@ public:
 
     static const QString SEPARATOR; // 74 "=" signs
 
+signals:
+    // Each entry as written (stamp and text, no line end), also when the file could not take it.
+    void sgnWritten(const QString& line);
+
 private:
     bool append(const QByteArray& line);
 

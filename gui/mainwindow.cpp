@@ -17,6 +17,7 @@
 #include "printing/printthread.h"
 #include "projector/keepalive.h"
 #include "projector/projector.h"
+#include "remote/remoteserver.h"
 #include "scene/stlmodelinstance.h"
 #include "settings/settingsglobals.h"
 #include "slicer/slicer.h"
@@ -73,6 +74,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::MainWi
     showRunState();
     m_updateChecker->check();
     restoreStoredChoices();
+    createRemote();
     scanPrinters(true);
     refreshPageSizes();
 }
@@ -89,6 +91,10 @@ void MainWindow::refreshPageSizes()
 
 MainWindow::~MainWindow()
 {
+    // No snapshot is taken of a window being taken apart (the print thread's end below may
+    // process events).
+    if (m_remote)
+        m_remote->stop();
     // The viewer only points at the instances: it lets go of each before it is destroyed.
     while (!models.isEmpty()) {
         ui->viewer->removeModel(models.size() - 1);

@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <QMap>
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTranslator>
@@ -26,6 +27,7 @@ class QShortcut;
 class PrintThread;
 class Printer;
 class Projector;
+class RemoteServer;
 class QAction;
 class QCloseEvent;
 class QGraphicsItem;
@@ -44,6 +46,7 @@ class STLReader;
 class UpdateChecker;
 struct ModelReadouts;
 struct PrintArea;
+struct RemoteStatus;
 
 using PrintModelTable = QMap<int, int>; // PrintModel::FramesTimeMap: frame -> exposure ms
 
@@ -207,7 +210,19 @@ private slots:
     void setupToolTips();
     void unsetToolTips();
 
+    // ---- remote page (mainwindow_remote.cpp)
+    void applyRemoteSettings();
+    void publishRemoteStatus();
+    void on_sltRemotePause();
+    void on_sltRemoteResume();
+    void on_sltRemoteAbort();
+
 private:
+    // ---- remote page (mainwindow_remote.cpp)
+    void createRemote();
+    QString remoteStateWords() const;
+    RemoteStatus remoteStatus();
+
     // ---- frame (mainwindow.cpp)
     void initMembers();
     void prepareModelPage();
@@ -402,6 +417,13 @@ private:
     QLabel* m_lblCarriage = nullptr;   // calibration page: state and height
     QLabel* m_lblPrintState = nullptr; // printing page: state and height
     int m_liftStep = 0, m_liftSteps = 0;
+    bool m_abortConfirmed = false; // the abort was confirmed elsewhere (the remote page)
+
+    // Remote page.
+    RemoteServer* m_remote = nullptr; // child; serving while the settings switch it on
+    QTimer* m_remoteTimer = nullptr;  // child, 1000 ms: the snapshot published while serving
+    QPointer<Logger> m_remoteLogger;  // the log whose entries m_remoteLog follows
+    QStringList m_remoteLog;          // its last REMOTE_LOG_LINES entries
     bool m_constructed = false;
     bool m_quitting = false; // the quit sequence has run; a later close is accepted at once
 };

@@ -388,8 +388,10 @@ void MainWindow::on_btnAbort_clicked()
     if (!m_printThread->isPaused())
         m_printThread->pausePrinting();
     const QMessageBox::StandardButton answer =
-        QMessageBox::question(this, MSGBOX_ALERT, tr("Are you sure?"),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        m_abortConfirmed
+            ? QMessageBox::Yes
+            : QMessageBox::question(this, MSGBOX_ALERT, tr("Are you sure?"),
+                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer == QMessageBox::Yes) {
         // The abort waits for the loop to end (a lift sequence stops at its next step),
         // releases the motor, gives the board its time and waits for the end byte's answer,
@@ -546,8 +548,8 @@ void MainWindow::showRunState()
         m_lblPrintState = new QLabel(ui->grpBoxPrint);
         m_lblPrintState->setObjectName(QStringLiteral("lblPrintState"));
         m_lblPrintState->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        ui->horizontalLayoutProgress->addWidget(m_lblPrintState, 2);
-        ui->horizontalLayoutProgress->setStretchFactor(ui->progBarPrint, 3);
+        ui->horizontalLayoutProgress->addWidget(m_lblPrintState, 3);
+        ui->horizontalLayoutProgress->setStretchFactor(ui->progBarPrint, 2);
     }
     const QString text =
         PrintControls::stateText(m_printThread->runState(), m_printModel->getCurrentFrame(),
@@ -555,4 +557,5 @@ void MainWindow::showRunState()
         QStringLiteral(", ") + heightWords();
     m_lblCarriage->setText(text);
     m_lblPrintState->setText(text);
+    publishRemoteStatus(); // the page follows at once
 }

@@ -2,6 +2,7 @@
 #include "ui_settingswindow.h"
 
 #include "app/constants.h"
+#include "gui/remotesettingsbox.h"
 #include "printer/printareas.h"
 #include "settings/settingsglobals.h"
 
@@ -21,6 +22,14 @@ SettingsWindow::SettingsWindow(QWidget* parent)
     m_ui->spinPreMovement->hide();
     m_ui->lblPostMovement->hide();
     m_ui->spinPostMovement->hide();
+    m_remote = new RemoteSettingsBox(this);
+    m_ui->verticalLayout->insertWidget(m_ui->verticalLayout->count() - 1, m_remote);
+    connect(m_remote, &RemoteSettingsBox::changed, this, [this] {
+        if (m_constructed)
+            m_unsavedChanges = true;
+    });
+    // The form's height was set without the group: room for it (within the dialog's maximum).
+    resize(width(), qMin(maximumHeight(), qMax(height(), sizeHint().height())));
 
     loadExternalData();
     loadSettings();
@@ -86,6 +95,7 @@ void SettingsWindow::fillFormValues()
     m_ui->spinBoxStepPowerGradients->setValue(SETTINGS_GRADIENTS_STEPS_POWER);
     m_ui->checkBoxThicken->setChecked(SETTINGS_GRADIENTS_THICKEN_ENABLED);
     printAreasToForm();
+    m_remote->fill();
 }
 
 void SettingsWindow::printAreasToForm()
@@ -214,6 +224,7 @@ void SettingsWindow::saveAllSettings()
     m_store.flush();
 
     savePrintAreaSettings();
+    m_remote->save(m_store);
     m_store.flush();
 
     // Both values are taken before the first save reloads the form.
@@ -226,6 +237,7 @@ void SettingsWindow::saveAllSettings()
     loadSettings();
     refreshToolTips();
     emit updatePrintAreas();
+    emit sgnRemoteSettingsSaved();
 }
 
 // ---- tooltips ----
@@ -270,6 +282,7 @@ void SettingsWindow::refreshToolTips()
 void SettingsWindow::retranslate()
 {
     m_ui->retranslateUi(this);
+    m_remote->retranslate();
 }
 
 // ---- closing ----

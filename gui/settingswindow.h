@@ -17,6 +17,7 @@ class QCloseEvent;
 class QShowEvent;
 class QComboBox;
 class QSettings;
+class RemoteSettingsBox;
 
 namespace Ui {
 class SettingsWindow;
@@ -77,6 +78,8 @@ signals:
     void sgnShowToolTips();
     void sgnHideToolTips();
     void updatePrintAreas();
+    // Saved: the remote page's settings may have changed (the window starts or stops its server).
+    void sgnRemoteSettingsSaved();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -108,4 +111,5 @@ private:
     bool m_unsavedChanges = false;
     bool m_constructed = false;
     bool m_projectorsFilled = false;
+    RemoteSettingsBox* m_remote = nullptr; // child, above the Save and Close buttons
 };

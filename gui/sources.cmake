@@ -10,6 +10,7 @@ list(APPEND STRATIVA_GUI_SOURCES
     gui/mainwindow_printing.cpp
     gui/mainwindow_exposure.cpp
     gui/mainwindow_languages.cpp
+    gui/mainwindow_remote.cpp
     gui/readouttexts.h gui/readouttexts.cpp
     gui/mainwindow_gradients.cpp
     forms/mainwindow.ui
@@ -17,6 +18,7 @@ list(APPEND STRATIVA_GUI_SOURCES
     gui/gradientrun.h gui/gradientrun.cpp
     gui/settingswindow.h gui/settingswindow.cpp
     gui/settingswindow_databases.cpp
+    gui/remotesettingsbox.h gui/remotesettingsbox.cpp
     gui/dialogsliceprogress.h gui/dialogsliceprogress.cpp
     forms/settingswindow.ui
     gui/stlviewer.h gui/stlviewer.cpp

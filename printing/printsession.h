@@ -59,6 +59,9 @@ public:
     // when printing.log could not be opened (why in logError()); the print runs all the same.
     bool start(const Start& start);
     QString logError() const;
+    // The current print's log (a closed placeholder before the first print); replaced by every
+    // start(), owned by the session.
+    Logger* logger() const { return m_logger; }
 
     // The window's Pause and Resume, with their log entries.
     void pause();

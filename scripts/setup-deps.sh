@@ -9,11 +9,13 @@ PACKAGES=(
     qtbase5-dev libqt5svg5-dev libqt5serialport5-dev qtmultimedia5-dev
     qttools5-dev qttools5-dev-tools libqt5opengl5-dev
     libpolyclipping-dev libgl-dev libgl1-mesa-dev libxcb1-dev libx11-dev
+    libmicrohttpd-dev libqrencode-dev
     # run
     libqt5multimedia5-plugins libgl1-mesa-dri libqt5svg5 libqt5serialport5
     # tests
     xvfb xauth x11-utils admesh python3 desktop-file-utils
     libxss-dev dbus-daemon clang-format clang-tidy
+    chromium
     # the Debian package (cpack's DEB generator, the package test) and its manual pages
     dpkg-dev lintian help2man
     # pictures (scripts/make-images.py)

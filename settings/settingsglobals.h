@@ -8,6 +8,7 @@ extern const QString SETTINGS_PRINTER_SECTION;    // "PrintSettings"
 extern const QString SETTINGS_PROGRAM_SECTION;    // "ProgramSettings"
 extern const QString SETTINGS_PNG_SECTION;        // "PNG_Settings"
 extern const QString SETTINGS_PRINT_AREA_SECTION; // "Print_Areas_Settings"
+extern const QString SETTINGS_REMOTE_SECTION;     // "RemoteSettings"
 
 // PrintSettings keys
 extern const QString SETTINGS_PARAMETER_PATH_STL;           // "path_stl"
@@ -33,6 +34,12 @@ extern const QString SETTINGS_PARAMETER_ADD_BASE;             // "add_base"
 extern const QString SETTINGS_PARAMETER_GRADIENTS_DISTANCE;        // "max_distance"
 extern const QString SETTINGS_PARAMETER_GRADIENTS_STEPS_POWER;     // "steps_power"
 extern const QString SETTINGS_PARAMETER_GRADIENTS_THICKEN_ENABLED; // "thicken_enabled"
+// RemoteSettings keys: the remote page (watch and control a print from a browser)
+extern const QString SETTINGS_PARAMETER_REMOTE_ENABLED; // "remote_enabled"
+extern const QString SETTINGS_PARAMETER_REMOTE_ADDRESS; // "remote_address"
+extern const QString SETTINGS_PARAMETER_REMOTE_PORT;    // "remote_port"
+extern const QString SETTINGS_PARAMETER_REMOTE_TOKEN;   // "remote_token"
+extern const QString SETTINGS_PARAMETER_REMOTE_CONTROL; // "remote_control"
 // Print_Areas_Settings keys, N = 1, 2, 3, 4, XL
 extern const QString SETTINGS_PARAMETER_PRINT_AREA_1_SCALE, SETTINGS_PARAMETER_PRINT_AREA_1_X,
     SETTINGS_PARAMETER_PRINT_AREA_1_Y, SETTINGS_PARAMETER_PRINT_AREA_1_ROTATION;
@@ -60,3 +67,8 @@ extern int SETTINGS_BASE_TIME;                  // 6000 ms, base exposure
 extern int SETTINGS_GRADIENTS_DISTANCE;         // 15 px
 extern int SETTINGS_GRADIENTS_STEPS_POWER;      // 1
 extern bool SETTINGS_GRADIENTS_THICKEN_ENABLED; // false
+extern bool SETTINGS_REMOTE_ENABLED;            // false: no server runs
+extern QString SETTINGS_REMOTE_ADDRESS;         // "127.0.0.1"
+extern int SETTINGS_REMOTE_PORT;                // 8765
+extern QString SETTINGS_REMOTE_TOKEN;           // "": made when the page is first switched on
+extern bool SETTINGS_REMOTE_CONTROL;            // false: the page only watches

@@ -154,8 +154,14 @@ QStringList SettingsStore::additionalPorts() const
 void SettingsStore::flush()
 {
     m_settings.sync();
-    if (m_settings.status() == QSettings::AccessError)
+    if (m_settings.status() == QSettings::AccessError) {
         reportUnwritable(QStringLiteral("the file cannot be written"));
+        return;
+    }
+    // The remote page's token opens the print to whoever holds it: a file that holds one is the
+    // user's alone (later saves keep the permissions of the file they replace).
+    if (!readParameter(SETTINGS_PARAMETER_REMOTE_TOKEN, SETTINGS_REMOTE_SECTION).isNull())
+        QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 void SettingsStore::reportUnwritable(const QString& reason)
@@ -211,6 +217,7 @@ bool SettingsStore::load()
     loadPrintSettings();
     loadProgramSettings();
     loadPngSettings();
+    loadRemoteSettings();
     return true;
 }
 
@@ -258,6 +265,21 @@ void SettingsStore::loadPngSettings()
             SETTINGS_GRADIENTS_STEPS_POWER, 0, 99, QString());
     SETTINGS_GRADIENTS_THICKEN_ENABLED = toBool(m_settings.value(
         at(s, SETTINGS_PARAMETER_GRADIENTS_THICKEN_ENABLED), SETTINGS_GRADIENTS_THICKEN_ENABLED));
+}
+
+// A port outside 1..65535 keeps the built-in one.
+void SettingsStore::loadRemoteSettings()
+{
+    const QString& r = SETTINGS_REMOTE_SECTION;
+    SETTINGS_REMOTE_ENABLED =
+        toBool(m_settings.value(at(r, SETTINGS_PARAMETER_REMOTE_ENABLED), false));
+    loadText(m_settings, at(r, SETTINGS_PARAMETER_REMOTE_ADDRESS), SETTINGS_REMOTE_ADDRESS);
+    const int port = m_settings.value(at(r, SETTINGS_PARAMETER_REMOTE_PORT), 0).toInt();
+    if (port > 0 && port <= 65535)
+        SETTINGS_REMOTE_PORT = port;
+    loadText(m_settings, at(r, SETTINGS_PARAMETER_REMOTE_TOKEN), SETTINGS_REMOTE_TOKEN);
+    SETTINGS_REMOTE_CONTROL =
+        toBool(m_settings.value(at(r, SETTINGS_PARAMETER_REMOTE_CONTROL), false));
 }
 
 SettingsStore::PrintAreaValues SettingsStore::printArea(int id,

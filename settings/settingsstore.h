@@ -1,5 +1,5 @@
 #pragma once
-// settings.ini (INI format, four sections) without a window: creates the file with its first
+// settings.ini (INI format, five sections) without a window: creates the file with its first
 // values, loads the stored values into the settings globals, stores single values and the print
 // areas. Every flush replaces the file as a whole (write to a temporary file, then rename), so an
 // interrupted save leaves the previous file intact. The print-area table itself is filled by
@@ -59,6 +59,7 @@ private:
     void loadPrintSettings();
     void loadProgramSettings();
     void loadPngSettings();
+    void loadRemoteSettings();
     void reportUnwritable(const QString& reason);
 
     QString m_path;

@@ -738,10 +738,6 @@
         <translation>Sind Sie sicher?</translation>
     </message>
     <message>
-        <source>Print successfully completed!</source>
-        <translation>Druck erfolgreich abgeschlossen!</translation>
-    </message>
-    <message>
         <source>Printer available in  %1 seconds</source>
         <translation>Drucker verfügbar in  %1 Sekunden</translation>
     </message>
@@ -842,6 +838,10 @@ Die Schichtbilder des Pakets können nicht geladen werden:
         <translation>Der Druckbereich wurde auf %1 geändert: vor dem Drucken Autokalibrierung drücken.</translation>
     </message>
     <message>
+        <source>The remote page cannot be served: %1</source>
+        <translation>Die Fernseite kann nicht bereitgestellt werden: %1</translation>
+    </message>
+    <message>
         <source>g</source>
         <translation>g</translation>
     </message>
@@ -893,6 +893,10 @@ Die Schichtbilder des Pakets können nicht geladen werden:
         <source>Apply Gradients unticked: this package has no gradient images (Make Gradients makes them).</source>
         <translation>„Verläufe anwenden“ abgewählt: Dieses Paket hat keine Verlaufsbilder („Verläufe erzeugen“ erstellt sie).</translation>
     </message>
+    <message>
+        <source>printing.log cannot be written (%1): this print has no log.</source>
+        <translation>printing.log kann nicht geschrieben werden (%1): dieser Druck hat kein Protokoll.</translation>
+    </message>
 </context>
 <context>
     <name>PrintAreaFit</name>
@@ -911,6 +915,45 @@ Die Schichtbilder des Pakets können nicht geladen werden:
     <message>
         <source> and </source>
         <translation> und </translation>
+    </message>
+</context>
+<context>
+    <name>PrintControls</name>
+    <message>
+        <source>idle</source>
+        <translation>bereit</translation>
+    </message>
+    <message>
+        <source>printing layer %1 of %2</source>
+        <translation>druckt Schicht %1 von %2</translation>
+    </message>
+    <message>
+        <source>paused</source>
+        <translation>angehalten</translation>
+    </message>
+    <message>
+        <source>lifting out (%1 of %2)</source>
+        <translation>fährt heraus (%1 von %2)</translation>
+    </message>
+    <message>
+        <source>lifted out</source>
+        <translation>herausgefahren</translation>
+    </message>
+    <message>
+        <source>lowering (%1 of %2)</source>
+        <translation>fährt zurück (%1 von %2)</translation>
+    </message>
+    <message>
+        <source>aborting</source>
+        <translation>bricht ab</translation>
+    </message>
+    <message>
+        <source>Z unknown</source>
+        <translation>Z unbekannt</translation>
+    </message>
+    <message>
+        <source>Z %1 mm</source>
+        <translation>Z %1 mm</translation>
     </message>
 </context>
 <context>
@@ -946,6 +989,80 @@ Die Schichtbilder des Pakets können nicht geladen werden:
     <message>
         <source>%1 exchanges with the printer failed during this print; printing.log lists them with their frame and command.</source>
         <translation>Bei diesem Druck sind %1 Übertragungen zum Drucker fehlgeschlagen; printing.log nennt sie mit Schicht und Befehl.</translation>
+    </message>
+    <message>
+        <source>The printer was lost (%1): the print is paused with the light off. Connect the board again and resume, or abort.</source>
+        <translation>Die Verbindung zum Drucker ist verloren (%1): der Druck ist bei ausgeschaltetem Licht angehalten. Schließen Sie die Platine wieder an und setzen Sie fort, oder brechen Sie ab.</translation>
+    </message>
+    <message>
+        <source>extract</source>
+        <translation>Herausfahren</translation>
+    </message>
+    <message>
+        <source>reposition</source>
+        <translation>Zurückfahren</translation>
+    </message>
+    <message>
+        <source>A carriage step was not reported ended (%1): the print is paused with the light off. Resume once the carriage has stopped, or abort.</source>
+        <translation>Ein Schritt des Schlittens wurde nicht als beendet gemeldet (%1): der Druck ist bei ausgeschaltetem Licht angehalten. Setzen Sie fort, sobald der Schlitten steht, oder brechen Sie ab.</translation>
+    </message>
+    <message>
+        <source>The printer stopped answering (%1 exchanges in a row failed, the last: %2): the print is paused with the light off. Resume once it answers again, or abort.</source>
+        <translation>Der Drucker antwortet nicht mehr (%1 Austausche nacheinander fehlgeschlagen, der letzte: %2): der Druck ist bei ausgeschaltetem Licht angehalten. Setzen Sie fort, sobald er wieder antwortet, oder brechen Sie ab.</translation>
+    </message>
+    <message>
+        <source>Print ended, but not every layer is known to have been exposed at its height: %1 carriage step(s) were not reported ended.</source>
+        <translation>Druck beendet, aber es ist nicht sicher, dass jede Schicht auf ihrer Höhe belichtet wurde: %1 Schritt(e) des Schlittens wurden nicht als beendet gemeldet.</translation>
+    </message>
+    <message>
+        <source>Print successfully completed!</source>
+        <translation>Druck erfolgreich abgeschlossen!</translation>
+    </message>
+    <message>
+        <source>The object is out of the resin: Reposition it first.</source>
+        <translation>Das Objekt ist außerhalb des Harzes: fahren Sie es zuerst zurück.</translation>
+    </message>
+    <message>
+        <source>The printer cannot be reached on %1: the print stays paused.</source>
+        <translation>Der Drucker ist an %1 nicht erreichbar: der Druck bleibt angehalten.</translation>
+    </message>
+</context>
+<context>
+    <name>ResinUsage</name>
+    <message>
+        <source>unknown</source>
+        <translation>unbekannt</translation>
+    </message>
+    <message>
+        <source>no price for this resin</source>
+        <translation>kein Preis für dieses Harz</translation>
+    </message>
+</context>
+<context>
+    <name>RemoteSettingsBox</name>
+    <message>
+        <source>Remote Page</source>
+        <translation>Fernseite</translation>
+    </message>
+    <message>
+        <source>Show the print on a web page</source>
+        <translation>Den Druck auf einer Webseite zeigen</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Adresse</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>The page may pause, resume and abort</source>
+        <translation>Die Seite darf pausieren, fortsetzen und abbrechen</translation>
+    </message>
+    <message>
+        <source>Copy Link</source>
+        <translation>Link kopieren</translation>
     </message>
 </context>
 <context>
@@ -1145,17 +1262,6 @@ Die Schichtbilder des Pakets können nicht geladen werden:
     <message>
         <source>There is a new update. Download it on: </source>
         <translation>Ein neues Update ist verfügbar. Herunterladen unter: </translation>
-    </message>
-</context>
-<context>
-    <name>ResinUsage</name>
-    <message>
-        <source>unknown</source>
-        <translation>unbekannt</translation>
-    </message>
-    <message>
-        <source>no price for this resin</source>
-        <translation>kein Preis für dieses Harz</translation>
     </message>
 </context>
 </TS>

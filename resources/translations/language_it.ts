@@ -738,10 +738,6 @@
         <translation>Sei sicuro?</translation>
     </message>
     <message>
-        <source>Print successfully completed!</source>
-        <translation>Stampa completata correttamente!</translation>
-    </message>
-    <message>
         <source>Printer available in  %1 seconds</source>
         <translation>Stampante disponibile tra  %1 secondi</translation>
     </message>
@@ -893,6 +889,10 @@ Non è possibile caricare le immagini degli strati del pacchetto:
         <source>Apply Gradients unticked: this package has no gradient images (Make Gradients makes them).</source>
         <translation>«Applica sfumature» disattivato: questo pacchetto non ha immagini delle sfumature (le crea «Genera sfumature»).</translation>
     </message>
+    <message>
+        <source>printing.log cannot be written (%1): this print has no log.</source>
+        <translation>printing.log non può essere scritto (%1): questa stampa non ha un registro.</translation>
+    </message>
 </context>
 <context>
     <name>PrintAreaFit</name>
@@ -911,6 +911,49 @@ Non è possibile caricare le immagini degli strati del pacchetto:
     <message>
         <source> and </source>
         <translation> e </translation>
+    </message>
+    <message>
+        <source>The remote page cannot be served: %1</source>
+        <translation>La pagina remota non può essere servita: %1</translation>
+    </message>
+</context>
+<context>
+    <name>PrintControls</name>
+    <message>
+        <source>idle</source>
+        <translation>inattiva</translation>
+    </message>
+    <message>
+        <source>printing layer %1 of %2</source>
+        <translation>stampa dello strato %1 di %2</translation>
+    </message>
+    <message>
+        <source>paused</source>
+        <translation>in pausa</translation>
+    </message>
+    <message>
+        <source>lifting out (%1 of %2)</source>
+        <translation>estrazione (%1 di %2)</translation>
+    </message>
+    <message>
+        <source>lifted out</source>
+        <translation>estratta</translation>
+    </message>
+    <message>
+        <source>lowering (%1 of %2)</source>
+        <translation>riposizionamento (%1 di %2)</translation>
+    </message>
+    <message>
+        <source>aborting</source>
+        <translation>interruzione in corso</translation>
+    </message>
+    <message>
+        <source>Z unknown</source>
+        <translation>Z sconosciuta</translation>
+    </message>
+    <message>
+        <source>Z %1 mm</source>
+        <translation>Z %1 mm</translation>
     </message>
 </context>
 <context>
@@ -946,6 +989,80 @@ Non è possibile caricare le immagini degli strati del pacchetto:
     <message>
         <source>%1 exchanges with the printer failed during this print; printing.log lists them with their frame and command.</source>
         <translation>Durante questa stampa %1 scambi con la stampante non sono riusciti; printing.log li riporta con il loro strato e il loro comando.</translation>
+    </message>
+    <message>
+        <source>The printer was lost (%1): the print is paused with the light off. Connect the board again and resume, or abort.</source>
+        <translation>La stampante è stata persa (%1): la stampa è in pausa con la luce spenta. Ricollega la scheda e riprendi, oppure interrompi.</translation>
+    </message>
+    <message>
+        <source>extract</source>
+        <translation>estrazione</translation>
+    </message>
+    <message>
+        <source>reposition</source>
+        <translation>riposizionamento</translation>
+    </message>
+    <message>
+        <source>A carriage step was not reported ended (%1): the print is paused with the light off. Resume once the carriage has stopped, or abort.</source>
+        <translation>Un passo del carrello non è stato segnalato come concluso (%1): la stampa è in pausa con la luce spenta. Riprendi quando il carrello si è fermato, oppure interrompi.</translation>
+    </message>
+    <message>
+        <source>The printer stopped answering (%1 exchanges in a row failed, the last: %2): the print is paused with the light off. Resume once it answers again, or abort.</source>
+        <translation>La stampante non risponde più (%1 scambi di fila falliti, l&apos;ultimo: %2): la stampa è in pausa con la luce spenta. Riprendi quando risponde di nuovo, oppure interrompi.</translation>
+    </message>
+    <message>
+        <source>Print ended, but not every layer is known to have been exposed at its height: %1 carriage step(s) were not reported ended.</source>
+        <translation>Stampa terminata, ma non è certo che ogni strato sia stato esposto alla sua altezza: %1 passo/i del carrello non sono stati segnalati come conclusi.</translation>
+    </message>
+    <message>
+        <source>Print successfully completed!</source>
+        <translation>Stampa completata correttamente!</translation>
+    </message>
+    <message>
+        <source>The object is out of the resin: Reposition it first.</source>
+        <translation>L&apos;oggetto è fuori dalla resina: riposizionalo prima.</translation>
+    </message>
+    <message>
+        <source>The printer cannot be reached on %1: the print stays paused.</source>
+        <translation>La stampante non è raggiungibile su %1: la stampa resta in pausa.</translation>
+    </message>
+</context>
+<context>
+    <name>ResinUsage</name>
+    <message>
+        <source>unknown</source>
+        <translation>sconosciuto</translation>
+    </message>
+    <message>
+        <source>no price for this resin</source>
+        <translation>nessun prezzo per questa resina</translation>
+    </message>
+</context>
+<context>
+    <name>RemoteSettingsBox</name>
+    <message>
+        <source>Remote Page</source>
+        <translation>Pagina remota</translation>
+    </message>
+    <message>
+        <source>Show the print on a web page</source>
+        <translation>Mostra la stampa su una pagina web</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Indirizzo</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Porta</translation>
+    </message>
+    <message>
+        <source>The page may pause, resume and abort</source>
+        <translation>La pagina può mettere in pausa, riprendere e interrompere</translation>
+    </message>
+    <message>
+        <source>Copy Link</source>
+        <translation>Copia link</translation>
     </message>
 </context>
 <context>
@@ -1145,17 +1262,6 @@ Non è possibile caricare le immagini degli strati del pacchetto:
     <message>
         <source>There is a new update. Download it on: </source>
         <translation>È disponibile un nuovo aggiornamento. Scaricalo da: </translation>
-    </message>
-</context>
-<context>
-    <name>ResinUsage</name>
-    <message>
-        <source>unknown</source>
-        <translation>sconosciuto</translation>
-    </message>
-    <message>
-        <source>no price for this resin</source>
-        <translation>nessun prezzo per questa resina</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,7 @@
 #include "gui/settingswindow.h"
 
+#include "gui/remotesettingsbox.h"
+
 #include "app/constants.h"
 #include "printer/printareas.h"
 #include "settings/settingsglobals.h"
@@ -8,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -33,9 +36,17 @@ struct Globals
         base = SETTINGS_BASE_TIME, distance = SETTINGS_GRADIENTS_DISTANCE,
         power = SETTINGS_GRADIENTS_STEPS_POWER;
     bool thicken = SETTINGS_GRADIENTS_THICKEN_ENABLED;
+    bool remote = SETTINGS_REMOTE_ENABLED, remoteControl = SETTINGS_REMOTE_CONTROL;
+    QString remoteAddress = SETTINGS_REMOTE_ADDRESS, remoteToken = SETTINGS_REMOTE_TOKEN;
+    int remotePort = SETTINGS_REMOTE_PORT;
 
     void restore() const
     {
+        SETTINGS_REMOTE_ENABLED = remote;
+        SETTINGS_REMOTE_CONTROL = remoteControl;
+        SETTINGS_REMOTE_ADDRESS = remoteAddress;
+        SETTINGS_REMOTE_TOKEN = remoteToken;
+        SETTINGS_REMOTE_PORT = remotePort;
         STL_PATH_LOCATION = stl;
         SLICER_WORKING_DIR = sliced;
         SETTINGS_DEF_PROJECTOR = projector;
@@ -141,6 +152,7 @@ private slots:
     void saveReplacesWholeFile();
     void unreadableFileIsNotRead_data();
     void unreadableFileIsNotRead();
+    void remotePage();
 
 private:
     Globals m_start;
@@ -632,6 +644,56 @@ void TstSettingsWindow::unreadableFileIsNotRead()
         QVERIFY(QFileInfo(m_ini).exists() && !QFileInfo(m_ini).isFile()); // still the pipe
     else
         QCOMPARE(readAll(m_ini), text);
+}
+
+// Off by default with no token; the first switch-on makes one, shown in the link and its QR
+// code; saved and loaded again, the same token (a link once given keeps working).
+void TstSettingsWindow::remotePage()
+{
+    QString link;
+    {
+        SettingsWindow dialog;
+        auto* enabled = dialog.findChild<QCheckBox*>("checkBoxRemoteEnabled");
+        auto* edit = dialog.findChild<QLineEdit*>("leRemoteLink");
+        QVERIFY(enabled && edit);
+        QVERIFY(!enabled->isChecked());
+        QVERIFY(!dialog.findChild<QCheckBox*>("checkBoxRemoteControl")->isChecked());
+        QCOMPARE(dialog.findChild<QComboBox*>("cboRemoteAddress")->currentText(),
+                 QString("127.0.0.1"));
+        QCOMPARE(dialog.findChild<QComboBox*>("cboRemoteAddress")->itemText(0),
+                 QString("127.0.0.1"));
+        QCOMPARE(edit->text(), QString());
+        enabled->setChecked(true);
+        QVERIFY(dialog.hasUnsavedChanges());
+        link = edit->text();
+        QVERIFY2(QRegularExpression("^http://127\\.0\\.0\\.1:8765/\\?token=[A-Za-z0-9_-]{43}$")
+                     .match(link)
+                     .hasMatch(),
+                 qPrintable(link));
+        QVERIFY(!dialog.findChild<QLabel*>("lblRemoteQr")->pixmap(Qt::ReturnByValue).isNull());
+        enabled->setChecked(false);
+        enabled->setChecked(true);
+        QCOMPARE(edit->text(), link);
+        dialog.findChild<QSpinBox*>("spinRemotePort")->setValue(9001);
+        dialog.findChild<QCheckBox*>("checkBoxRemoteControl")->setChecked(true);
+        link.replace(":8765/", ":9001/");
+        QCOMPARE(edit->text(), link);
+        dialog.saveAllSettings();
+    }
+    QSettings file(m_ini, QSettings::IniFormat);
+    QCOMPARE(file.value("RemoteSettings/remote_enabled").toBool(), true);
+    QCOMPARE(file.value("RemoteSettings/remote_port").toInt(), 9001);
+    QCOMPARE(file.value("RemoteSettings/remote_control").toBool(), true);
+    QCOMPARE(file.value("RemoteSettings/remote_address").toString(), QString("127.0.0.1"));
+    QVERIFY(link.endsWith(file.value("RemoteSettings/remote_token").toString()));
+    SettingsWindow again;
+    QCOMPARE(again.findChild<QLineEdit*>("leRemoteLink")->text(), link);
+    QCOMPARE(SETTINGS_REMOTE_PORT, 9001);
+    // The QR code holds the link: one module per pixel with its quiet zone.
+    const QImage code = RemoteSettingsBox::qrCode(link);
+    QVERIFY(code.width() >= 21 + 8 && code.width() == code.height());
+    QCOMPARE(code.pixel(0, 0), qRgb(255, 255, 255));
+    QCOMPARE(code.pixel(4, 4), qRgb(0, 0, 0)); // a finder pattern's corner
 }
 
 QTEST_MAIN(TstSettingsWindow)

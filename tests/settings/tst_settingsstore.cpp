@@ -26,6 +26,7 @@ private slots:
     void additionalPorts_data();
     void additionalPorts();
     void unmakeableFile();
+    void fileWithTokenIsTheUsersAlone();
     void unreadableFileIsLeftAlone_data();
     void unreadableFileIsLeftAlone();
     void valuesOutOfRangeKeepTheBuiltIn_data();
@@ -165,6 +166,26 @@ void TstSettingsStore::unmakeableFile()
     QVERIFY(!store.load());
     QCOMPARE(SETTINGS_WAIT_TIME, 1234);
     QVERIFY(!QFileInfo::exists(path));
+}
+
+// The remote page's token: the file that holds it is readable by its owner only, and stays so
+// through later saves; a file without one keeps the usual permissions.
+void TstSettingsStore::fileWithTokenIsTheUsersAlone()
+{
+    writeFile(m_ini, "[PrintSettings]\nadditional_ports=\n");
+    const QFileDevice::Permissions usual = QFile::permissions(m_ini);
+    SettingsStore store(m_ini);
+    store.saveParameter(SETTINGS_PARAMETER_ADDITIONAL_PORTS, QStringLiteral("/dev/x"),
+                        SETTINGS_PRINTER_SECTION);
+    QCOMPARE(QFile::permissions(m_ini), usual);
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                           QFileDevice::ReadUser | QFileDevice::WriteUser;
+    store.saveParameter(SETTINGS_PARAMETER_REMOTE_TOKEN, QStringLiteral("abc"),
+                        SETTINGS_REMOTE_SECTION);
+    QCOMPARE(QFile::permissions(m_ini), ownerOnly);
+    store.saveParameter(SETTINGS_PARAMETER_ADDITIONAL_PORTS, QStringLiteral("/dev/y"),
+                        SETTINGS_PRINTER_SECTION);
+    QCOMPARE(QFile::permissions(m_ini), ownerOnly);
 }
 
 void TstSettingsStore::unreadableFileIsLeftAlone_data()
