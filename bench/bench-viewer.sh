@@ -3,7 +3,8 @@
 # (tests/support/with-display.sh), on Mesa's software renderer. Models of the shared folder other
 # than benchy and benchy5 may be named: bench/bench-viewer.sh bunny counter
 # STRATIVA_BENCH_RUNS=9 takes medians of more runs (3 by default); STRATIVA_BENCH_MODES=automatic
-# times only the automatic drawing (single,automatic by default).
+# times only the automatic drawing (single,automatic by default); STRATIVA_BENCH_NO_DIALOG=1 opens
+# the model as the command line does, without the file dialog's time for the workers' set-up.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup-deps.sh

@@ -82,13 +82,19 @@ bool measure(const QString& path, SceneRenderer::DrawingMode mode, Figures& f)
     if (!waitForFrame(viewer)) // the bed alone, context made
         return false;
     f.startMs = clock.nsecsElapsed() / 1e6;
-    // The user picks a model a while after the window shows. Where the model's frames are split,
-    // its first frame starts the worker contexts and waits for their set-up.
+    // The user picks a model in the file dialog a while after the window shows; as the window
+    // does, the viewer is told a model is expected when the dialog opens (where the model's
+    // frames are split, the worker contexts set up meanwhile) and no longer once it is added.
+    // STRATIVA_BENCH_NO_DIALOG=1 times a model opened without the dialog (from the command line):
+    // the workers then set up only while the file is read, and the first frame waits for them.
+    if (qEnvironmentVariableIntValue("STRATIVA_BENCH_NO_DIALOG") != 1)
+        viewer.setModelExpected(true);
     QEventLoop idle;
     QTimer::singleShot(300, &idle, &QEventLoop::quit);
     idle.exec();
 
     clock.restart();
+    viewer.setModelExpected(true);
     auto* reader = new STLReader(path);
     if (!reader->isValid()) {
         delete reader;
@@ -100,6 +106,7 @@ bool measure(const QString& path, SceneRenderer::DrawingMode mode, Figures& f)
     viewer.doneCurrent();
     f.instanceMs = clock.nsecsElapsed() / 1e6;
     viewer.addModel(instance.get()); // schedules the frame itself
+    viewer.setModelExpected(false);
     if (!waitForFrame(viewer, false))
         return false;
     f.firstFrameMs = clock.nsecsElapsed() / 1e6;

@@ -82,11 +82,13 @@ void MainWindow::on_btnLoadStl_clicked()
                                  STL_PATH_LOCATION));
         return;
     }
+    // The viewer sets up for a large model while the file is chosen.
+    ui->viewer->setModelExpected(true);
     const QString path = QFileDialog::getOpenFileName(
         this, tr("Loading .stl file"), STL_PATH_LOCATION, tr("Object models (*.stl)"));
-    if (path.isEmpty())
-        return;
-    openModelFile(path);
+    if (!path.isEmpty())
+        openModelFile(path);
+    ui->viewer->setModelExpected(false);
 }
 
 // File > Open Model... (Ctrl+O): the + button's dialog, from any page.
@@ -107,8 +109,11 @@ bool MainWindow::openModelFile(const QString& path)
     if (!ui->btnLoadStl->isEnabled())
         return false; // the page holds one model at a time
 
+    // The viewer sets up for a large model while the file is read.
+    ui->viewer->setModelExpected(true);
     auto* reader = new STLReader(path); // read in place, the file is not copied
     if (!reader->isValid()) {
+        ui->viewer->setModelExpected(false);
         // The reason follows on a line of its own, as the command line gives it; a file that
         // is not there (or no file) is not called corrupted.
         const QString why = path + QStringLiteral(": ") + reader->errorString();
@@ -137,6 +142,7 @@ bool MainWindow::openModelFile(const QString& path)
     STLModelInstance* instance = createModelInstance(reader);
     models.append(instance);
     ui->viewer->addModel(instance);
+    ui->viewer->setModelExpected(false);
     updateModelInfos(instance);
 
     auto* item = new QListWidgetItem(instance->filePath, ui->listView);

@@ -8,34 +8,12 @@
 #include <QTimer>
 #include <QWheelEvent>
 
-#include <mutex>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 static const int REPAINT_INTERVAL_MS = 20;
-
-// Mesa's software renderer allocates its vertex stages' buffers anew on every frame and frees
-// them afterwards. With the C library's default thresholds that memory goes back to the system
-// after each frame and is faulted in page by page on the next, which costs about a quarter of a
-// large model's frame. The process keeps freed memory instead (up to 256 MiB at the top of its
-// heap; blocks below 32 MiB come from the heap), the same for every viewer.
-static void keepFreedMemoryForFrames()
-{
-#ifdef __GLIBC__
-    static std::once_flag once;
-    std::call_once(once, []() {
-        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
-    });
-#endif
-}
 
 STLViewer::STLViewer(QWidget* parent)
     : QOpenGLWidget(parent), backgroundColor(Qt::gray), m_renderer(new SceneRenderer)
 {
-    keepFreedMemoryForFrames();
+    SceneRenderer::keepFreedMemoryForFrames();
     setViewportBounds();
     m_repaintTimer = new QTimer(this);
     m_repaintTimer->setInterval(REPAINT_INTERVAL_MS);
@@ -194,6 +172,19 @@ void STLViewer::setDrawingMode(SceneRenderer::DrawingMode mode)
 {
     m_renderer->setDrawingMode(mode);
     update();
+}
+
+void STLViewer::setModelExpected(bool expected)
+{
+    if (expected && m_renderer->isInitialized()) {
+        makeCurrent();
+        m_renderer->setModelExpected(true);
+        doneCurrent();
+    } else {
+        m_renderer->setModelExpected(expected);
+    }
+    if (!expected)
+        update();
 }
 
 void STLViewer::takeScreenShot()

@@ -55,6 +55,11 @@ public:
     void setDrawingMode(SceneRenderer::DrawingMode mode);
     bool lastFrameWasSplit() const { return m_renderer->lastFrameWasSplit(); }
     bool splitWorkersRunning() const { return m_renderer->splitWorkersRunning(); }
+    // From the moment a model's file is being chosen or read until it is added (or the loading
+    // ends without one): the renderer's split-frame workers set up meanwhile where a large model's
+    // frames would be split (SceneRenderer::setModelExpected). When it ends, the next frame
+    // stops them unless a large model is shown.
+    void setModelExpected(bool expected);
 
 public slots:
     // Grabs the rendered frame and hands a copy to sgnSendScreenShot.

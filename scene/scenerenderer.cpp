@@ -12,12 +12,31 @@
 
 #include <mutex>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 // The bed plate and the shaders live in the scene's own resource collection, which a static
 // library does not register by itself.
 static void initSceneResources()
 {
     static std::once_flag once;
     std::call_once(once, []() { Q_INIT_RESOURCE(scene); });
+}
+
+const int SceneRenderer::FRAME_MEMORY_KEPT = 256 * 1024 * 1024;
+static const int FRAME_MMAP_THRESHOLD = 32 * 1024 * 1024;
+static const int WORKER_EXIT_TRIM = 128 * 1024; // the C library's default
+
+void SceneRenderer::keepFreedMemoryForFrames()
+{
+#ifdef __GLIBC__
+    static std::once_flag once;
+    std::call_once(once, []() {
+        mallopt(M_MMAP_THRESHOLD, FRAME_MMAP_THRESHOLD);
+        mallopt(M_TRIM_THRESHOLD, FRAME_MEMORY_KEPT);
+    });
+#endif
 }
 
 const float SceneRenderer::FIELD_OF_VIEW = 60.0f;
@@ -153,19 +172,39 @@ bool SceneRenderer::startSplitter()
     return m_splitter->isStarted();
 }
 
+void SceneRenderer::setModelExpected(bool expected)
+{
+    m_modelExpected = expected;
+    if (expected && m_initialized && m_mode != DrawingMode::Single &&
+        (m_mode == DrawingMode::Split || m_softwareRenderer))
+        startSplitter();
+}
+
 bool SceneRenderer::splitWorkersRunning() const
 {
     return m_splitter && m_splitter->isStarted();
 }
 
 // The workers, their threads and display connections go; the next frame that splits starts new
-// ones. The context must be current.
+// ones. The context must be current. The memory their frames took (the renderer's buffers and
+// bins, freed but kept in the heap parts of their threads for the next frame: see
+// keepFreedMemoryForFrames) goes back to the system too; left there, about 55 MB a worker stays
+// with the process after benchy5 or the workers' set-up.
 void SceneRenderer::stopSplitter()
 {
     if (!m_splitter)
         return;
+#ifdef __GLIBC__
+    // Kept freed memory goes back while the workers' threads end: their heap parts are not used
+    // again by the threads that remain.
+    mallopt(M_TRIM_THRESHOLD, WORKER_EXIT_TRIM);
+#endif
     m_splitter->release();
     m_splitter.reset();
+#ifdef __GLIBC__
+    malloc_trim(0);
+    mallopt(M_TRIM_THRESHOLD, FRAME_MEMORY_KEPT);
+#endif
 }
 
 // The plate is read like any model (centred, lowest point on Z = 0) and lowered by its height,
@@ -286,7 +325,8 @@ bool SceneRenderer::drawSplit(const QVector<SceneDraw>& draws)
         !draws.isEmpty() &&
         (m_mode == DrawingMode::Split || (m_softwareRenderer && triangles >= SPLIT_MIN_TRIANGLES));
     if (!wanted) {
-        stopSplitter();
+        if (!m_modelExpected)
+            stopSplitter();
         return false;
     }
     GLint viewport[4] = {0, 0, 0, 0};

@@ -74,6 +74,16 @@ public:
     };
     static const int SPLIT_MIN_TRIANGLES;
 
+    // Mesa's software renderer allocates its vertex stages' buffers anew on every frame and frees
+    // them afterwards. With the C library's default thresholds that memory goes back to the
+    // system after each frame and is faulted in page by page on the next, which costs about a
+    // quarter of a large model's frame. After this call the process keeps freed memory instead
+    // (up to FRAME_MEMORY_KEPT at the top of its heap; blocks below 32 MiB come from the heap);
+    // what the split-frame workers' threads kept goes back when they stop. For every renderer
+    // of the process; any thread, once is enough.
+    static void keepFreedMemoryForFrames();
+    static const int FRAME_MEMORY_KEPT; // bytes
+
     SceneRenderer();
     ~SceneRenderer(); // releases the GL resources; the context must be current if initialised
     SceneRenderer(const SceneRenderer&) = delete;
@@ -102,9 +112,15 @@ public:
     int getBedVertexCount() const { return bedVertexCount; }
 
     // Takes effect at the next frame. The worker contexts are started at the first frame that
-    // splits (it waits for their set-up) and stopped at the first one in Automatic or Split that
-    // has nothing to split (in Automatic: fewer than SPLIT_MIN_TRIANGLES); Single keeps them.
+    // splits (it waits for their set-up) or ahead of it while a model is expected, and stopped at
+    // the first frame in Automatic or Split that has nothing to split (in Automatic: fewer than
+    // SPLIT_MIN_TRIANGLES) while none is expected; Single keeps them.
     void setDrawingMode(DrawingMode mode) { m_mode = mode; }
+    // A model is about to be added (its file being chosen or read): where this renderer's frames
+    // of a large model would be split, the workers start setting up now, on their own threads,
+    // so that its first frame does not wait for them, and frames without one keep them until
+    // the model is no longer expected. The context must be current when `expected` is true.
+    void setModelExpected(bool expected);
     DrawingMode drawingMode() const { return m_mode; }
     bool lastFrameWasSplit() const { return m_lastFrameSplit; }
     bool splitWorkersRunning() const; // started, not stopped since
@@ -132,5 +148,6 @@ private:
     DrawingMode m_mode = DrawingMode::Automatic;
     bool m_softwareRenderer = false;
     bool m_lastFrameSplit = false;
+    bool m_modelExpected = false;
     std::unique_ptr<SceneSplitter> m_splitter; // while frames split
 };

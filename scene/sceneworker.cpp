@@ -11,12 +11,16 @@
 #include <QThread>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
-// Vertices of the buffer drawn at set-up: 36 KiB of positions before the normals.
-static const int WARM_UP_VERTICES = 3 * 1024;
+#include <sys/mman.h>
+
+// The grid drawn at set-up: a worker's share of a frame of a large model (benchy5's 1.1 M
+// triangles in 8 parts give each about 140 k) in the parts a frame gives it.
+static const int WARM_UP_COLUMNS = 256;
+static const int WARM_UP_ROWS = 256;
+static const int WARM_UP_PARTS = 4;
 
 namespace {
 
@@ -157,9 +161,11 @@ void SceneWorker::run()
     }
 }
 
-// The program, the state the scene's context draws with, the textures, and one small triangle
-// drawn, finished and read back, which has the renderer build its code for this program and
-// state.
+// The program, the state the scene's context draws with, the textures, and a frame's work drawn,
+// finished and read back: the renderer builds its code for this program and state, and the
+// memory a frame of a large model takes (the vertex stages' buffers, the rasteriser's bins, the
+// read-back pixels) is taken now, which the process then keeps for later frames (see the
+// viewer's allocator thresholds), so that the first model frame costs what later ones do.
 bool SceneWorker::setUp()
 {
     m_program = WorkerGL::buildProgram(m_sources);
@@ -171,37 +177,58 @@ bool SceneWorker::setUp()
     glEnable(GL_STENCIL_TEST);
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
     glStencilMask(0xFF);
-    // Memory laid out as a model's, its normals as far from its positions as in any model worth
-    // splitting (the renderer's code depends on that distance: within about 2 KiB Mesa binds the
-    // two as one), of which one counter-clockwise triangle facing the camera is drawn.
-    const size_t floats = 2 * 3 * size_t(WARM_UP_VERTICES);
-    auto* memory = static_cast<GLfloat*>(std::aligned_alloc(4096, floats * sizeof(GLfloat)));
-    if (!memory)
+    // Memory laid out as a model's: a grid of counter-clockwise triangles facing the camera over
+    // the whole frame, positions before normals.
+    const size_t vertices = size_t(6) * WARM_UP_COLUMNS * WARM_UP_ROWS;
+    // Pages of their own, which go back to the system at once afterwards rather than staying in
+    // this thread's part of the heap.
+    const size_t floats = 2 * 3 * vertices;
+    const size_t bytes = floats * sizeof(GLfloat);
+    void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED)
         return false;
-    std::fill(memory, memory + floats, 0.0f);
-    const GLfloat corners[9] = {-1, -1, 0, 1, -1, 0, 0, 1, 0};
-    std::copy(corners, corners + 9, memory);
-    for (size_t k = 0; k < 3; ++k)
-        memory[size_t(3 * WARM_UP_VERTICES) + 3 * k + 2] = 1.0f;
+    auto* memory = static_cast<GLfloat*>(pages);
+    GLfloat* position = memory;
+    GLfloat* normal = memory + 3 * vertices;
+    for (int row = 0; row < WARM_UP_ROWS; ++row) {
+        for (int column = 0; column < WARM_UP_COLUMNS; ++column) {
+            const GLfloat x0 = -1.0f + 2.0f * column / WARM_UP_COLUMNS;
+            const GLfloat x1 = -1.0f + 2.0f * (column + 1) / WARM_UP_COLUMNS;
+            const GLfloat y0 = -1.0f + 2.0f * row / WARM_UP_ROWS;
+            const GLfloat y1 = -1.0f + 2.0f * (row + 1) / WARM_UP_ROWS;
+            const GLfloat corners[18] = {x0, y0, 0, x1, y0, 0, x1, y1, 0,
+                                         x0, y0, 0, x1, y1, 0, x0, y1, 0};
+            position = std::copy(corners, corners + 18, position);
+            for (int k = 0; k < 6; ++k) {
+                *normal++ = 0.0f;
+                *normal++ = 0.0f;
+                *normal++ = 1.0f;
+            }
+        }
+    }
     SceneDraw warm;
-    warm.buffer = WorkerGL::bufferOnMemory(memory, qint64(floats) * qint64(sizeof(GLfloat)));
-    warm.vertexCount = WARM_UP_VERTICES;
+    warm.buffer = WorkerGL::bufferOnMemory(memory, qint64(bytes));
+    warm.vertexCount = int(vertices);
     warm.ambient = Qt::blue;
     warm.diffuse = Qt::green;
+    const QRect area(QPoint(0, 0), m_firstSize);
     glUseProgram(m_program);
-    // Cleared and drawn within part of the textures, as frames are (a clear of part of the
-    // textures is drawn by the renderer with code of its own, built now too).
+    // Cleared and drawn within the textures' area, as frames are (a clear of part of the textures
+    // is drawn by the renderer with code of its own, built now too), in parts as frames are.
     glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 0, 1, 1);
+    glScissor(area.x(), area.y(), area.width(), area.height());
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    glStencilFunc(GL_ALWAYS, 1, 0xFF);
     LibraryGL gl;
-    SceneDrawing::drawRange(gl, m_program, warm, 0, 1);
+    const QVector<SceneDraw> draws{warm};
+    for (int part = 0; part < WARM_UP_PARTS; ++part) {
+        glStencilFunc(GL_ALWAYS, part, 0xFF);
+        SceneDrawing::drawPartWith(gl, m_program, draws, part, WARM_UP_PARTS);
+    }
     glUseProgram(0);
     glDisable(GL_SCISSOR_TEST);
-    readBack(QRect(0, 0, 1, 1));
+    readBack(area);
     glDeleteBuffers(1, &warm.buffer);
-    std::free(memory);
+    munmap(pages, bytes);
     return glGetError() == GL_NO_ERROR;
 }
 

@@ -28,8 +28,9 @@ class SceneWorker
 public:
     // Starts the thread, which opens its display connection, makes the context (usable only where
     // its renderer is named `renderer`, the scene's), builds the program, makes its textures of
-    // `size` and draws and reads back one triangle, so that the renderer's code for it is built
-    // before the first model's frame.
+    // `size` and draws and reads back a grid of a large model's share of triangles, so that the
+    // renderer's code for it is built and the memory a frame takes is held before the first
+    // model's frame.
     SceneWorker(const SceneDrawing::ProgramSources& sources, const QByteArray& renderer,
                 const QSize& size);
     ~SceneWorker(); // stops the thread; its GL objects go in its own context

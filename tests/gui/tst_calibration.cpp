@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -209,7 +210,10 @@ void TstCalibration::areaChangeAsksForCalibration()
             state->setText(
                 translator.translate("MainWindow", "AREA CHANGED: AUTO CALIBRATION NEEDED"));
             QVERIFY(!state->text().isEmpty());
+            // Laid out now, not at whichever later event a loaded machine gets to.
             QCoreApplication::processEvents();
+            QVERIFY(state->parentWidget()->layout());
+            state->parentWidget()->layout()->activate();
             TextsFit::verify(state->parentWidget());
         }
     }

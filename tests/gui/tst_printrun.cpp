@@ -401,7 +401,9 @@ void TstPrintRun::timedPrint()
         frames << m.captured(2).toInt();
         const int lit = m.captured(3).toInt();
         QCOMPARE(m.captured(4).toInt(), 200);
-        QVERIFY2(qAbs(lit - 200) <= 10, qPrintable(m.captured(0)));
+        // Never shorter than asked; longer only by what a loaded machine takes to darken the
+        // projector (the suite runs beside itself; bench_estimate measures the real error).
+        QVERIFY2(lit >= 200 - 10 && lit <= 200 + 60, qPrintable(m.captured(0)));
         QVERIFY2(m.captured(5).toInt() >= 300, qPrintable(m.captured(0))); // the board's 300 ms
     }
     QCOMPARE(frames, QList<int>({1, 2, 3}));

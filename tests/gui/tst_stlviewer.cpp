@@ -127,6 +127,7 @@ private slots:
     void splitDrawingFollowsANewContextAndSize();
     void splitDrawingFollowsReplacedModels();
     void splitWorkersRunOnlyWhileALargeModelIsShown();
+    void splitWorkersSetUpWhileAModelIsExpected();
 
 private:
     STLModelInstance* loadCube();
@@ -667,6 +668,43 @@ void TstStlViewer::splitWorkersRunOnlyWhileALargeModelIsShown()
     QVERIFY(m_viewer->lastFrameWasSplit());
     m_viewer->setDrawingMode(SceneRenderer::DrawingMode::Single);
     QCOMPARE(differingPixels(parts, m_viewer->grabFramebuffer(), 0), 0);
+}
+
+// While a model is expected (its file chosen or read) the workers start without a frame and stay
+// through frames without a large model; the first frame of the large model then is the single
+// draw's picture. A loading that ends without a model leaves a frame that stops them.
+void TstStlViewer::splitWorkersSetUpWhileAModelIsExpected()
+{
+    m_viewer->grabFramebuffer();
+    if (!canSplit()) {
+        m_viewer->setModelExpected(true);
+        QVERIFY(!m_viewer->splitWorkersRunning());
+        QSKIP("Frames are split only on a software renderer with four cores or more");
+    }
+    m_viewer->setModelExpected(true);
+    QVERIFY(m_viewer->splitWorkersRunning());
+    m_viewer->grabFramebuffer(); // the bed alone
+    QVERIFY(!m_viewer->lastFrameWasSplit());
+    QVERIFY(m_viewer->splitWorkersRunning());
+
+    QVERIFY(load(QStringLiteral("torus"), tiltedTorus(160, 240)));
+    m_viewer->setModelExpected(false);
+    const QImage parts = m_viewer->grabFramebuffer();
+    QVERIFY(m_viewer->lastFrameWasSplit());
+    QVERIFY(m_viewer->splitWorkersRunning());
+    m_viewer->setDrawingMode(SceneRenderer::DrawingMode::Single);
+    const QImage single = m_viewer->grabFramebuffer();
+    QVERIFY(classify(single).blue > 2000);
+    QCOMPARE(differingPixels(parts, single, 0), 0);
+    m_viewer->setDrawingMode(SceneRenderer::DrawingMode::Automatic);
+
+    m_viewer->removeModel(0);
+    m_viewer->grabFramebuffer();
+    QVERIFY(!m_viewer->splitWorkersRunning());
+    m_viewer->setModelExpected(true);
+    QVERIFY(m_viewer->splitWorkersRunning());
+    m_viewer->setModelExpected(false);             // no model after all
+    QTRY_VERIFY(!m_viewer->splitWorkersRunning()); // the frame it asks for stops them
 }
 
 #include "tst_stlviewer.moc"
