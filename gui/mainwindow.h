@@ -7,6 +7,7 @@
 #include "printer/serialportmasterthread.h"
 #include "printing/printestimate.h"
 #include "printing/printjournal.h"
+#include "printing/printsession.h"
 #include "settings/resin.h"
 #include "slicer/packagereader.h"
 
@@ -23,7 +24,6 @@
 #include <atomic>
 
 class KeepAlive;
-class Logger;
 class PrintModel;
 class QLabel;
 class QShortcut;
@@ -227,8 +227,9 @@ private slots:
 
 private:
     // ---- resuming an interrupted print (mainwindow_resume.cpp)
-    void startPrintJournal(); // a print starts: its journal is kept from now on
-    void endPrintJournal();   // it finished or was aborted: the journal goes
+    // A print starts: its journal is kept from now on; the log note when none can be kept.
+    QString startPrintJournal();
+    void endPrintJournal(); // it finished or was aborted: the journal goes
     // Connects, homes, selects the journaled area, asks for the vat and resumes; false (the
     // journal kept) when a step fails or the user cancels.
     bool resumeFromJournal(const PrintJournal& journal);
@@ -321,10 +322,9 @@ private:
     void showEstimate();
     void showPrintTimes();    // lblElapsed and lblFinish while printing
     void storeMovementTime(); // the measured time per movement step, per port
-    void on_sltLayerTimed(const QStringList& lines);
     void on_sltEstimateRefined(qint64 estimateMs);
     bool loadPrintImages(QString& error);
-    void writePrintStartLog();
+    PrintSession::Start printStart() const;
     void resetPrintingPage();
     // The one place that sets what the window offers for the print run's state
     // (PrintControls): the printing page's buttons, and the lock on everything that acts on the
@@ -367,12 +367,12 @@ private:
     SettingsWindow* m_settingsWindow = nullptr; // child
     Slicer* m_slicer = nullptr;                 // child
     Projector* m_projector = nullptr;           // top level, no parent
-    Logger* m_logger = nullptr;                 // child; a closed placeholder until a print
     KeepAlive* m_keepAlive = nullptr;           // child
     PrintModel* m_printModel = nullptr;         // no parent; handed to the print thread
     PrintModel* m_svgPreviewModel = nullptr;    // no parent
     PrintModel* m_pngPreviewModel = nullptr;    // no parent
     PrintThread* m_printThread = nullptr;       // no parent
+    PrintSession* m_printSession = nullptr;     // child; the run's start, log and end
     QTimer* m_timerCheckPrinter = nullptr;      // child, 20000 ms
     QTimer* m_timerWaitPrinter = nullptr;       // child, 1100 ms
     QTimer* m_timerFrequency = nullptr;         // child, 500 ms
@@ -431,7 +431,6 @@ private:
     // Printing page.
     bool m_paused = false;
     bool m_offsetControlsVisible = false;
-    QElapsedTimer m_printClock; // started at print start
     // Locked while a print runs: each widget with its enabled state before the lock.
     QList<QPair<QWidget*, bool>> m_lockedControls;
     QList<QShortcut*> m_jogShortcuts;

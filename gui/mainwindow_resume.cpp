@@ -39,22 +39,21 @@ void MainWindow::keepJournal()
                            "resumed if it were interrupted.")
                             .arg(error);
                     ui->statusBar->showMessage(text, 4 * STATUSBAR_MS);
-                    m_logger->write(text);
+                    m_printSession->logger()->write(text);
                 },
                 Qt::QueuedConnection);
         }));
 }
 
-void MainWindow::startPrintJournal()
+QString MainWindow::startPrintJournal()
 {
     m_resumedAt = 0;
     m_journal = PrintJournal();
     QString error;
     if (!m_journal.recordPackage(ui->leLoadZyl->text(), error)) {
         m_printThread->setPhaseObserver({});
-        m_logger->write(QStringLiteral("No print journal: the package cannot be read (") + error +
-                        QStringLiteral(")"));
-        return;
+        return QStringLiteral("No print journal: the package cannot be read (") + error +
+               QStringLiteral(")");
     }
     m_journal.recordSettings(*m_printModel);
     if (m_currentPrintArea) {
@@ -67,6 +66,7 @@ void MainWindow::startPrintJournal()
     m_journal.printAreaCommand = m_printer->acceptedPrintArea();
     m_journal.startedAt = QDateTime::currentDateTimeUtc();
     keepJournal();
+    return QString();
 }
 
 void MainWindow::endPrintJournal()
@@ -182,10 +182,6 @@ bool MainWindow::resumeFromJournal(const PrintJournal& journal)
         return refuse(error);
     m_journal = journal;
     ++m_journal.resumes;
-    delete m_logger;
-    m_logger = new Logger(m_package.folder, m_package.baseName, this);
-    m_logger->write(PrintResume::interruptionEntry(journal));
-    m_logger->write(PrintResume::resumeEntry(journal, PrintResume::replayedHeight(journal)));
     keepJournal();
     m_resumedAt = journal.onlyLiftOutLeft() ? journal.totalFrames : frame;
 
@@ -194,20 +190,21 @@ bool MainWindow::resumeFromJournal(const PrintJournal& journal)
     ui->progBarPrint->setMaximum(m_package.frameCount);
     stopConnectionWatch();
     m_keepAlive->start();
-    m_printer->sendData(ui->checkBoxStopServo->isChecked() ? CMD_PRJ_STOP_SERVO
-                                                           : CMD_PRJ_RESTART_SERVO,
-                        false, QByteArray(), QString());
     m_printThread->setResumeFrame(
         journal.resumeFrame(),
         journal.reexposesLayer() ? PrintResume::exposureFactor(SETTINGS_PATH) : 1.0);
-    m_printThread->setEstimateBoard(estimateBoard());
-    m_printClock.start();
-    m_printThread->initThread();
-    ui->lblETA->setText(PrintRunControl::formatTime(m_printThread->estimateBeforeStart()));
-    showPrintTimes();
+    // The same start as a new print's, its log block opened by the interruption and the resume.
+    PrintSession::Start start = printStart();
+    start.resumeEntries = {PrintResume::interruptionEntry(journal),
+                           PrintResume::resumeEntry(journal, PrintResume::replayedHeight(journal))};
     m_timerCountdown->start();
     m_timerFrequency->start();
-    m_printThread->start();
+    if (!m_printSession->start(start))
+        ui->statusBar->showMessage(tr("printing.log cannot be written (%1): this print has no log.")
+                                       .arg(m_printSession->logError()),
+                                   4 * STATUSBAR_MS);
+    ui->lblETA->setText(PrintRunControl::formatTime(m_printThread->estimateBeforeStart()));
+    showPrintTimes();
     applyPrintControls();
     return true;
 }

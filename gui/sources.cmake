@@ -24,6 +24,5 @@ list(APPEND STRATIVA_GUI_SOURCES
     forms/settingswindow.ui
     gui/stlviewer.h gui/stlviewer.cpp
     gui/usererrortext.h gui/usererrortext.cpp
-    gui/keepalive.h gui/keepalive.cpp
     gui/updatemessage.h gui/updatemessage.cpp
 )

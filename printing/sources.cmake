@@ -6,6 +6,8 @@ list(APPEND STRATIVA_GUI_SOURCES
     printing/printcontrols.h printing/printcontrols.cpp
     printing/printjournal.h printing/printjournal.cpp
     printing/printresume.h printing/printresume.cpp
+    printing/printsession.h printing/printsession.cpp
+    printing/printevent.h printing/printevent.cpp
     printing/resinusage.h printing/resinusage.cpp
     printing/printestimate.h printing/printestimate.cpp
     printing/printprogress.h printing/printprogress.cpp
