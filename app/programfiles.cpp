@@ -56,8 +56,13 @@ QString userConfigFolder()
 
 void applyToWorkingFolders()
 {
+    applyToWorkingFolders(QCoreApplication::applicationDirPath());
+}
+
+void applyToWorkingFolders(const QString& programFolder)
+{
     Folders f;
-    f.program = toUnixFormat(QCoreApplication::applicationDirPath()) + DIR_SEP;
+    f.program = toUnixFormat(programFolder) + DIR_SEP;
     f.programWritable = isUsersOwnFolder(f.program);
     f.installedData =
         QDir::cleanPath(f.program + QStringLiteral(STRATIVA_DATA_FROM_PROGRAM)) + DIR_SEP;

@@ -43,5 +43,7 @@ QString userConfigFolder();
 // once, right after Constants::applyWorkingFolders has completed the other folders; creates no
 // folder.
 void applyToWorkingFolders();
+// The same for a program folder given (a command that runs without an application object).
+void applyToWorkingFolders(const QString& programFolder);
 
 } // namespace ProgramFiles

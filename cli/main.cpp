@@ -1,10 +1,13 @@
 // strativa-cli: the Strativa engine from a terminal, one executable. The application object is
 // made only by the commands that need one: --help, --version and info run without it (no
 // platform plugin, no event dispatcher, no locale set from the environment), so that a short
-// command starts quickly; slice and gradient make it (cmd_slice.h: createApplication).
+// command starts quickly; slice and gradient make it (cmd_slice.h: createApplication), print
+// the widgets' one for its projector window, and not for --help, --estimate or wrong arguments
+// (cmd_print.h).
 #include "app/buildsettings.h"
 #include "cli/cmd_gradient.h"
 #include "cli/cmd_info.h"
+#include "cli/cmd_print.h"
 #include "cli/cmd_slice.h"
 #include "meshcore/fatalerror.h"
 #include "model/corethreads.h"
@@ -28,6 +31,9 @@ static const char* const USAGE =
     "                         slice an STL model into a layer package\n"
     "  gradient IN.png OUT.png [--distance N] [--power N] [--thicken]\n"
     "                         shade a layer image and write it with its red twin\n"
+    "  print PACKAGE.zyl [--port PATH] [--screen N] [--area N] [--exposure MS] [--table FILE]\n"
+    "        [--base MS] [--updown] [--pre MS] [--post MS] [--json] [--estimate] [--yes]\n"
+    "                         print a layer package on the board and the projector screen\n"
     "\n"
     "  --help                 show this help (also: strativa-cli COMMAND --help)\n"
     "  --version              show the version\n";
@@ -86,6 +92,8 @@ int main(int argc, char* argv[])
             args.append(QByteArray(argv[i]));
         return afterPoolThreads(Cli::runInfo(args));
     }
+    if (std::strcmp(command, "print") == 0)
+        return Cli::runPrint(argc, argv);
     if (std::strcmp(command, "slice") == 0 || std::strcmp(command, "gradient") == 0)
         return runApplicationCommand(argc, argv);
     std::fprintf(stderr, "strativa-cli: unknown command '%s'\n\n%s", command, USAGE);

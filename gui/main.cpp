@@ -72,6 +72,8 @@ int main(int argc, char* argv[])
     window.setGeometry(screen.width() / 2 - frame.width() / 2,
                        screen.height() / 2 - frame.height() / 2, frame.width(), frame.height());
     window.show();
+    // A print that did not end (a crash, a restart, a lost board) is offered for a resume.
+    QTimer::singleShot(0, &window, [&window]() { window.offerInterruptedPrint(); });
 
     if (!model.isEmpty())
         QTimer::singleShot(0, &window, [&window, model]() { window.openModelFile(model); });

@@ -6,10 +6,8 @@
 #include "ui_mainwindow.h"
 
 #include "app/constants.h"
-#include "app/logger.h"
 #include "app/programfiles.h"
 #include "app/updatechecker.h"
-#include "gui/keepalive.h"
 #include "gui/settingswindow.h"
 #include "gui/stlviewer.h"
 #include "printer/commands.h"
@@ -17,6 +15,7 @@
 #include "printer/printer.h"
 #include "printing/printmodel.h"
 #include "printing/printthread.h"
+#include "projector/keepalive.h"
 #include "projector/projector.h"
 #include "remote/remoteserver.h"
 #include "scene/stlmodelinstance.h"
@@ -169,7 +168,6 @@ void MainWindow::createComponents()
         m_projector->blackImage(); // placed on the projector, but dark until a layer or the grid
     }
 
-    m_logger = new Logger(this);
     m_keepAlive = new KeepAlive(this);
     m_printModel = new PrintModel();
     m_svgPreviewModel = new PrintModel();
@@ -177,6 +175,7 @@ void MainWindow::createComponents()
     m_printThread = new PrintThread();
     m_printThread->addProjector(m_projector);
     m_printThread->addPrintModel(m_printModel);
+    m_printSession = new PrintSession(m_printThread, m_printModel, m_projector, this);
 
     m_timerCheckPrinter = new QTimer(this);
     m_timerCheckPrinter->setInterval(CHECK_PRINTER_MS);
@@ -206,26 +205,15 @@ void MainWindow::initActionsConnections()
     connect(m_printThread, &PrintThread::sgnChangeProgBarFrame, this,
             &MainWindow::updateProgBarFrame);
     connect(m_printThread, &PrintThread::updatePrintingView, this, &MainWindow::on_updateView);
-    connect(m_printThread, &PrintThread::sgnPrintAborted, this, &MainWindow::on_sltPrintAborted);
-    connect(m_printThread, &PrintThread::sgnPrintFinished, this, &MainWindow::on_sltPrintFinished);
-    // Every failed exchange of a print goes into the print's journal (the current log object).
-    connect(m_printThread, &PrintThread::sgnExchangeFailed, this,
-            [this](int, const QString& entry) {
-                if (m_logger)
-                    m_logger->write(entry);
-            });
-    connect(m_printThread, &PrintThread::sgnFaultPaused, this, &MainWindow::on_sltFaultPaused);
-    connect(m_printThread, &PrintThread::sgnLayerTimed, this, &MainWindow::on_sltLayerTimed);
+    // The run's end, its failed exchanges and its own pauses are logged by the print session.
+    connect(m_printSession, &PrintSession::sgnAborted, this, &MainWindow::on_sltPrintAborted);
+    connect(m_printSession, &PrintSession::sgnFinished, this, &MainWindow::on_sltPrintFinished);
+    connect(m_printSession, &PrintSession::sgnFaultPaused, this, &MainWindow::on_sltFaultPaused);
     connect(m_printThread, &PrintThread::sgnEstimateRefined, this,
             &MainWindow::on_sltEstimateRefined);
     connect(m_printThread, &PrintThread::sgnLiftProgress, this, &MainWindow::on_sltLiftProgress);
     connect(m_printThread, &PrintThread::sgnLiftEnded, this, &MainWindow::on_sltLiftEnded);
     connect(m_printThread, &PrintThread::sgnRunStateChanged, this, &MainWindow::applyPrintControls);
-    // The print thread's object lives in this thread: its own slots run here.
-    connect(m_printThread, &PrintThread::sgnChangeFrameID, m_printThread,
-            &PrintThread::on_sltChangeFrameID);
-    connect(m_printThread, &PrintThread::sgnHideFrame, m_printThread,
-            &PrintThread::on_sltHideFrame);
     connect(m_timerFrequency, &QTimer::timeout, m_printThread, &PrintThread::on_sltFrequency);
     connect(m_timerCountdown, &QTimer::timeout, m_printThread, &PrintThread::on_sltDecreaseTime);
     connect(this, &MainWindow::updatePrintModel, this, &MainWindow::on_updatePrintModel);
@@ -316,7 +304,7 @@ Printer* MainWindow::usePrinterPort(const QString& portName)
 {
     delete m_printer;
     m_printer = new Printer(&m_serialThread, portName, this);
-    m_printThread->addPrinter(m_printer);
+    m_printSession->setPrinter(m_printer);
     connect(m_printer, &Printer::heightChanged, this, &MainWindow::showRunState);
     showRunState();
     return m_printer;

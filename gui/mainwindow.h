@@ -6,6 +6,8 @@
 #include "printer/connectioncontrol.h"
 #include "printer/serialportmasterthread.h"
 #include "printing/printestimate.h"
+#include "printing/printjournal.h"
+#include "printing/printsession.h"
 #include "settings/resin.h"
 #include "slicer/packagereader.h"
 
@@ -19,8 +21,9 @@
 #include <QStringList>
 #include <QTranslator>
 
+#include <atomic>
+
 class KeepAlive;
-class Logger;
 class PrintModel;
 class QLabel;
 class QShortcut;
@@ -95,6 +98,11 @@ public:
     SerialPortMasterThread* serialThread() { return &m_serialThread; }
     bool isConstructed() const { return m_constructed; }
     bool isBusy() const; // a print, a slicing run or a generation of gradients is going on
+
+    // ---- resuming an interrupted print (mainwindow_resume.cpp)
+    // At start-up: a journal of a print that did not end is offered for a resume (or discarded);
+    // one that cannot be read, or whose package is gone or changed, is reported and kept.
+    void offerInterruptedPrint();
 
 signals:
     void updatePrintModel(bool loadModelImage = false);
@@ -218,6 +226,18 @@ private slots:
     void on_sltRemoteAbort();
 
 private:
+    // ---- resuming an interrupted print (mainwindow_resume.cpp)
+    // A print starts: its journal is kept from now on; the log note when none can be kept.
+    QString startPrintJournal();
+    void endPrintJournal(); // it finished or was aborted: the journal goes
+    // Connects, homes, selects the journaled area, asks for the vat and resumes; false (the
+    // journal kept) when a step fails or the user cancels.
+    bool resumeFromJournal(const PrintJournal& journal);
+    void keepJournal();
+    PrintJournal m_journal; // of the running print; written from the print loop's thread
+    int m_resumedAt = 0;    // the layer the running print was resumed at; 0: not resumed
+    std::atomic<bool> m_journalFailed{false}; // a write failed in this print (reported once)
+
     // ---- remote page (mainwindow_remote.cpp)
     void createRemote();
     QString remoteStateWords() const;
@@ -302,10 +322,9 @@ private:
     void showEstimate();
     void showPrintTimes();    // lblElapsed and lblFinish while printing
     void storeMovementTime(); // the measured time per movement step, per port
-    void on_sltLayerTimed(const QStringList& lines);
     void on_sltEstimateRefined(qint64 estimateMs);
     bool loadPrintImages(QString& error);
-    void writePrintStartLog();
+    PrintSession::Start printStart() const;
     void resetPrintingPage();
     // The one place that sets what the window offers for the print run's state
     // (PrintControls): the printing page's buttons, and the lock on everything that acts on the
@@ -348,12 +367,12 @@ private:
     SettingsWindow* m_settingsWindow = nullptr; // child
     Slicer* m_slicer = nullptr;                 // child
     Projector* m_projector = nullptr;           // top level, no parent
-    Logger* m_logger = nullptr;                 // child; a closed placeholder until a print
     KeepAlive* m_keepAlive = nullptr;           // child
     PrintModel* m_printModel = nullptr;         // no parent; handed to the print thread
     PrintModel* m_svgPreviewModel = nullptr;    // no parent
     PrintModel* m_pngPreviewModel = nullptr;    // no parent
     PrintThread* m_printThread = nullptr;       // no parent
+    PrintSession* m_printSession = nullptr;     // child; the run's start, log and end
     QTimer* m_timerCheckPrinter = nullptr;      // child, 20000 ms
     QTimer* m_timerWaitPrinter = nullptr;       // child, 1100 ms
     QTimer* m_timerFrequency = nullptr;         // child, 500 ms
@@ -412,7 +431,6 @@ private:
     // Printing page.
     bool m_paused = false;
     bool m_offsetControlsVisible = false;
-    QElapsedTimer m_printClock; // started at print start
     // Locked while a print runs: each widget with its enabled state before the lock.
     QList<QPair<QWidget*, bool>> m_lockedControls;
     QList<QShortcut*> m_jogShortcuts;

@@ -45,7 +45,7 @@ void MainWindow::retirePrinter()
     if (!m_printer || printRunning())
         return; // while printing the callers refuse the change first
     disconnect(m_printer, nullptr, this, nullptr);
-    m_printThread->addPrinter(nullptr);
+    m_printSession->setPrinter(nullptr);
     m_retiredPrinters.append(m_printer);
     m_printer = nullptr;
     QTimer::singleShot(0, this, &MainWindow::deleteRetiredPrinters);
@@ -184,7 +184,7 @@ bool MainWindow::initPrinterConnection(bool silent)
     ui->btnDown->setEnabled(true);
     ui->btnConnectPrinter->setEnabled(false);
     ui->cboArduinoPorts->setEnabled(false);
-    m_printThread->addPrinter(printer);
+    m_printSession->setPrinter(printer);
     connect(printer, &Printer::calibrated, this, &MainWindow::on_printerCalibrated,
             Qt::UniqueConnection);
     startConnectionWatch();

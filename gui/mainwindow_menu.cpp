@@ -7,7 +7,6 @@
 
 #include "app/buildsettings.h"
 #include "app/constants.h"
-#include "app/logger.h"
 #include "gui/settingswindow.h"
 #include "gui/updatemessage.h"
 #include "printer/commands.h"
@@ -121,8 +120,6 @@ void MainWindow::quitEvent()
                          tr("Remember to SHUTDOWN videoprojector or it will destroy the resin"),
                          QMessageBox::Ok);
     storeCurrentValues();
-    if (m_logger && m_logger->isOpen())
-        m_logger->stop();
     QCoreApplication::quit();
 }
 

@@ -6,10 +6,8 @@
 
 #include "app/constants.h"
 #include "app/logger.h"
-#include "gui/keepalive.h"
 #include "gui/settingswindow.h"
 #include "model/modelinfo.h"
-#include "printer/commands.h"
 #include "printer/printer.h"
 #include "printing/printcontrols.h"
 #include "printing/printestimate.h"
@@ -17,6 +15,7 @@
 #include "printing/printprogress.h"
 #include "printing/printruncontrol.h"
 #include "printing/printthread.h"
+#include "projector/keepalive.h"
 #include "projector/projector.h"
 #include "scene/stlmodelinstance.h"
 #include "settings/movementtimes.h"
@@ -163,18 +162,10 @@ void MainWindow::storeMovementTime()
                                     SETTINGS_PRINTER_SECTION);
 }
 
-void MainWindow::on_sltLayerTimed(const QStringList& lines)
-{
-    for (const QString& line : lines)
-        if (m_logger)
-            m_logger->write(line);
-}
-
+// The print session logs the refined estimate.
 void MainWindow::on_sltEstimateRefined(qint64 estimateMs)
 {
     ui->lblETA->setText(PrintRunControl::formatTime(estimateMs));
-    m_logger->write(PrintProgress::estimateEntry(QStringLiteral("after the start lifts"),
-                                                 estimateMs, m_printThread->measuredMovementMs()));
 }
 
 // The estimated time of the open package in lblETA and lblRemaining: on opening it and on every
@@ -213,39 +204,37 @@ bool MainWindow::loadPrintImages(QString& error)
     return m_printModel->checkFrameImages(error);
 }
 
-void MainWindow::writePrintStartLog()
+// The page's settings for the print session: the log's configuration and model entries, the
+// servo choice.
+PrintSession::Start MainWindow::printStart() const
 {
-    delete m_logger;
-    m_logger = new Logger(m_package.folder, m_package.baseName, this);
-    PrintRunControl::LogConfiguration c;
+    PrintSession::Start s;
+    PrintRunControl::LogConfiguration& c = s.configuration;
     c.frameDelayMs = ui->spinFramesDelay->value();
     c.upDown = ui->checkBoxSuGiu->isChecked();
     c.engineTimeMs = PrintRunControl::engineTime(c.upDown);
     if (auto* projectors = m_settingsWindow->findChild<QComboBox*>(QStringLiteral("cboProjectors")))
         c.projector = projectors->currentText();
     c.resin = ui->cboResins->currentText();
-    QStringList entries = PrintRunControl::configurationEntries(c);
-    entries << PrintRunControl::startEntry(m_package.baseName, m_package.frameCount,
-                                           m_package.layerThickness);
+    s.imageFolder = m_package.folder;
+    s.imageBaseName = m_package.baseName;
+    s.frames = m_package.frameCount;
+    s.layerThicknessUm = m_package.layerThickness;
     const int row = ui->listView->currentRow();
     if (ui->listView->count() > 0 && row >= 0 && row < models.size() && models.at(row)->reader)
-        entries << PrintRunControl::modelEntries(modelFigures(*models.at(row)->reader));
-    for (const QString& entry : entries)
-        m_logger->write(entry);
+        s.modelEntries = PrintRunControl::modelEntries(modelFigures(*models.at(row)->reader));
+    s.stopServo = ui->checkBoxStopServo->isChecked();
+    s.board = estimateBoard();
+    return s;
 }
 
 // Blocks the GUI thread only while images must be loaded (with the wait box) and for the
 // servo byte, which is sent without waiting.
 void MainWindow::on_btnStartPrinting_clicked()
 {
-    PrintRunControl::StartConditions c;
-    c.packageFileExists = QFileInfo(ui->leLoadZyl->text()).isFile();
-    c.printerReady = m_printer && m_printer->isReady();
-    c.projectorExtended = Projector::isExtended();
-    c.printerCalibrated = m_printer && m_printer->isReadyToPrint();
     PrintModelTable* table = readFramesTimeTable();
-    c.tableValid = table != nullptr;
-    const PrintRunControl::StartRefusal refusal = PrintRunControl::firstStartRefusal(c);
+    const PrintRunControl::StartRefusal refusal = m_printSession->startRefusal(
+        QFileInfo(ui->leLoadZyl->text()).isFile(), Projector::isExtended(), table != nullptr);
     if (refusal != PrintRunControl::StartRefusal::None) {
         delete table;
         if (refusal == PrintRunControl::StartRefusal::NoPackage)
@@ -269,7 +258,7 @@ void MainWindow::on_btnStartPrinting_clicked()
         return;
     }
     // The wait box let events run: a scan or a port choice may have replaced the printer.
-    if (!m_printer || !m_printer->isReadyToPrint())
+    if (!m_printSession->printerReadyToPrint())
         return;
 
     ui->grpBoxPrint->setEnabled(true);
@@ -277,30 +266,21 @@ void MainWindow::on_btnStartPrinting_clicked()
     ui->lblRemaining->setText(QStringLiteral("00:00:00"));
     ui->progBarPrint->setMaximum(m_package.frameCount);
 
-    writePrintStartLog();
-    if (!m_logger->isOpen())
-        ui->statusBar->showMessage(tr("printing.log cannot be written (%1): this print has no log.")
-                                       .arg(m_logger->openError()),
-                                   4 * STATUSBAR_MS);
-
     stopConnectionWatch();
     m_keepAlive->start();
-
-    m_printer->sendData(ui->checkBoxStopServo->isChecked() ? CMD_PRJ_STOP_SERVO
-                                                           : CMD_PRJ_RESTART_SERVO,
-                        false, QByteArray(), QString());
-
-    m_printThread->setEstimateBoard(estimateBoard());
-    m_printClock.start();
-    m_printThread->initThread();
-    m_logger->write(PrintProgress::estimateEntry(QStringLiteral("before the start"),
-                                                 m_printThread->estimateBeforeStart(),
-                                                 estimateBoard().movementMs));
-    ui->lblETA->setText(PrintRunControl::formatTime(m_printThread->estimateBeforeStart()));
-    showPrintTimes();
     m_timerCountdown->start();
     m_timerFrequency->start();
-    m_printThread->start();
+    // The journal's observer is in place before the loop starts; its note (if any) goes into the
+    // block the session opens.
+    const QString journalNote = startPrintJournal();
+    if (!m_printSession->start(printStart()))
+        ui->statusBar->showMessage(tr("printing.log cannot be written (%1): this print has no log.")
+                                       .arg(m_printSession->logError()),
+                                   4 * STATUSBAR_MS);
+    if (!journalNote.isEmpty())
+        m_printSession->logger()->write(journalNote);
+    ui->lblETA->setText(PrintRunControl::formatTime(m_printThread->estimateBeforeStart()));
+    showPrintTimes();
     applyPrintControls();
 }
 
@@ -339,18 +319,16 @@ void MainWindow::on_btnPause_clicked()
     if (state == RunState::Printing) {
         m_timerCountdown->stop();
         m_timerFrequency->stop();
-        m_printThread->pausePrinting();
+        m_printSession->pause();
         m_paused = true;
-        m_logger->write(QStringLiteral("Print paused at ") + heightWords());
         applyPrintControls();
         return;
     }
     if (state != RunState::Paused)
         return;
     QString why;
-    if (!m_printThread->resumePrinting(&why)) {
+    if (!m_printSession->resume(&why)) {
         ui->statusBar->showMessage(why, 2 * STATUSBAR_MS);
-        m_logger->write(QStringLiteral("Resume refused: ") + why);
         applyPrintControls();
         return;
     }
@@ -359,7 +337,6 @@ void MainWindow::on_btnPause_clicked()
     if (PrintModelTable* table = readFramesTimeTable())
         m_printModel->loadFramesTimeMap(table);
     m_paused = false;
-    m_logger->write(QStringLiteral("Print resumed at ") + heightWords());
     applyPrintControls();
 }
 
@@ -376,9 +353,7 @@ void MainWindow::on_btnCheck_clicked()
         return;
     m_liftStep = 0;
     m_liftSteps = out ? PrintThread::liftOutSteps(m_printModel->getObjHeight()) : m_liftSteps;
-    m_logger->write(
-        (out ? QStringLiteral("Extract started at ") : QStringLiteral("Reposition started at ")) +
-        heightWords());
+    m_printSession->noteLiftStarted(out);
     applyPrintControls();
 }
 
@@ -391,10 +366,7 @@ void MainWindow::on_sltLiftProgress(bool, int step, int steps)
 
 void MainWindow::on_sltLiftEnded(bool out, bool complete)
 {
-    m_logger->write(QStringLiteral("%1 %2 at %3")
-                        .arg(out ? QStringLiteral("Extract") : QStringLiteral("Reposition"),
-                             complete ? QStringLiteral("ended") : QStringLiteral("stopped early"),
-                             heightWords()));
+    m_printSession->noteLiftEnded(out, complete);
     applyPrintControls();
 }
 
@@ -404,7 +376,6 @@ void MainWindow::on_sltFaultPaused(const QString& why)
     m_timerCountdown->stop();
     m_timerFrequency->stop();
     m_paused = true;
-    m_logger->write(QStringLiteral("Print paused: ") + why);
     ui->statusBar->showMessage(why, 4 * STATUSBAR_MS);
     applyPrintControls();
 }
@@ -431,8 +402,7 @@ void MainWindow::on_btnAbort_clicked()
         // The abort waits for the loop to end (a lift sequence stops at its next step),
         // releases the motor, gives the board its time and waits for the end byte's answer,
         // processing events all along.
-        if (printRunning())
-            m_printThread->abortPrinting();
+        m_printSession->abort();
         QCoreApplication::processEvents();
         resetPrintingPage();
         startConnectionWatch();
@@ -447,10 +417,9 @@ void MainWindow::on_btnAbort_clicked()
 
 void MainWindow::on_sltPrintAborted()
 {
+    endPrintJournal();
     m_keepAlive->stop();
-    m_logger->write(QStringLiteral("Print has been ABORTED! The carriage at ") + heightWords());
     storeMovementTime();
-    m_logger->stop();
     m_timerCountdown->stop();
     m_timerFrequency->stop();
 }
@@ -470,20 +439,10 @@ void MainWindow::on_sltPrintFinished()
 {
     m_timerCountdown->stop();
     m_timerFrequency->stop();
-    m_printThread->wait(); // it ends right after emitting
-    m_printModel->reset();
-    m_projector->blackImage();
+    endPrintJournal();
     resetPrintingPage();
     ui->lblRemaining->setText(QStringLiteral("00:00:00"));
-    const qint64 took = m_printClock.elapsed();
-    m_logger->write(PrintRunControl::finishedEntry(took));
-    for (const QString& line : m_printThread->timingSummary(took))
-        m_logger->write(line);
     storeMovementTime();
-    m_logger->write(
-        PrintThread::endText(m_printThread->failedExchanges(), m_printThread->failedMovements()) +
-        QStringLiteral(" The carriage at ") + heightWords());
-    m_logger->stop();
     if (SETTINGS_SOUNDS_ON)
         QSound::play(QStringLiteral(":/sounds/success.wav"));
     m_keepAlive->stop();
@@ -582,8 +541,7 @@ void MainWindow::applyPrintControls()
 
 QString MainWindow::heightWords() const
 {
-    return PrintControls::heightText(m_printer && m_printer->isHeightKnown(),
-                                     m_printer ? m_printer->height() : 0);
+    return m_printSession->heightWords();
 }
 
 void MainWindow::showRunState()
@@ -601,10 +559,13 @@ void MainWindow::showRunState()
         ui->horizontalLayoutProgress->addWidget(m_lblPrintState, 3);
         ui->horizontalLayoutProgress->setStretchFactor(ui->progBarPrint, 2);
     }
-    const QString text =
+    QString text =
         PrintControls::stateText(m_printThread->runState(), m_printModel->getCurrentFrame(),
                                  m_printModel->getTotalFrames(), m_liftStep, m_liftSteps) +
         QStringLiteral(", ") + heightWords();
+    // A resumed print says so while it prints (the other states keep their words).
+    if (m_resumedAt > 0 && m_printThread->runState() == PrintControls::RunState::Printing)
+        text = tr("resumed at layer %1").arg(m_resumedAt) + QStringLiteral(", ") + heightWords();
     m_lblCarriage->setText(text);
     m_lblPrintState->setText(text);
     publishRemoteStatus(); // the page follows at once

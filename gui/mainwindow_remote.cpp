@@ -78,16 +78,17 @@ RemoteStatus MainWindow::remoteStatus()
     s.layers = m_packageLoaded ? m_package.frameCount : 0;
     s.height = heightWords();
     if (running) {
-        s.elapsedMs = m_printClock.elapsed();
+        s.elapsedMs = m_printSession->elapsedMs();
         s.remainingMs = m_printThread->getMSecsRemaining();
         s.finish = QDateTime::currentDateTime().addMSecs(s.remainingMs);
     }
     // The log's entries are followed from the print's log on.
-    if (m_remoteLogger != m_logger) {
-        m_remoteLogger = m_logger;
+    Logger* log = m_printSession->logger();
+    if (m_remoteLogger != log) {
+        m_remoteLogger = log;
         m_remoteLog.clear();
-        if (m_logger)
-            connect(m_logger, &Logger::sgnWritten, this, [this](const QString& line) {
+        if (log)
+            connect(log, &Logger::sgnWritten, this, [this](const QString& line) {
                 m_remoteLog.append(line);
                 while (m_remoteLog.size() > REMOTE_LOG_LINES)
                     m_remoteLog.removeFirst();

@@ -8,6 +8,7 @@ list(APPEND STRATIVA_GUI_SOURCES
     gui/mainwindow_connection.cpp
     gui/mainwindow_calibration.cpp
     gui/mainwindow_printing.cpp
+    gui/mainwindow_resume.cpp
     gui/mainwindow_exposure.cpp
     gui/mainwindow_languages.cpp
     gui/mainwindow_remote.cpp
@@ -23,6 +24,5 @@ list(APPEND STRATIVA_GUI_SOURCES
     forms/settingswindow.ui
     gui/stlviewer.h gui/stlviewer.cpp
     gui/usererrortext.h gui/usererrortext.cpp
-    gui/keepalive.h gui/keepalive.cpp
     gui/updatemessage.h gui/updatemessage.cpp
 )

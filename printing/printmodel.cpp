@@ -88,6 +88,12 @@ void PrintModel::loadConfiguration(int totalFrames, int frameWaitTime, int preMo
     m_currentFrame = addBase ? -1 : 0;
 }
 
+PrintModel::FramesTimeMap PrintModel::framesTimeMap() const
+{
+    QMutexLocker locker(&m_mapLock);
+    return m_framesTimeMap ? *m_framesTimeMap : FramesTimeMap();
+}
+
 void PrintModel::loadFramesTimeMap(FramesTimeMap* framesTimeMap)
 {
     if (!framesTimeMap)

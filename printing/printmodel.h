@@ -40,6 +40,8 @@ public:
     // Takes ownership of the table and destroys the previous one (exposure table edited in a
     // pause).
     void loadFramesTimeMap(FramesTimeMap* framesTimeMap);
+    // A copy of the table in force (empty without one); any thread.
+    FramesTimeMap framesTimeMap() const;
 
     // path = image base path without extension. Creates a new frame item of the job's image type
     // and shows the first image (base or frame 1). The replaced item is deleted, which also takes

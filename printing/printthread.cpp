@@ -102,8 +102,16 @@ void PrintThread::run()
     m_failedExchanges = 0;
     m_failedMovements = 0;
     m_failuresInRow = 0;
+    const int resumeFrame = m_resumeFrame;
+    m_resumeFrame = 0;
+    m_replaying = resumeFrame > 0;
+    m_reexposedFrame = m_replaying ? resumeFrame : -2;
+    m_reexposeFactor = m_resumeFactor;
     if (!prepare())
         return;
+    if (m_replaying && !replayTo(resumeFrame))
+        return;
+    m_replaying = false;
     const int totalFrames = printModel->getTotalFrames();
     while (printModel->getCurrentFrame() < totalFrames && running) {
         if (!printFrame())
@@ -115,6 +123,7 @@ void PrintThread::run()
 
 bool PrintThread::prepare()
 {
+    observe(PrintJournal::Phase::Starting, printModel->getCurrentFrame());
     QString failure;
     noteExchange(sendAwaited(CMD_PRINT_START, ANS_OK, &failure), tr("print start"), CMD_PRINT_START,
                  failure);
@@ -155,6 +164,10 @@ bool PrintThread::printFrame()
 {
     if (!waitWhilePaused())
         return false;
+    // The last moment with the light off: a journal saying Exposing means the light went on, or
+    // was about to. The exposure is timed from the light going on, so the write does not
+    // shorten it.
+    observe(PrintJournal::Phase::Exposing, printModel->getCurrentFrame() + 1);
     const Clock::time_point shownAt = advanceFrame();
     const int frame = printModel->getCurrentFrame();
     const int askedMs = printModel->getCurrentFrameWaitTime();
@@ -170,9 +183,12 @@ bool PrintThread::printFrame()
     if (!exposed)
         return false;
     const Clock::time_point darkAt = hideFrame();
-    if (!sleepFor(printModel->getPreMovementWaitTime()))
+    observe(PrintJournal::Phase::PreMovement, frame);
+    if (!sleepUntil(darkAt + std::chrono::milliseconds(printModel->getPreMovementWaitTime())))
         return false;
-    const double stepMs = moveLayer();
+    bool moved = false;
+    const double stepMs = moveLayer(&moved);
+    const Clock::time_point movedAt = Clock::now();
     QStringList lines;
     {
         QMutexLocker lock(&m_timeLock);
@@ -183,7 +199,9 @@ bool PrintThread::printFrame()
             m_layerTimings.add({frame, durationMs(shownAt, darkAt) - pausedMs, askedMs, stepMs});
     }
     emit sgnLayerTimed(lines);
-    if (!sleepFor(printModel->getPostMovementWaitTime()))
+    if (moved)
+        observe(PrintJournal::Phase::PostMovement, frame);
+    if (!sleepUntil(movedAt + std::chrono::milliseconds(printModel->getPostMovementWaitTime())))
         return false;
     printer->sendData(CMD_LEDS_OFF, false, QByteArray(), QString(), false, 0);
     return true;
@@ -204,7 +222,10 @@ bool PrintThread::exposeFrame(Clock::time_point shownAt)
         }
         if (!running)
             return false;
-        quarterStart += std::chrono::milliseconds(printModel->getCurrentFrameWaitTime() / 4);
+        int exposureMs = printModel->getCurrentFrameWaitTime();
+        if (printModel->getCurrentFrame() == m_reexposedFrame)
+            exposureMs = static_cast<int>(exposureMs * m_reexposeFactor + 0.5);
+        quarterStart += std::chrono::milliseconds(exposureMs / 4);
         if (!sleepUntil(quarterStart))
             return false;
         emit sgnChangeProgBarFrame(k);
@@ -245,7 +266,7 @@ PrintThread::Clock::time_point PrintThread::hideFrame()
     return darkAt;
 }
 
-double PrintThread::moveLayer()
+double PrintThread::moveLayer(bool* acknowledged)
 {
     const bool measure = printModel->getCurrentFrame() == 1;
     QElapsedTimer clock;
@@ -265,11 +286,43 @@ double PrintThread::moveLayer()
         QMutexLocker lock(&m_timeLock);
         m_progress.noteLayerStep(ms);
     }
+    if (acknowledged)
+        *acknowledged = ok;
     return ms;
+}
+
+bool PrintThread::replayTo(int frame)
+{
+    // The carriage comes back from the end stops to the interrupted layer's height by the very
+    // steps the print made, each acknowledged, the projector dark all along (initThread()).
+    const int first = printModel->isBaseAdded() ? 0 : 1;
+    const int last = std::min(frame - 1, printModel->getTotalFrames());
+    for (int f = first; f <= last; ++f) {
+        if (!running)
+            return false;
+        moveLayer();
+        if (!sleepFor(PrintTimings::current().liftGapMs))
+            return false;
+        if (m_faultPaused && !waitWhilePaused())
+            return false;
+    }
+    // The model at the frame before the one to expose, without showing it: the next advance
+    // shows `frame`.
+    if (last >= first)
+        QMetaObject::invokeMethod(
+            this, [this, last]() { printModel->setFrame(last); }, Qt::BlockingQueuedConnection);
+    return running;
+}
+
+void PrintThread::observe(PrintJournal::Phase phase, int frame)
+{
+    if (m_phaseObserver && !m_replaying && running)
+        m_phaseObserver(phase, frame);
 }
 
 void PrintThread::liftOut()
 {
+    observe(PrintJournal::Phase::LiftingOut, printModel->getCurrentFrame());
     // Each step waits for its own end of step (Printer::emergeFromResin).
     const int steps = liftOutSteps(printModel->getObjHeight());
     QString failure;

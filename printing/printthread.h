@@ -16,6 +16,7 @@
 #include "printer/printtimings.h"
 #include "printing/layertimings.h"
 #include "printing/printcontrols.h"
+#include "printing/printjournal.h"
 #include "printing/printprogress.h"
 
 #include <QMutex>
@@ -24,6 +25,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 
 class PrintModel;
 class Printer;
@@ -101,6 +103,23 @@ public:
     // printing.log's end lines: the estimates against the actual time and the light-on error.
     QStringList timingSummary(qint64 actualMs) const;
 
+    // Called in the loop's thread at every phase change that matters for a resume (the layer in
+    // progress, its phase), always while the light is off: just before a frame is shown (the
+    // exposure is timed from the light going on), and inside the pre- and post-movement waits,
+    // whose ends it does not move. Set while no print runs.
+    using PhaseObserver = std::function<void(PrintJournal::Phase phase, int frame)>;
+    void setPhaseObserver(PhaseObserver observer) { m_phaseObserver = std::move(observer); }
+    // The next print resumes an interrupted one at `frame` (PrintJournal::resumeFrame()): after
+    // the start sequence the layer steps of the frames before it are replayed with the light
+    // off, then the print goes on from it (beyond the last frame: only the lift-out), its
+    // exposure times exposureFactor. Cleared by the print's start; 0 or less: a print from its
+    // first frame.
+    void setResumeFrame(int frame, double exposureFactor = 1.0)
+    {
+        m_resumeFrame = frame;
+        m_resumeFactor = exposureFactor;
+    }
+
     bool isPrinting() const { return running.load(); }
     bool isPaused() const { return paused.load(); }
     int getMSecsRemaining() const { return mSecsRemaining.load(); }
@@ -166,9 +185,12 @@ private:
     Clock::time_point advanceFrame();
     // Blocking call into the GUI thread: projector dark; returns when it went dark.
     Clock::time_point hideFrame();
-    double moveLayer();                        // the step's time, sent to end answer (ms)
+    // The step's time, sent to end answer (ms); whether it was acknowledged in *acknowledged.
+    double moveLayer(bool* acknowledged = nullptr);
     qint64 clockMs(Clock::time_point t) const; // ms since initThread() on the loop's clock
     void notePause(bool began);                // any thread: the print's clock stops or goes on
+    bool replayTo(int frame);                  // layer steps of the frames before `frame`, dark
+    void observe(PrintJournal::Phase phase, int frame);
     void liftOut();
     void finish();
 
@@ -203,6 +225,13 @@ private:
     std::atomic<bool> m_faultPaused{false}; // paused by pauseForFault, until the resume
     int m_liftRequest = 0;                  // under sleepLock: 1 out, -1 back, 0 none
     int m_liftedSteps = 0;                  // worker: the acknowledged steps the object is out
+
+    PhaseObserver m_phaseObserver;
+    int m_resumeFrame = 0; // read by the worker at its start
+    double m_resumeFactor = 1.0;
+    int m_reexposedFrame = -2; // worker: the frame a resume exposes again
+    double m_reexposeFactor = 1.0;
+    bool m_replaying = false; // worker: the start sequence of a resume (no phases reported)
 
     Projector* projector = nullptr;
     Printer* printer = nullptr;

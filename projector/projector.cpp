@@ -48,8 +48,13 @@ Projector::~Projector()
 
 void Projector::showProjectorInSecondScreen()
 {
-    QScreen* screen = QGuiApplication::screens().value(1);
-    // A missing screen 1 gives the null rectangle; callers check isExtended() first.
+    showProjectorOnScreen(1);
+}
+
+void Projector::showProjectorOnScreen(int index)
+{
+    QScreen* screen = QGuiApplication::screens().value(index);
+    // A missing screen gives the null rectangle; callers check that it exists first.
     m_screenGeometry = screen ? screen->geometry() : QRect();
 
     // The window system would otherwise keep the window on the screen it was created on.
@@ -178,6 +183,11 @@ void Projector::blackImage()
 {
     m_view->hide();
     repaint();
+}
+
+bool Projector::isLit() const
+{
+    return !m_view->isHidden();
 }
 
 QImage Projector::grabCurrentFrame() const

@@ -30,6 +30,8 @@ public:
 
     // Places the window full screen on screen 1 and shows it.
     void showProjectorInSecondScreen();
+    // The same on screen `index` (0-based, in QGuiApplication::screens() order).
+    void showProjectorOnScreen(int index);
     // True exactly when the desktop has two screens.
     static bool isExtended();
     // True exactly when screen 1 is 1920 x 1080 pixels.
@@ -39,6 +41,8 @@ public:
     void loadImage(QGraphicsItem* item, int imageType);
     void showImage();  // light on: placement re-applied, view shown
     void blackImage(); // light off: view hidden, only the black window remains
+    // True while an image is shown (between showImage() and blackImage()).
+    bool isLit() const;
 
     // What the view shows now (the placed item, without the window's offset margin), as an image
     // of the view's size: 1920 x 1080 on the projector screen.

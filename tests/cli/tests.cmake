@@ -11,3 +11,16 @@ add_dependencies(tst_cmdgradient strativa-cli)
 strativa_add_test(tst_clihostile SOURCES cli/tst_clihostile.cpp)
 target_compile_definitions(tst_clihostile PRIVATE STRATIVA_CLI="$<TARGET_FILE:strativa-cli>")
 add_dependencies(tst_clihostile strativa-cli)
+# print on the two-screen display against the simulator: every row at 20 ms per movement, the
+# printing rows again at 300 ms.
+foreach(board 20 300)
+    set(name tst_cliprint)
+    if(board EQUAL 300)
+        set(name tst_cliprint_300ms)
+    endif()
+    strativa_add_test(${name} SOURCES cli/tst_cliprint.cpp gui/packagefixture.h
+        support/printrig.h support/printrig.cpp DISPLAY TIMEOUT 240 LIBS trellion_boardsim_lib)
+    target_compile_definitions(${name} PRIVATE STRATIVA_CLI="$<TARGET_FILE:strativa-cli>"
+        STRATIVA_BOARD_MS=${board})
+    add_dependencies(${name} strativa-cli)
+endforeach()

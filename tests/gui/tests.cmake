@@ -62,4 +62,5 @@ target_compile_definitions(tst_calibration PRIVATE
 add_dependencies(tst_calibration strativa_translations)
 strativa_add_test(tst_gradientrun SOURCES gui/tst_gradientrun.cpp DISPLAY
     LIBS strativa_slicertest)
-strativa_add_test(tst_keepalive SOURCES gui/tst_keepalive.cpp DISPLAY LIBS X11::Xss)
+strativa_add_test(tst_printresumewindow SOURCES gui/tst_printresumewindow.cpp gui/windowdriver.h
+    gui/windowfixture.h gui/packagefixture.h DISPLAY TIMEOUT 180 LIBS trellion_boardsim_lib)

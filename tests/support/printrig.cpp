@@ -79,7 +79,12 @@ bool PrintRig::start(QString* error)
              byte == quint8(CMD_LEDS_OFF.at(0))))
             sim.sendBytes(ANS_RECV_LED);
     });
-    printer = new Printer(&serial, sim.linkPath(), this);
+    return attach(sim.linkPath(), error);
+}
+
+bool PrintRig::attach(const QString& linkPath, QString* error)
+{
+    printer = new Printer(&serial, linkPath, this);
     if (!printer->openConnection()) {
         *error = "handshake with the simulator failed";
         return false;

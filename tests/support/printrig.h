@@ -50,6 +50,11 @@ public:
 
     // Starts the simulator and connects the printer (the handshake takes about 1.5 s).
     bool start(QString* error);
+    // Connects the printer, the projector and the print thread to a board at linkPath (one this
+    // rig did not start, as in a second process); the rig's own simulator stays stopped.
+    bool attach(const QString& linkPath, QString* error);
+    // The rig's temporary folder (the job's images).
+    QString folder() const { return dir.path(); }
     // Configures the model with an SVG job of job.frames layers and clears all records.
     void configure(const Job& job);
     // initThread() and start(); returns at once.

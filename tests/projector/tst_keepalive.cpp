@@ -1,4 +1,4 @@
-#include "gui/keepalive.h"
+#include "projector/keepalive.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

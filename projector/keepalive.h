@@ -1,5 +1,6 @@
 #pragma once
-// Keeps the machine and its display awake during a print. While started, wake() runs every
+// Keeps the machine and its display (the projector screen with it) awake during a print, for
+// the window and strativa-cli print alike. While started, wake() runs every
 // 3000 ms and resets the X screen saver (on an X11 display); between start() and stop() an
 // inhibit is held on the session bus's org.freedesktop.ScreenSaver service where one exists.
 // Without a display or a session bus nothing happens. Nothing here ever blocks: bus calls are

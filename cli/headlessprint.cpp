@@ -1,0 +1,283 @@
+#include "cli/headlessprint.h"
+
+#include "app/constants.h"
+#include "printer/commands.h"
+#include "printer/printareas.h"
+#include "printer/printer.h"
+#include "printing/printruncontrol.h"
+#include "printing/printsession.h"
+#include "projector/keepalive.h"
+#include "projector/projector.h"
+#include "slicer/layerpackage.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace Cli {
+
+namespace {
+// The end stops and the print area are answered within the board's 50 s; a little more here.
+constexpr int BOARD_STEP_TIMEOUT_MS = Printer::END_STOP_TIMEOUT_MS + 2000;
+
+QString oneLine(const QString& text)
+{
+    return text.simplified();
+}
+} // namespace
+
+HeadlessPrint::HeadlessPrint(const PrintOptions& options, const PrintJob& job, PrintOutput& output)
+    : m_options(options), m_job(job), m_output(output), m_keepAlive(new KeepAlive(this))
+{
+    m_projector = std::make_unique<Projector>();
+    m_thread.addProjector(m_projector.get());
+    m_thread.addPrintModel(&m_model);
+    m_session = std::make_unique<PrintSession>(&m_thread, &m_model, m_projector.get());
+    connect(m_session.get(), &PrintSession::printEvent, this,
+            [this](const PrintEvent& e) { m_output.show(e); });
+    connect(m_session.get(), &PrintSession::sgnFinished, this, [this]() { m_end = End::Finished; });
+    connect(m_session.get(), &PrintSession::sgnAborted, this, [this]() { m_end = End::Aborted; });
+    // Nobody is there to resume: a print that paused itself is aborted, after the pause's own
+    // handling (the loop may have paused from inside the printer's state change).
+    connect(m_session.get(), &PrintSession::sgnFaultPaused, this, [this](const QString& why) {
+        if (m_fault.isEmpty())
+            m_fault = why;
+        QTimer::singleShot(0, this, [this]() { m_session->abort(); });
+    });
+}
+
+HeadlessPrint::~HeadlessPrint()
+{
+    m_session.reset();
+    m_thread.wait();
+    m_thread.addPrinter(nullptr);
+    m_projector->loadImage(nullptr, 0); // the model owns its item
+    m_projector.reset();
+    delete m_printer;
+}
+
+void HeadlessPrint::stop(int signal)
+{
+    if (m_stopSignal == 0)
+        m_stopSignal = signal;
+    if (m_session->isRunning())
+        m_session->abort();
+}
+
+int HeadlessPrint::run()
+{
+    QString error;
+    QString port;
+    if (!loadImages(error) || !placeProjector(error)) {
+        m_output.fail(error);
+        return 1;
+    }
+    if (const int refused = confirm()) {
+        QCoreApplication::processEvents(); // a signal that interrupted the question
+        return m_stopSignal ? stopCode() : refused;
+    }
+    if (!findPort(port, error) || !connectBoard(port, error) || !calibrate(error)) {
+        if (m_stopSignal) {
+            releaseBoard();
+            return stopCode();
+        }
+        m_output.fail(error);
+        releaseBoard();
+        return 1;
+    }
+    const int code = print();
+    releaseBoard();
+    return code;
+}
+
+bool HeadlessPrint::loadImages(QString& error)
+{
+    configureModel(m_job, m_model);
+    m_model.loadImageFile(m_job.imageFolder + DIR_SEP + m_job.imageBaseName);
+    if (m_model.checkFrameImages(error))
+        return true;
+    error = oneLine(PrintRunControl::unloadableImagesText(error));
+    return false;
+}
+
+bool HeadlessPrint::placeProjector(QString& error)
+{
+    const int screens = QGuiApplication::screens().size();
+    if (m_options.screen >= screens) {
+        error =
+            oneLine(PrintRunControl::startRefusalText(PrintRunControl::StartRefusal::NoProjector)) +
+            QStringLiteral(" (there is no screen %1: this display has %2)")
+                .arg(m_options.screen)
+                .arg(screens);
+        return false;
+    }
+    // As the window: the print area's calibration, the window full screen and dark.
+    const PrintArea* area = PrintAreas::byId(m_job.area);
+    m_projector->setScaleFactor(area->scale);
+    m_projector->setOffset(area->offsetX, area->offsetY);
+    m_projector->setRotation(area->rotation);
+    m_projector->showProjectorOnScreen(m_options.screen);
+    m_projector->blackImage();
+    return true;
+}
+
+int HeadlessPrint::confirm() const
+{
+    if (m_options.yes)
+        return 0;
+    if (isatty(STDIN_FILENO) != 1) {
+        m_output.fail(QStringLiteral("not started: stdin is not a terminal to ask on; --yes starts "
+                                     "without asking"));
+        return 2;
+    }
+    std::fprintf(stderr, "Print %s (%d layers of %s um, print area %s) on screen %d? [y/N] ",
+                 qPrintable(m_job.imageBaseName), m_job.frames,
+                 qPrintable(QString::number(double(m_job.layerThicknessUm))),
+                 qPrintable(PrintAreas::byId(m_job.area)->name), m_options.screen);
+    std::fflush(stderr);
+    char answer[16] = {};
+    if (std::fgets(answer, sizeof answer, stdin) && (answer[0] == 'y' || answer[0] == 'Y'))
+        return 0;
+    m_output.fail(QStringLiteral("not started"));
+    return 1;
+}
+
+bool HeadlessPrint::findPort(QString& port, QString& error)
+{
+    if (!m_options.port.isEmpty()) {
+        port = m_options.port;
+        return true;
+    }
+    const QStringList found = Printer::scanForPrinters(&m_serial, this);
+    if (found.size() == 1) {
+        port = found.first();
+        return true;
+    }
+    error = found.isEmpty() ? QStringLiteral("No printer detected!")
+                            : QStringLiteral("%1 printers found (%2): choose one with --port.")
+                                  .arg(found.size())
+                                  .arg(found.join(QStringLiteral(", ")));
+    return false;
+}
+
+// The window's connection: the handshake, the motor board, the end stops and their answer.
+bool HeadlessPrint::connectBoard(const QString& port, QString& error)
+{
+    if (m_stopSignal)
+        return false;
+    m_printer = new Printer(&m_serial, port);
+    if (!m_printer->openConnection()) {
+        error = QStringLiteral("Printer NOT connected! Something gone wrong. (%1)").arg(port);
+        return false;
+    }
+    m_session->setPrinter(m_printer);
+    m_session->announce(m_session->makeEvent(PrintEvent::Kind::Connected, port));
+    m_printer->sendData(CMD_ENABLE_MOTORBOARD, true, ANS_OK, QString());
+    m_printer->goUpUntilEnd();
+    if (waitFor([this]() { return m_printer->getStatus() == READY_TO_CALIBRATE; },
+                BOARD_STEP_TIMEOUT_MS))
+        return true;
+    error = m_printer->isReady()
+                ? QStringLiteral("The board did not report its end stops within %1 s.")
+                      .arg(Printer::END_STOP_TIMEOUT_MS / 1000)
+                : QStringLiteral("The printer was lost while going to its end stops.");
+    return false;
+}
+
+// Auto Calibration: the area's calibration on the projector, its byte, the board's acceptance.
+bool HeadlessPrint::calibrate(QString& error)
+{
+    if (m_stopSignal)
+        return false;
+    const PrintArea* area = PrintAreas::byId(m_job.area);
+    m_projector->setOffset(area->offsetX, area->offsetY);
+    m_projector->setScaleFactor(area->scale);
+    m_projector->setRotation(area->rotation);
+    m_printer->sendData(area->command, false, QByteArray(), QString(), true,
+                        Printer::END_STOP_TIMEOUT_MS);
+    if (waitFor([this]() { return m_printer->isReadyToPrint(); }, BOARD_STEP_TIMEOUT_MS)) {
+        m_session->announce(m_session->makeEvent(PrintEvent::Kind::Calibrated, area->name));
+        return true;
+    }
+    error =
+        oneLine(PrintRunControl::startRefusalText(PrintRunControl::StartRefusal::NotCalibrated)) +
+        QStringLiteral(" (the board did not accept the print area %1)").arg(area->name);
+    return false;
+}
+
+int HeadlessPrint::print()
+{
+    const PrintRunControl::StartRefusal refusal = m_session->startRefusal(true, true, true);
+    if (refusal != PrintRunControl::StartRefusal::None) {
+        m_output.fail(oneLine(PrintRunControl::startRefusalText(refusal)));
+        return 1;
+    }
+    PrintSession::Start start;
+    start.configuration.frameDelayMs = m_job.exposureMs;
+    start.configuration.upDown = m_job.upDown;
+    start.configuration.engineTimeMs = m_job.engineMs;
+    start.configuration.projector = m_job.projector;
+    start.configuration.resin = m_job.resin;
+    start.imageFolder = m_job.imageFolder;
+    start.imageBaseName = m_job.imageBaseName;
+    start.frames = m_job.frames;
+    start.layerThicknessUm = m_job.layerThicknessUm;
+    start.stopServo = m_job.stopServo;
+    start.board = estimateBoard(m_printer->getPortName());
+    m_keepAlive->start(); // the projector's screen must not blank in a long print
+    if (!m_session->start(start))
+        m_output.fail(QStringLiteral("printing.log cannot be written (%1): this print has no log.")
+                          .arg(m_session->logError()));
+    if (m_stopSignal) // a signal during the start's own events
+        m_session->abort();
+    waitFor([this]() { return m_end != End::None; }, -1);
+    m_keepAlive->stop();
+    if (m_end == End::Finished)
+        return 0;
+    if (!m_fault.isEmpty()) {
+        m_output.fail(m_fault +
+                      QStringLiteral(" The print was aborted: nobody is here to resume it."));
+        return 1;
+    }
+    return stopCode();
+}
+
+bool HeadlessPrint::waitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs < 0 ? QDeadlineTimer::Forever
+                                                : QDeadlineTimer(timeoutMs));
+    QEventLoop loop;
+    QTimer tick;
+    tick.setInterval(10);
+    connect(&tick, &QTimer::timeout, &loop, [&]() {
+        if (done() || deadline.hasExpired() || (m_stopSignal && !m_session->isRunning()))
+            loop.quit();
+    });
+    tick.start();
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+void HeadlessPrint::releaseBoard()
+{
+    if (!m_printer)
+        return;
+    if (m_session->isRunning())
+        m_session->abort();
+    m_projector->blackImage();
+    if (m_printer->isReady()) {
+        // As the window's quit: awaited (the board does not answer it, so this ends with the
+        // 450 ms time-out) so that it is on the wire before the close.
+        m_printer->sendData(CMD_PRJ_HIDE, true, QByteArray(1, '\0'), QString());
+        m_printer->closeConnection();
+    }
+}
+
+} // namespace Cli
