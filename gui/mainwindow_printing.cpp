@@ -556,8 +556,8 @@ void MainWindow::showRunState()
         m_lblPrintState = new QLabel(ui->grpBoxPrint);
         m_lblPrintState->setObjectName(QStringLiteral("lblPrintState"));
         m_lblPrintState->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        ui->horizontalLayoutProgress->addWidget(m_lblPrintState, 3);
-        ui->horizontalLayoutProgress->setStretchFactor(ui->progBarPrint, 2);
+        ui->horizontalLayoutProgress->addWidget(m_lblPrintState, 4);
+        ui->horizontalLayoutProgress->setStretchFactor(ui->progBarPrint, 1);
     }
     QString text =
         PrintControls::stateText(m_printThread->runState(), m_printModel->getCurrentFrame(),
