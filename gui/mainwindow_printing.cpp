@@ -5,6 +5,7 @@
 #include "ui_mainwindow.h"
 
 #include "app/constants.h"
+#include "app/logger.h"
 #include "gui/settingswindow.h"
 #include "model/modelinfo.h"
 #include "printer/printer.h"

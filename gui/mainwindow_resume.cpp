@@ -6,7 +6,6 @@
 
 #include "app/constants.h"
 #include "app/logger.h"
-#include "gui/keepalive.h"
 #include "printer/commands.h"
 #include "printer/printareas.h"
 #include "printer/printer.h"
@@ -14,6 +13,7 @@
 #include "printing/printresume.h"
 #include "printing/printruncontrol.h"
 #include "printing/printthread.h"
+#include "projector/keepalive.h"
 #include "projector/projector.h"
 
 #include <QFileInfo>
@@ -195,8 +195,9 @@ bool MainWindow::resumeFromJournal(const PrintJournal& journal)
         journal.reexposesLayer() ? PrintResume::exposureFactor(SETTINGS_PATH) : 1.0);
     // The same start as a new print's, its log block opened by the interruption and the resume.
     PrintSession::Start start = printStart();
-    start.resumeEntries = {PrintResume::interruptionEntry(journal),
-                           PrintResume::resumeEntry(journal, PrintResume::replayedHeight(journal))};
+    start.resumeEntries =
+        QStringList() << PrintResume::interruptionEntry(journal)
+                      << PrintResume::resumeEntry(journal, PrintResume::replayedHeight(journal));
     m_timerCountdown->start();
     m_timerFrequency->start();
     if (!m_printSession->start(start))

@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLayout>
@@ -199,6 +200,7 @@ void TstCalibration::areaChangeAsksForCalibration()
     QTRY_COMPARE(window->statusBar()->currentMessage(), notice);
     if (!byModel) {
         const QString shot = QStringLiteral(STRATIVA_SCREENSHOT_DIR "/page1-area-changed.png");
+        QVERIFY(QDir().mkpath(QStringLiteral(STRATIVA_SCREENSHOT_DIR))); // a fresh build folder
         QVERIFY(window->grab().save(shot));
         TextsFit::verify(window.get());
         // The state label holds the longer translations too.
