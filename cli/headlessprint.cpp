@@ -1,6 +1,7 @@
 #include "cli/headlessprint.h"
 
 #include "app/constants.h"
+#include "cli/printserve.h"
 #include "printer/commands.h"
 #include "printer/printareas.h"
 #include "printer/printer.h"
@@ -54,6 +55,7 @@ HeadlessPrint::HeadlessPrint(const PrintOptions& options, const PrintJob& job, P
 
 HeadlessPrint::~HeadlessPrint()
 {
+    m_serve.reset();
     m_session.reset();
     m_thread.wait();
     m_thread.addPrinter(nullptr);
@@ -75,6 +77,11 @@ int HeadlessPrint::run()
     QString error;
     QString port;
     if (!loadImages(error) || !placeProjector(error)) {
+        m_output.fail(error);
+        return 1;
+    }
+    m_serve = servePrint(m_options, m_session.get(), &m_thread, m_job, error);
+    if (!m_serve && !error.isEmpty()) {
         m_output.fail(error);
         return 1;
     }
@@ -243,6 +250,10 @@ int HeadlessPrint::print()
     if (!m_fault.isEmpty()) {
         m_output.fail(m_fault +
                       QStringLiteral(" The print was aborted: nobody is here to resume it."));
+        return 1;
+    }
+    if (m_serve && m_serve->abortedFromPage() && !m_stopSignal) {
+        m_output.fail(QStringLiteral("The print was aborted from the remote page."));
         return 1;
     }
     return stopCode();

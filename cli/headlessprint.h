@@ -24,6 +24,8 @@ class Projector;
 
 namespace Cli {
 
+class PrintServe;
+
 class HeadlessPrint : public QObject
 {
 public:
@@ -68,6 +70,7 @@ private:
     PrintModel m_model;
     PrintThread m_thread;
     std::unique_ptr<PrintSession> m_session; // goes before the loop it follows
+    std::unique_ptr<PrintServe> m_serve;     // --serve; goes before the session it follows
     KeepAlive* m_keepAlive;                  // child
     int m_stopSignal = 0;
     End m_end = End::None;

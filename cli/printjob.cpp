@@ -2,6 +2,7 @@
 
 #include "app/constants.h"
 #include "app/programfiles.h"
+#include "cli/printserve.h"
 #include "printer/printareas.h"
 #include "printer/printtimings.h"
 #include "printing/exposuretable.h"
@@ -26,6 +27,7 @@ const char* const PRINT_USAGE =
     "Usage: strativa-cli print PACKAGE.zyl [--port PATH] [--screen N] [--area N]\n"
     "                          [--exposure MS] [--table FILE] [--base MS] [--updown]\n"
     "                          [--pre MS] [--post MS] [--json] [--estimate] [--yes]\n"
+    "                          [--serve ADDRESS:PORT [--token-file FILE]]\n"
     "\n"
     "Prints the layer package PACKAGE.zyl as the printing page's Start Printing does, with the\n"
     "same bytes to the board, the same timing and the same printing.log block: the board is\n"
@@ -48,12 +50,17 @@ const char* const PRINT_USAGE =
     "  --estimate      print the estimated print time (and the resin use when the package has\n"
     "                  it) and end, without a board or a screen\n"
     "  --yes           start without asking (needed when stdin is not a terminal)\n"
+    "  --serve ADDRESS:PORT  the window's remote page of this print, e.g. 127.0.0.1:8765\n"
+    "                  (port 0: any free one): the token of settings.ini's remote page, and\n"
+    "                  its remote_control for the page's Pause/Resume and Abort; the link is\n"
+    "                  said once on stderr (with the token only when stderr is a terminal)\n"
+    "  --token-file FILE  the page's token: the first line of FILE instead of settings.ini's\n"
     "\n"
     "Progress goes to stdout: layer k of N, the height, elapsed and remaining time and the\n"
     "expected finish. Ctrl-C, SIGTERM and SIGHUP abort the print as Abort does (light off, the\n"
     "motor released, the print's end byte, the log's abort line) and end with 130, 143 or 129;\n"
     "a second Ctrl-C during the abort ends at once. Exit 0: the print finished; 1: it could not\n"
-    "start or failed (the reason on stderr); 2: wrong arguments.\n";
+    "start or failed (the reason on stderr), or the remote page aborted it; 2: wrong arguments.\n";
 
 namespace {
 
@@ -182,6 +189,13 @@ QString parsePrintArguments(const QStringList& args, PrintOptions& o)
             o.yes = true;
         } else if (a == QLatin1String("--port")) {
             ok = takeText(args, i, o.port, error);
+        } else if (a == QLatin1String("--serve")) {
+            QHostAddress address;
+            quint16 port = 0;
+            ok = takeText(args, i, o.serve, error) &&
+                 parseServeAddress(o.serve, address, port, error);
+        } else if (a == QLatin1String("--token-file")) {
+            ok = takeText(args, i, o.tokenFile, error);
         } else if (a == QLatin1String("--table")) {
             ok = takeText(args, i, o.table, error);
         } else if (a == QLatin1String("--screen")) {
@@ -206,6 +220,8 @@ QString parsePrintArguments(const QStringList& args, PrintOptions& o)
     }
     if (o.file.isEmpty() && !o.help)
         return QStringLiteral("no layer package given");
+    if (!o.tokenFile.isEmpty() && o.serve.isEmpty())
+        return QStringLiteral("--token-file is the token of --serve");
     return QString();
 }
 

@@ -27,6 +27,8 @@ struct PrintOptions
     bool estimate = false;
     bool yes = false;
     bool help = false;
+    QString serve;     // --serve ADDRESS:PORT: the remote page of this print (cli/printserve.h)
+    QString tokenFile; // its token; empty: settings.ini's
 };
 
 // An empty text when the arguments (those after "print") are good, else what is wrong.

@@ -10,6 +10,7 @@ add_executable(strativa-cli
     cli/printjob.h cli/printjob.cpp
     cli/printoutput.h cli/printoutput.cpp
     cli/headlessprint.h cli/headlessprint.cpp
+    cli/printserve.h cli/printserve.cpp
 )
 # The thumbnail of slice is drawn by the GL scene's offscreen renderer (strativa_scene); print
 # shows the layers with the window library's projector and runs the window's print loop.

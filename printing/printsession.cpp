@@ -64,6 +64,7 @@ bool PrintSession::start(const Start& s)
 {
     delete m_logger;
     m_logger = new Logger(s.imageFolder, s.imageBaseName, this);
+    connect(m_logger, &Logger::sgnWritten, this, &PrintSession::sgnLogWritten);
     QStringList entries = s.resumeEntries;
     if (entries.isEmpty()) {
         entries = PrintRunControl::configurationEntries(s.configuration);

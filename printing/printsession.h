@@ -93,6 +93,8 @@ signals:
     void sgnAborted(); // after the abort's log entry
     // The loop paused itself (logged): a step not reported ended or the board lost.
     void sgnFaultPaused(const QString& why);
+    // Every entry written to printing.log from start() on, as written (for the remote page).
+    void sgnLogWritten(const QString& line);
 
 private:
     void onFrameShown();

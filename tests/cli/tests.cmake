@@ -24,3 +24,8 @@ foreach(board 20 300)
         STRATIVA_BOARD_MS=${board})
     add_dependencies(${name} strativa-cli)
 endforeach()
+# print --serve: the remote page of a print without the window, over HTTP on 127.0.0.1.
+strativa_add_test(tst_cliserve SOURCES cli/tst_cliserve.cpp gui/packagefixture.h
+    remote/rawhttp.h DISPLAY TIMEOUT 240 LIBS trellion_boardsim_lib)
+target_compile_definitions(tst_cliserve PRIVATE STRATIVA_CLI="$<TARGET_FILE:strativa-cli>")
+add_dependencies(tst_cliserve strativa-cli)
