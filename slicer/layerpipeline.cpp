@@ -222,9 +222,11 @@ void LayerPipeline::runBlock(int sequence)
     writeDue(MainFile);
     writeDue(PreviewFile);
     QMutexLocker lock(&m_lock);
-    --m_tasks;
     if (m_threads > 1)
-        handOut(lock);
+        handOut(lock); // lets the lock go while it fills a block
+    // Counted off only once it is done with the pipeline: stop() (and so the destructor) waits
+    // for the count, and handOut() above may have let the lock go.
+    --m_tasks;
     m_changed.wakeAll();
 }
 
