@@ -16,7 +16,6 @@
 #include <QMainWindow>
 #include <QMap>
 #include <QMessageBox>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTranslator>
@@ -442,8 +441,7 @@ private:
     // Remote page.
     RemoteServer* m_remote = nullptr; // child; serving while the settings switch it on
     QTimer* m_remoteTimer = nullptr;  // child, 1000 ms: the snapshot published while serving
-    QPointer<Logger> m_remoteLogger;  // the log whose entries m_remoteLog follows
-    QStringList m_remoteLog;          // its last REMOTE_LOG_LINES entries
+    QStringList m_remoteLog;          // printing.log's last REMOTE_LOG_LINES entries
     bool m_constructed = false;
     bool m_quitting = false; // the quit sequence has run; a later close is accepted at once
 };

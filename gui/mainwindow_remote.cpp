@@ -33,6 +33,12 @@ void MainWindow::createRemote()
     connect(m_remote, &RemoteServer::sgnPauseRequested, this, &MainWindow::on_sltRemotePause);
     connect(m_remote, &RemoteServer::sgnResumeRequested, this, &MainWindow::on_sltRemoteResume);
     connect(m_remote, &RemoteServer::sgnAbortRequested, this, &MainWindow::on_sltRemoteAbort);
+    // The page shows the last lines of printing.log, each as the print session writes it.
+    connect(m_printSession, &PrintSession::sgnLogWritten, this, [this](const QString& line) {
+        m_remoteLog.append(line);
+        while (m_remoteLog.size() > REMOTE_LOG_LINES)
+            m_remoteLog.removeFirst();
+    });
     connect(m_settingsWindow, &SettingsWindow::sgnRemoteSettingsSaved, this,
             &MainWindow::applyRemoteSettings);
     applyRemoteSettings();
@@ -81,18 +87,6 @@ RemoteStatus MainWindow::remoteStatus()
         s.elapsedMs = m_printSession->elapsedMs();
         s.remainingMs = m_printThread->getMSecsRemaining();
         s.finish = QDateTime::currentDateTime().addMSecs(s.remainingMs);
-    }
-    // The log's entries are followed from the print's log on.
-    Logger* log = m_printSession->logger();
-    if (m_remoteLogger != log) {
-        m_remoteLogger = log;
-        m_remoteLog.clear();
-        if (log)
-            connect(log, &Logger::sgnWritten, this, [this](const QString& line) {
-                m_remoteLog.append(line);
-                while (m_remoteLog.size() > REMOTE_LOG_LINES)
-                    m_remoteLog.removeFirst();
-            });
     }
     s.log = m_remoteLog;
     // What the printing page's own buttons offer now.
