@@ -164,6 +164,7 @@ void TstPrintJournal::packageChanged()
             f.write("a longer layer package of gear\n");
         else if (change == "bytes")
             f.write("A");
+        QVERIFY(f.flush()); // written before the date is set back, not at close
         if (change == "bytes")
             QVERIFY(f.setFileTime(modified, QFileDevice::FileModificationTime));
         if (change == "date")
