@@ -7,9 +7,50 @@
 #include "tests/printer/serialoutcomes.h"
 #include "tools/boardsim/boardsimulator.h"
 
+#include <QFile>
 #include <QSerialPort>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/resource.h>
+
+namespace {
+
+// This process's address space in bytes (VmSize), 0 when unknown.
+rlim_t addressSpaceInUse()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmSize:"))
+            return rlim_t(line.mid(7).trimmed().split(' ').first().toULongLong()) * 1024;
+    return 0;
+}
+
+// While it lives, the soft address-space limit leaves room for small allocations only, so a
+// thread with a large stack cannot be made.
+struct AddressSpaceCap
+{
+    rlimit before{};
+    bool set = false;
+    AddressSpaceCap()
+    {
+        const rlim_t used = addressSpaceInUse();
+        if (used == 0 || getrlimit(RLIMIT_AS, &before) != 0)
+            return;
+        rlimit capped = before;
+        capped.rlim_cur = used + (rlim_t(256) << 20);
+        set = setrlimit(RLIMIT_AS, &capped) == 0;
+    }
+    ~AddressSpaceCap()
+    {
+        if (set)
+            setrlimit(RLIMIT_AS, &before);
+    }
+};
+
+} // namespace
 
 class TstSerialPortLifecycle : public QObject
 {
@@ -20,6 +61,7 @@ private slots:
     void destructionWaitsForTheExchange();
     void destructionDuringSettleDoesNotWrite();
     void chattyPortMakesExchangesFail();
+    void workerThatCannotStartFailsTheExchange();
 
 private:
     QTemporaryDir dir;
@@ -125,6 +167,38 @@ void TstSerialPortLifecycle::chattyPortMakesExchangesFail()
     QVERIFY2(clock.elapsed() < Printer::MOVEMENT_TIMEOUT_MS,
              qPrintable(QString::number(clock.elapsed())));
     QVERIFY(sim.elapsedMs() < chatterMs); // it was still sending
+}
+
+// The worker thread cannot be made (no memory for its stack): the exchange ends with an error
+// instead of never, the waiting sender gets its failure, and the next exchange starts a worker
+// again.
+void TstSerialPortLifecycle::workerThatCannotStartFailsTheExchange()
+{
+    const QString link = dir.filePath(QStringLiteral("nothread"));
+    BoardSimulator sim;
+    QVERIFY(sim.start(link));
+    SerialPortMasterThread thread;
+    SerialOutcomes outcomes(&thread);
+    thread.setStackSize(0xFFF00000u); // about 4 GB, far beyond the cap
+    {
+        AddressSpaceCap cap;
+        if (!cap.set)
+            QSKIP("cannot lower this process's address-space limit");
+        thread.transaction(link, 450, CMD_SEND_ACK, QString());
+        QTRY_COMPARE_WITH_TIMEOUT(outcomes.errors.size(), 1, 3000);
+        QVERIFY2(outcomes.errors.first().startsWith("Can't start the serial thread"),
+                 outcomes.errors.first().constData());
+        QString failure;
+        Printer printer(&thread, link);
+        QVERIFY(
+            !printer.sendData(CMD_SEND_ACK, true, ANS_RECV_ACK, QString(), false, 450, &failure));
+        QVERIFY2(failure.contains("Can't start the serial thread"), qPrintable(failure));
+    }
+    QCOMPARE(sim.receivedBytes(), QByteArray());
+    thread.setStackSize(0);
+    outcomes.clear();
+    thread.transaction(link, 450, CMD_SEND_ACK, QString());
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.responses, QList<QByteArray>{ANS_RECV_ACK}, 5000);
 }
 
 QTEST_GUILESS_MAIN(TstSerialPortLifecycle)
