@@ -50,6 +50,18 @@ struct AddressSpaceCap
     }
 };
 
+// The simulated board at `link` and a worker whose outcomes are recorded (the worker ends
+// before the board).
+struct Board
+{
+    explicit Board(const QString& at) : link(at) { started = sim.start(link); }
+    QString link;
+    BoardSimulator sim;
+    SerialPortMasterThread thread;
+    SerialOutcomes outcomes{&thread};
+    bool started = false;
+};
+
 } // namespace
 
 class TstSerialPortLifecycle : public QObject
@@ -174,31 +186,28 @@ void TstSerialPortLifecycle::chattyPortMakesExchangesFail()
 // again.
 void TstSerialPortLifecycle::workerThatCannotStartFailsTheExchange()
 {
-    const QString link = dir.filePath(QStringLiteral("nothread"));
-    BoardSimulator sim;
-    QVERIFY(sim.start(link));
-    SerialPortMasterThread thread;
-    SerialOutcomes outcomes(&thread);
-    thread.setStackSize(0xFFF00000u); // about 4 GB, far beyond the cap
+    Board board(dir.filePath(QStringLiteral("nothread")));
+    QVERIFY(board.started);
+    board.thread.setStackSize(0xFFF00000u); // about 4 GB, far beyond the cap
     {
         AddressSpaceCap cap;
         if (!cap.set)
             QSKIP("cannot lower this process's address-space limit");
-        thread.transaction(link, 450, CMD_SEND_ACK, QString());
-        QTRY_COMPARE_WITH_TIMEOUT(outcomes.errors.size(), 1, 3000);
-        QVERIFY2(outcomes.errors.first().startsWith("Can't start the serial thread"),
-                 outcomes.errors.first().constData());
+        board.thread.transaction(board.link, 450, CMD_SEND_ACK, QString());
+        QTRY_COMPARE_WITH_TIMEOUT(board.outcomes.errors.size(), 1, 3000);
+        const QByteArray error = board.outcomes.errors.first();
+        QVERIFY2(error.startsWith("Can't start the serial thread"), error.constData());
         QString failure;
-        Printer printer(&thread, link);
+        Printer printer(&board.thread, board.link);
         QVERIFY(
             !printer.sendData(CMD_SEND_ACK, true, ANS_RECV_ACK, QString(), false, 450, &failure));
         QVERIFY2(failure.contains("Can't start the serial thread"), qPrintable(failure));
     }
-    QCOMPARE(sim.receivedBytes(), QByteArray());
-    thread.setStackSize(0);
-    outcomes.clear();
-    thread.transaction(link, 450, CMD_SEND_ACK, QString());
-    QTRY_COMPARE_WITH_TIMEOUT(outcomes.responses, QList<QByteArray>{ANS_RECV_ACK}, 5000);
+    QCOMPARE(board.sim.receivedBytes(), QByteArray());
+    board.thread.setStackSize(0);
+    board.outcomes.clear();
+    board.thread.transaction(board.link, 450, CMD_SEND_ACK, QString());
+    QTRY_COMPARE_WITH_TIMEOUT(board.outcomes.responses, QList<QByteArray>{ANS_RECV_ACK}, 5000);
 }
 
 QTEST_GUILESS_MAIN(TstSerialPortLifecycle)
