@@ -40,7 +40,17 @@ sleep 1 # a time taken from the clock would now differ
 "$cpack" -G DEB -B "$tmp/pkg2" --config "$build/CPackConfig.cmake" >"$tmp/cpack2.log" 2>&1 \
     || { cat "$tmp/cpack2.log" >&2; fail "cpack, second time"; }
 cmp "$deb" "$tmp/pkg2/$(basename "$deb")" || fail "two packages of the same build differ"
-epoch=${SOURCE_DATE_EPOCH:-$(git -C "$source" log -1 --format=%ct 2>/dev/null)}
+# The build's source date (cmake/StrativaSourceDate.cmake, recorded for cpack), unless cpack is
+# given one here; taken from git, it is the date of one of the tree's commits (the last one when
+# the build configured).
+epoch=${SOURCE_DATE_EPOCH:-}
+if [ -z "$epoch" ]; then
+    epoch=$(grep -o 'SOURCE_DATE_EPOCH} "[0-9]*"' "$build/StrativaPackageTime.cmake" | grep -o '[0-9][0-9]*')
+    if [ -n "$epoch" ] && git -C "$source" rev-parse 2>/dev/null; then
+        git -C "$source" log --format=%ct | grep -qx "$epoch" \
+            || fail "the build's source date $epoch is no commit's date"
+    fi
+fi
 if [ -n "$epoch" ]; then
     dated=$(TZ=UTC date -d "@$epoch" '+%Y-%m-%d %H:%M:%S')
     times=$(dpkg-deb --fsys-tarfile "$deb" | TZ=UTC tar -tv --full-time | awk '{ print $4, $5 }' | sort -u)
