@@ -31,15 +31,20 @@ namespace {
 
 // The signals that abort a print like Abort answered Yes: Ctrl-C, kill's default, the terminal
 // closed. The handler only hands the signal to the event loop through a socket pair; a second
-// one while the first is handled ends the program at once.
+// one while the first is handled ends the program at once (the running print's journal removed:
+// the abort is the user's).
 const int STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
 int g_signalPipe[2] = {-1, -1};
 volatile std::sig_atomic_t g_stopping = 0;
 
 extern "C" void onStopSignal(int signal)
 {
-    if (g_stopping)
+    if (g_stopping) {
+        const char* journal = runningJournalPath();
+        if (journal[0] != '\0')
+            unlink(journal);
         _exit(128 + signal);
+    }
     g_stopping = signal;
     const char byte = char(signal);
     const int saved = errno;

@@ -17,17 +17,22 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace Cli {
 
 namespace {
+// Written by the GUI thread while no loop runs; read by the stop signals' handler.
+char g_runningJournal[4096] = {};
+
 // The end stops and the print area are answered within the board's 50 s; a little more here.
 constexpr int BOARD_STEP_TIMEOUT_MS = Printer::END_STOP_TIMEOUT_MS + 2000;
 
@@ -36,6 +41,11 @@ QString oneLine(const QString& text)
     return text.simplified();
 }
 } // namespace
+
+const char* runningJournalPath()
+{
+    return g_runningJournal;
+}
 
 HeadlessPrint::HeadlessPrint(const PrintOptions& options, const PrintJob& job, PrintOutput& output,
                              const PrintJournal* resumed)
@@ -259,8 +269,7 @@ bool HeadlessPrint::calibrate(QString& error)
     m_projector->setOffset(area->offsetX, area->offsetY);
     m_projector->setScaleFactor(area->scale);
     m_projector->setRotation(area->rotation);
-    m_printer->sendData(area->command, false, QByteArray(), QString(), true,
-                        Printer::END_STOP_TIMEOUT_MS);
+    m_printer->sendPrintArea(area->command); // the board's answer makes it the accepted one
     if (waitFor([this]() { return m_printer->isReadyToPrint(); }, BOARD_STEP_TIMEOUT_MS)) {
         m_session->announce(m_session->makeEvent(PrintEvent::Kind::Calibrated, area->name));
         return true;
@@ -323,6 +332,9 @@ QString HeadlessPrint::startJournal()
         m_journal.printAreaCommand = m_printer->acceptedPrintArea();
         m_journal.startedAt = QDateTime::currentDateTimeUtc();
     }
+    const QByteArray path = QFile::encodeName(PrintJournal::defaultPath());
+    if (size_t(path.size()) < sizeof g_runningJournal)
+        std::memcpy(g_runningJournal, path.constData(), size_t(path.size()) + 1);
     // Called in the loop's thread; a failed write is said once, in the GUI thread.
     m_thread.setPhaseObserver(PrintResume::journalKeeper(
         &m_journal, m_printer, PrintJournal::defaultPath(), [this](qint64, const QString& error) {
@@ -347,6 +359,7 @@ void HeadlessPrint::endJournal()
 {
     m_thread.wait(); // the observer is the loop's until its thread has returned
     m_thread.setPhaseObserver({});
+    g_runningJournal[0] = '\0';
     if (m_end == End::Finished || !m_selfAbort)
         PrintJournal::remove(PrintJournal::defaultPath());
 }

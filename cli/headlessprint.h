@@ -33,6 +33,10 @@ namespace Cli {
 
 class PrintServe;
 
+// The journal of the print running now ("" while none), for a signal handler: a second stop
+// signal ends the program at once, and that abort too is the user's, which leaves no journal.
+const char* runningJournalPath();
+
 class HeadlessPrint : public QObject
 {
 public:

@@ -123,9 +123,10 @@ inline Replay checkReplay(const BoardSimulator& sim, int frames, int resumeAt)
     }
     const int steps = std::min(resumeAt - 1, frames);
     const int replayed = 13 + steps;
+    // The print's movements end after its start byte (the homing before it has ended then).
     int moved = 0;
     for (const BoardSimulator::Motion& m : sim.motionLog())
-        if (m.startMs >= r.fromMs && ++moved == replayed) {
+        if (m.endMs > r.fromMs && ++moved == replayed) {
             r.toMs = m.endMs;
             break;
         }
