@@ -131,6 +131,10 @@ int HeadlessPrint::run()
         releaseBoard();
         return 1;
     }
+    if (m_stopSignal) { // during the resume's connection, which runs to its end
+        releaseBoard();
+        return stopCode();
+    }
     if (const int refused = m_resuming ? confirmVat() : 0) {
         QCoreApplication::processEvents();
         releaseBoard();
