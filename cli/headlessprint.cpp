@@ -327,12 +327,7 @@ QString HeadlessPrint::startJournal()
                    QStringLiteral(")");
         }
         m_journal.recordSettings(m_model);
-        const PrintArea* area = PrintAreas::byId(m_job.area);
-        m_journal.printAreaId = area->id;
-        m_journal.areaScale = area->scale;
-        m_journal.areaOffsetX = area->offsetX;
-        m_journal.areaOffsetY = area->offsetY;
-        m_journal.areaRotation = area->rotation;
+        m_journal.recordArea(*PrintAreas::byId(m_job.area));
         m_journal.printAreaCommand = m_printer->acceptedPrintArea();
         m_journal.startedAt = QDateTime::currentDateTimeUtc();
     }
@@ -340,22 +335,12 @@ QString HeadlessPrint::startJournal()
     if (size_t(path.size()) < sizeof g_runningJournal)
         std::memcpy(g_runningJournal, path.constData(), size_t(path.size()) + 1);
     // Called in the loop's thread; a failed write is said once, in the GUI thread.
-    m_thread.setPhaseObserver(PrintResume::journalKeeper(
-        &m_journal, m_printer, PrintJournal::defaultPath(), [this](qint64, const QString& error) {
-            if (error.isEmpty() || m_journalFailed.exchange(true))
-                return;
-            QMetaObject::invokeMethod(
-                this,
-                [this, error]() {
-                    const QString text =
-                        QStringLiteral("The print journal cannot be written (%1): this print "
-                                       "could not be resumed if it were interrupted.")
-                            .arg(error);
-                    m_output.fail(text);
-                    m_session->logger()->write(text);
-                },
-                Qt::QueuedConnection);
-        }));
+    m_thread.setPhaseObserver(
+        PrintResume::reportingJournalKeeper(&m_journal, m_printer, PrintJournal::defaultPath(),
+                                            &m_journalFailed, this, [this](const QString& text) {
+                                                m_output.fail(text);
+                                                m_session->logger()->write(text);
+                                            }));
     return QString();
 }
 
