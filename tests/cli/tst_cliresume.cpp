@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -86,6 +87,7 @@ private slots:
     void refusals_data();
     void refusals();
     void discard();
+    void vatQuestionOnTerminal();
     void userAbortLeavesNoJournal_data();
     void userAbortLeavesNoJournal();
 
@@ -116,6 +118,7 @@ void TstCliResume::initTestCase()
                                           dir.filePath(QStringLiteral("app")), {sim.linkPath()},
                                           dir.filePath(QStringLiteral("logs")));
     QVERIFY(!cli.isEmpty());
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("logs"))));
 }
 
 // Every row on a package of its own date and no journal, the board as started.
@@ -437,6 +440,48 @@ void TstCliResume::discard()
     r = TestSupport::runCliLines(cli, printArgs());
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QCOMPARE(sim.receivedBytes().count(CMD_PRINT_FINISHED.at(0)), 1);
+}
+
+// Without --yes on a terminal (script(1) gives the program one): the question comes once the
+// carriage is at its end stops and the area accepted; "n" leaves the print and its journal.
+void TstCliResume::vatQuestionOnTerminal()
+{
+    if (!inPart(1))
+        QSKIP("in the other part");
+    if (QStandardPaths::findExecutable(QStringLiteral("script")).isEmpty())
+        QSKIP("script(1) is not installed");
+    QString error;
+    QVERIFY2(writeJournal(&error), qPrintable(error));
+    QStringList args = resumeArgs(zyl);
+    args.removeAll(QStringLiteral("--yes"));
+    QStringList command{cli};
+    for (const QString& a : args)
+        command << QLatin1Char('\'') + a + QLatin1Char('\'');
+    bool answered = false;
+    const TestSupport::CliLines r = TestSupport::runCliLines(
+        QStringLiteral("script"),
+        {QStringLiteral("-qec"), command.join(QLatin1Char(' ')), QStringLiteral("/dev/null")}, {},
+        QProcessEnvironment::systemEnvironment(), [&](QProcess& p) {
+            // The question waits on its line, not ended yet.
+            const QString screen = QString::fromUtf8(p.peek(1 << 16));
+            if (answered || !screen.contains(QStringLiteral("Check the vat: a partly cured layer "
+                                                            "may float in the resin.")))
+                return;
+            QVERIFY(sim.receivedBytes().contains(CMD_ALL_END_STOP));
+            QCOMPARE(sim.printArea(), quint8(CMD_PRINT_AREA_04.at(0)));
+            p.write("n\n");
+            answered = true;
+        });
+    QVERIFY2(answered, qPrintable(r.lines.join('\n')));
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.lines.join('\n').contains(QStringLiteral("resume the print at layer 5 (the layers "
+                                                        "before it are replayed with the light "
+                                                        "off). [y/N]")),
+             qPrintable(r.lines.join('\n')));
+    QVERIFY2(r.lines.join('\n').contains(QStringLiteral("not resumed: the journal is kept")),
+             qPrintable(r.lines.join('\n')));
+    QVERIFY(!sim.receivedBytes().contains(CMD_PRINT_START));
+    QVERIFY(QFileInfo::exists(journalPath()));
 }
 
 void TstCliResume::userAbortLeavesNoJournal_data()
