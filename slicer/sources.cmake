@@ -12,5 +12,6 @@ list(APPEND STRATIVA_ENGINE_SOURCES
     slicer/facetschedule.h slicer/facetschedule.cpp
     slicer/svgtext.h slicer/svgtext.cpp
     slicer/layerslicer.h slicer/layerslicer.cpp
+    slicer/hollowarea.h slicer/hollowarea.cpp
     slicer/layerpipeline.h slicer/layerpipeline.cpp
 )
