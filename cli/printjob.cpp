@@ -112,7 +112,7 @@ QString oneLine(const QString& text)
 
 } // namespace
 
-void loadPrintSettings()
+bool loadPrintSettings(QString& error)
 {
     // No application object here (--estimate makes none): the program folder from the kernel,
     // symbolic links resolved as applicationDirPath() resolves them.
@@ -121,10 +121,15 @@ void loadPrintSettings()
     if (Constants::applyWorkingFolders(program, GEN_PATH))
         ProgramFiles::applyToWorkingFolders(program);
     if (!QFileInfo(SETTINGS_PATH).isFile())
-        return; // the built-in values; the file is the window's to create
+        return true; // the built-in values; the file is the window's to create
     SettingsStore store(SETTINGS_PATH);
     store.load();
     PrintAreas::loadFrom(store);
+    PrintTimings timings;
+    if (!PrintTimings::fromSettings(SETTINGS_PATH, timings, error))
+        return false;
+    PrintTimings::setCurrent(timings);
+    return true;
 }
 
 namespace {

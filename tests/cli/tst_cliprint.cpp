@@ -4,8 +4,9 @@
 // the JSON events in order; a stop signal during the second layer's exposure; a second Ctrl-C
 // during the abort; the refusals before anything is sent; --estimate without a display.
 //
-// Built twice: without STRATIVA_BOARD_MS the board moves in 20 ms and every row runs; with 300
-// only the rows that print.
+// Built twice: without STRATIVA_BOARD_MS a fast board (the simulator and the program's board
+// timings at event speed) and every row; with 300 a realistic board (the program's own timings)
+// and only the rows that print.
 #include "printer/commands.h"
 #include "printing/printestimate.h"
 #include "printing/printruncontrol.h"
@@ -13,6 +14,7 @@
 #include "tests/support/clirun.h"
 #include "tests/support/logcheck.h"
 #include "tests/support/printrig.h"
+#include "tests/support/printspeed.h"
 #include "tests/support/testsupport.h"
 #include "tools/boardsim/boardsimulator.h"
 
@@ -27,13 +29,15 @@
 #include <csignal>
 #include <functional>
 
-#ifndef STRATIVA_BOARD_MS
-#define STRATIVA_BOARD_MS 20
-#endif
-
 namespace {
 constexpr int LAYERS = 4;
-constexpr bool FAST_BOARD = STRATIVA_BOARD_MS < 100;
+#ifdef STRATIVA_BOARD_MS
+constexpr bool FAST_BOARD = false;
+const PrintSpeed SPEED = PrintSpeed::realistic(STRATIVA_BOARD_MS);
+#else
+constexpr bool FAST_BOARD = true;
+const PrintSpeed SPEED = TestSupport::cliFast();
+#endif
 
 QString hex(const QByteArray& bytes)
 {
@@ -50,7 +54,7 @@ Run runProgram(const QString& program, const QStringList& args,
 }
 
 // The page's estimate of the test's job (4 layers of 150 µm, 100 ms, 50 ms waits) on a board
-// of which nothing was measured yet.
+// of which nothing was measured yet, with the program's lift gap.
 qint64 estimateMs(const QMap<int, int>& table = {})
 {
     PrintEstimate::Job job;
@@ -60,7 +64,9 @@ qint64 estimateMs(const QMap<int, int>& table = {})
     job.preMovementMs = 50;
     job.postMovementMs = 50;
     job.layerThicknessUm = 150.0f;
-    return PrintEstimate::totalMs(job, PrintEstimate::Board());
+    PrintEstimate::Board board;
+    board.liftGapMs = SPEED.timings.liftGapMs;
+    return PrintEstimate::totalMs(job, board);
 }
 
 QJsonObject parsed(const QString& line)
@@ -88,9 +94,10 @@ private slots:
     void boardLost(); // last: the simulator is gone after it
 
 private:
-    // A program folder of its own (the copied program, settings.ini, resins.ini); returns the
-    // program.
-    QString programFolder(const QString& name, const QStringList& ports);
+    // A program folder of its own (the copied program, settings.ini with the board timings,
+    // resins.ini); returns the program.
+    QString programFolder(const QString& name, const QStringList& ports,
+                          const PrintTimings& timings = SPEED.timings);
     QString lastLogBlock() const;
     bool journalLeft() const; // the print journal beside printing.log
     QStringList printArgs(const QStringList& more = {}) const;
@@ -101,10 +108,11 @@ private:
     QString zyl;
 };
 
-QString TstCliPrint::programFolder(const QString& name, const QStringList& ports)
+QString TstCliPrint::programFolder(const QString& name, const QStringList& ports,
+                                   const PrintTimings& timings)
 {
     return TestSupport::printProgramFolder(QStringLiteral(STRATIVA_CLI), dir.filePath(name), ports,
-                                           dir.filePath(QStringLiteral("logs")));
+                                           dir.filePath(QStringLiteral("logs")), timings);
 }
 
 void TstCliPrint::initTestCase()
@@ -112,7 +120,7 @@ void TstCliPrint::initTestCase()
     QVERIFY(dir.isValid());
     QString why;
     QVERIFY2(sim.start(dir.filePath(QStringLiteral("trellion")), &why), qPrintable(why));
-    sim.setMoveMs(STRATIVA_BOARD_MS);
+    SPEED.apply(sim);
     cli = programFolder(QStringLiteral("app"), {sim.linkPath()});
     QVERIFY(!cli.isEmpty());
     zyl = PackageFixture::write(dir.filePath(QStringLiteral("cube")), QStringLiteral("cube"),
@@ -269,15 +277,19 @@ void TstCliPrint::secondInterruptEndsAtOnce()
 {
     if (!FAST_BOARD)
         QSKIP("the abort's own timing does not depend on the board's speed");
+    // The abort waits the program's second after the motor release: the second Ctrl-C comes in it.
+    PrintTimings timings = SPEED.timings;
+    timings.releaseWaitMs = PrintTimings().releaseWaitMs;
+    const QString program = programFolder(QStringLiteral("release"), {sim.linkPath()}, timings);
+    QVERIFY(!program.isEmpty());
     sim.clearLogs();
     bool first = false, second = false;
     const Run r = runProgram(
-        cli, printArgs({QStringLiteral("--json")}), [&](QProcess& p, const QString& line) {
+        program, printArgs({QStringLiteral("--json")}), [&](QProcess& p, const QString& line) {
             if (first || parsed(line).value(QStringLiteral("event")) != "layer")
                 return;
             ::kill(pid_t(p.processId()), SIGINT);
             first = true;
-            // The abort waits a second after the motor release.
             QTRY_VERIFY(sim.receivedBytes().contains(CMD_MTR_RLSE));
             ::kill(pid_t(p.processId()), SIGINT);
             second = true;
@@ -307,7 +319,9 @@ void TstCliPrint::readerGoesAway()
 
 void TstCliPrint::refusals_data()
 {
-    QTest::addColumn<QString>("program"); // "" the program with the simulator in its settings
+    // "" the program with the simulator in its settings; "slowlift" with it and a lift gap
+    // beyond its range; else a folder of that name without a board
+    QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("more");
     QTest::addColumn<bool>("breakImages");
     QTest::addColumn<int>("code");
@@ -324,6 +338,10 @@ void TstCliPrint::refusals_data()
                                        "cannot be loaded:";
     QTest::newRow("bad option") << "" << QStringList{"--area", "5"} << false << 2
                                 << "--area takes 0 to 4";
+    QTest::newRow("board timing out of range")
+        << "slowlift" << QStringList() << false << 1
+        << "settings.ini: lift_gap_ms=5001 in [PrintSettings] is not a whole number of ms from 0 "
+           "to 5000";
     QTest::newRow("invalid table") << "" << QStringList{"--table", "table.txt"} << false << 1
                                    << "Error in the frames time table!";
 }
@@ -338,8 +356,16 @@ void TstCliPrint::refusals()
     QFETCH(bool, breakImages);
     QFETCH(int, code);
     QFETCH(QString, reason);
-    const QString run =
-        program.isEmpty() ? cli : programFolder(program, {dir.filePath(QStringLiteral("nothing"))});
+    PrintTimings timings = SPEED.timings;
+    if (program == QLatin1String("slowlift"))
+        timings.liftGapMs = 5001;
+    const QString run = program.isEmpty()
+                            ? cli
+                            : programFolder(program,
+                                            {program == QLatin1String("slowlift")
+                                                 ? sim.linkPath()
+                                                 : dir.filePath(QStringLiteral("nothing"))},
+                                            timings);
     QVERIFY(!run.isEmpty());
     QFile table(dir.filePath(QStringLiteral("table.txt")));
     QVERIFY(table.open(QIODevice::WriteOnly));

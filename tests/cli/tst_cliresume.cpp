@@ -1,8 +1,8 @@
 // strativa-cli print and its journal, run as separate processes on the two-screen display against
-// the plain board simulator at 20 ms per movement: a 10-layer print killed (SIGKILL) at each
-// moment of a print, or stopped by the board lost and back with its height reset, then
-// `print --resume`: the carriage ends exactly where an uninterrupted print ends, every layer is
-// exposed at its own height (the interrupted one once more) and no LED level is sent while the
+// the plain board simulator on a fast board (tests/support/clirun.h): a 10-layer print killed
+// (SIGKILL) at each moment of a print, or stopped by the board lost and back with its height reset,
+// then `print --resume`: the carriage ends exactly where an uninterrupted print ends, every layer
+// is exposed at its own height (the interrupted one once more) and no LED level is sent while the
 // steps already made are replayed; the log says where the print stopped and resumed. A new print
 // is refused while a journal exists; a damaged journal, or a changed or missing package, is
 // refused before a byte is sent; --discard removes the journal; the user's abort leaves none.
@@ -42,9 +42,11 @@ bool inPart(int part)
 using ResumeCheck::heightOf;
 
 constexpr int FRAMES = 10;
-constexpr int BOARD_MS = 20;
-constexpr int EXPOSURE_MS = 100;
-constexpr int WAIT_MS = 100; // around each layer movement: room for a kill in either wait
+constexpr int EXPOSURE_MS = 40;
+// Around each layer movement: short, and room for an act of the test in either wait (ROOM_MS) in
+// the rows that act when the journal names a wait.
+constexpr int WAIT_MS = 10;
+constexpr int ROOM_MS = 100;
 
 PrintRig::Job job()
 {
@@ -106,6 +108,7 @@ private:
     BoardSimulator sim;
     QString cli;
     QString zyl;
+    int waitMs = WAIT_MS; // --pre and --post of this row's print
 };
 
 void TstCliResume::initTestCase()
@@ -113,10 +116,10 @@ void TstCliResume::initTestCase()
     QVERIFY(dir.isValid());
     QString why;
     QVERIFY2(sim.start(dir.filePath(QStringLiteral("trellion")), &why), qPrintable(why));
-    PrintSpeed::realistic(BOARD_MS).apply(sim);
-    cli = TestSupport::printProgramFolder(QStringLiteral(STRATIVA_CLI),
-                                          dir.filePath(QStringLiteral("app")), {sim.linkPath()},
-                                          dir.filePath(QStringLiteral("logs")));
+    TestSupport::cliFast().apply(sim);
+    cli = TestSupport::printProgramFolder(
+        QStringLiteral(STRATIVA_CLI), dir.filePath(QStringLiteral("app")), {sim.linkPath()},
+        dir.filePath(QStringLiteral("logs")), TestSupport::cliFast().timings);
     QVERIFY(!cli.isEmpty());
     QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("logs"))));
 }
@@ -128,6 +131,7 @@ void TstCliResume::init()
                                 FRAMES, 150.0f);
     QVERIFY(!zyl.isEmpty());
     QVERIFY(PrintJournal::remove(journalPath()));
+    waitMs = WAIT_MS;
     sim.clearFaults();
     QVERIFY(sim.waitForIdle(5000));
     sim.clearLogs();
@@ -136,8 +140,8 @@ void TstCliResume::init()
 QStringList TstCliResume::printArgs(const QStringList& more) const
 {
     return TestSupport::printArgs(zyl, EXPOSURE_MS,
-                                  QStringList{QStringLiteral("--pre"), QString::number(WAIT_MS),
-                                              QStringLiteral("--post"), QString::number(WAIT_MS),
+                                  QStringList{QStringLiteral("--pre"), QString::number(waitMs),
+                                              QStringLiteral("--post"), QString::number(waitMs),
                                               QStringLiteral("--json")} +
                                       more);
 }
@@ -201,6 +205,8 @@ void TstCliResume::resumeAfterStop()
     QFETCH(int, exposedBefore);
     QFETCH(int, resumeAt);
     const QString kind = stop.section(':', 0, 0);
+    if (kind == "JOURNAL" || kind == "LOST")
+        waitMs = ROOM_MS;
     ResumeCheck::BoardWatch watch(sim,
                                   kind == "BYTE" ? byteOf(stop.section(':', 1, 1)) : QByteArray(),
                                   stop.section(':', 2, 2).toInt());
