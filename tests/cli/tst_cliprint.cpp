@@ -120,7 +120,10 @@ void TstCliPrint::initTestCase()
     QVERIFY(dir.isValid());
     QString why;
     QVERIFY2(sim.start(dir.filePath(QStringLiteral("trellion")), &why), qPrintable(why));
-    SPEED.apply(sim);
+    if (FAST_BOARD)
+        TestSupport::applyCliFast(sim);
+    else
+        SPEED.apply(sim);
     cli = programFolder(QStringLiteral("app"), {sim.linkPath()});
     QVERIFY(!cli.isEmpty());
     zyl = PackageFixture::write(dir.filePath(QStringLiteral("cube")), QStringLiteral("cube"),
@@ -242,11 +245,15 @@ void TstCliPrint::stopSignal_data()
 void TstCliPrint::stopSignal()
 {
     QFETCH(int, signal);
+    // Layer 1 at the test's 100 ms, the others long enough for the signal to come in layer 2's.
+    QFile table(dir.filePath(QStringLiteral("stop.txt")));
+    QVERIFY(table.open(QIODevice::WriteOnly));
+    table.write("2 4 1500\n");
+    table.close();
     sim.clearLogs();
     bool sent = false;
     const Run r = runProgram(
-        cli,
-        printArgs({QStringLiteral("--json"), QStringLiteral("--exposure"), QStringLiteral("1500")}),
+        cli, printArgs({QStringLiteral("--json"), QStringLiteral("--table"), table.fileName()}),
         [&](QProcess& p, const QString& line) {
             const QJsonObject o = parsed(line);
             if (!sent && o.value(QStringLiteral("event")) == "layer" &&
@@ -438,9 +445,14 @@ void TstCliPrint::boardLost()
 {
     if (!FAST_BOARD)
         QSKIP("the loss does not depend on the board's speed");
+    // The step is never answered: the loop waits a second for it, not the program's five.
+    PrintTimings timings = SPEED.timings;
+    timings.movementTimeoutMs = 1000;
+    const QString program = programFolder(QStringLiteral("lost"), {sim.linkPath()}, timings);
+    QVERIFY(!program.isEmpty());
     sim.clearLogs();
     sim.setVanishOn(quint8(PrintRig::stepCommand(150.0f, false).at(0)));
-    const Run r = runProgram(cli, printArgs({QStringLiteral("--json")}));
+    const Run r = runProgram(program, printArgs({QStringLiteral("--json")}));
     QCOMPARE(r.code, 1);
     // The loop's reason: the step not reported ended, or the port lost, whichever it sees first.
     QVERIFY2(r.err.contains(QStringLiteral("the print is paused with the light off")),

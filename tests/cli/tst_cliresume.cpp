@@ -116,7 +116,7 @@ void TstCliResume::initTestCase()
     QVERIFY(dir.isValid());
     QString why;
     QVERIFY2(sim.start(dir.filePath(QStringLiteral("trellion")), &why), qPrintable(why));
-    TestSupport::cliFast().apply(sim);
+    TestSupport::applyCliFast(sim);
     cli = TestSupport::printProgramFolder(
         QStringLiteral(STRATIVA_CLI), dir.filePath(QStringLiteral("app")), {sim.linkPath()},
         dir.filePath(QStringLiteral("logs")), TestSupport::cliFast().timings);
@@ -228,8 +228,19 @@ void TstCliResume::resumeAfterStop()
             lost = true;
         }
     };
+    // A lost board never answers the step: the loop waits a second for it, not the program's
+    // five.
+    QString program = cli;
+    if (kind == "LOST") {
+        PrintTimings timings = TestSupport::cliFast().timings;
+        timings.movementTimeoutMs = 1000;
+        program = TestSupport::printProgramFolder(
+            QStringLiteral(STRATIVA_CLI), dir.filePath(QStringLiteral("lost")), {sim.linkPath()},
+            dir.filePath(QStringLiteral("logs")), timings);
+        QVERIFY(!program.isEmpty());
+    }
     const TestSupport::CliLines first = TestSupport::runCliLines(
-        cli, printArgs(), [&](QProcess& p, const QString&) { watch.setPid(p.processId()); },
+        program, printArgs(), [&](QProcess& p, const QString&) { watch.setPid(p.processId()); },
         QProcessEnvironment::systemEnvironment(),
         [&](QProcess& p) {
             watch.setPid(p.processId());

@@ -28,7 +28,8 @@
 
 namespace {
 constexpr int LAYERS = 6;
-constexpr int WAIT_MS = 60000; // for a state of the print to come; never reached when sound
+constexpr int EXPOSURE_MS = 200; // room to ask the page between two layers
+constexpr int WAIT_MS = 60000;   // for a state of the print to come; never reached when sound
 const QByteArray TOKEN = "Tk_test-0123456789abcdefghijABCDEFGHIJ-_xyz01";
 const QByteArray OTHER_TOKEN = "Tk_test-0123456789abcdefghijABCDEFGHIJ-_xyz02";
 
@@ -144,7 +145,7 @@ void TstCliServe::initTestCase()
     QVERIFY(dir.isValid());
     QString why;
     QVERIFY2(sim.start(dir.filePath(QStringLiteral("trellion")), &why), qPrintable(why));
-    TestSupport::cliFast().apply(sim);
+    TestSupport::applyCliFast(sim);
     zyl = PackageFixture::write(dir.filePath(QStringLiteral("cube")), QStringLiteral("cube"),
                                 LAYERS, 150.0f);
     QVERIFY(!zyl.isEmpty());
@@ -153,7 +154,8 @@ void TstCliServe::initTestCase()
 QStringList TstCliServe::printArgs(const QStringList& more) const
 {
     return TestSupport::printArgs(
-        zyl, 400, QStringList{QStringLiteral("--serve"), QStringLiteral("127.0.0.1:0")} + more);
+        zyl, EXPOSURE_MS,
+        QStringList{QStringLiteral("--serve"), QStringLiteral("127.0.0.1:0")} + more);
 }
 
 QString TstCliServe::log() const
@@ -216,7 +218,7 @@ void TstCliServe::pageFollowsPausesAndResumes()
         [&]() { return sim.receivedBytes().count(CMD_PRINT_START.at(0)) == startBytes + 1; }));
     const int paused = s.value(QStringLiteral("layer")).toInt();
     QVERIFY(paused < LAYERS);
-    print.waitFor([]() { return false; }, 1200); // three exposures' time
+    print.waitFor([]() { return false; }, 3 * EXPOSURE_MS); // three exposures' time
     QCOMPARE(status(port).value(QStringLiteral("layer")).toInt(), paused);
 
     QCOMPARE(RawHttp::exchange(port, post("/api/resume", TOKEN)).status, 202);

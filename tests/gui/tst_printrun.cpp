@@ -59,6 +59,15 @@ int countOf(const QByteArray& bytes, const QByteArray& command)
 {
     return bytes.count(command.at(0));
 }
+
+// The fast board, which also needs no settle time when its port is opened (a pty): the scan, the
+// connection and the reconnection after the loss open it.
+PrintSpeed fastBoard()
+{
+    PrintSpeed s = PrintSpeed::fast();
+    s.timings.portSettleMs = 0;
+    return s;
+}
 } // namespace
 
 class TstPrintRun : public QObject
@@ -150,7 +159,7 @@ void TstPrintRun::startRefusals()
 
     QString why;
     QVERIFY2(sim.start(dir.filePath(QStringLiteral("trellion")), &why), qPrintable(why));
-    PrintSpeed::fast().apply(sim); // the slow boards: tst_printthread_*_300ms, _1000ms
+    fastBoard().apply(sim); // the slow boards: tst_printthread_*_300ms, _1000ms
     QVERIFY(WindowFixture::writeSettings(
         {sim.linkPath()}, "[ProgramSettings]\npre_movement_time=50\npost_movement_time=50\n"));
     boxes.clear();
@@ -380,7 +389,7 @@ void TstPrintRun::timedPrint()
         QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d$")).match(text("lblFinish")).hasMatch(),
         qPrintable(text("lblFinish")));
     QTRY_COMPARE_WITH_TIMEOUT(boxes.texts(), QStringList({"Print successfully completed!"}), 60000);
-    PrintSpeed::fast().apply(sim);
+    fastBoard().apply(sim);
 
     const QString block = lastLogBlock();
     QRegularExpressionMatchIterator it =
@@ -470,7 +479,7 @@ void TstPrintRun::abortDuringExtract()
     QVERIFY(text("lblPrintState").startsWith(QStringLiteral("idle, Z ")));
     QTRY_VERIFY(lastLogBlock().contains("Print has been ABORTED!"));
     QVERIFY(lastLogBlock().contains("Extract started at Z "));
-    PrintSpeed::fast().apply(sim);
+    fastBoard().apply(sim);
 }
 
 // The board unplugged at the first layer step: the print pauses at once with the light off, the
@@ -500,7 +509,7 @@ void TstPrintRun::boardLostMidPrint()
     sim.clearFaults();
     QString why;
     QVERIFY2(sim.start(link, &why), qPrintable(why));
-    PrintSpeed::fast().apply(sim);
+    fastBoard().apply(sim);
     boxes.answer({QMessageBox::Ok});
     button("btnPause")->click();
     QTRY_COMPARE_WITH_TIMEOUT(boxes.seen().size(), 1, 30000);

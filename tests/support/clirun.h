@@ -114,6 +114,15 @@ inline PrintSpeed cliFast()
     return s;
 }
 
+// The simulator as cliFast()'s board: it also reaches its end stops and accepts a print area in a
+// few ms.
+inline void applyCliFast(BoardSimulator& sim)
+{
+    cliFast().apply(sim);
+    sim.setHomeMs(20);
+    sim.setAreaMs(10);
+}
+
 // The [PrintSettings] lines that give strativa-cli `t`.
 inline QByteArray timingsIni(const PrintTimings& t)
 {
