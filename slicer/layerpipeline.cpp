@@ -166,6 +166,10 @@ int LayerPipeline::placeBlock(QMutexLocker& lock)
     m_inFlightBytes += block.bytes;
     block.done = false;
     block.written[MainFile] = block.written[PreviewFile] = false;
+    if (!m_spareTexts.empty()) {
+        block.text = std::move(m_spareTexts.back());
+        m_spareTexts.pop_back();
+    }
     ++m_tasks;
     return sequence;
 }
@@ -261,6 +265,8 @@ void LayerPipeline::writeDue(File file)
         ++m_nextDue[file];
         m_layersDone[file] += block.count;
         if (block.written[MainFile] && block.written[PreviewFile]) {
+            m_spareTexts.push_back(std::move(block.text));
+            block.text = SvgText::LayerText();
             block.sequence = -1;
             m_inFlightBytes -= block.bytes;
         }

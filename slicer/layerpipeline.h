@@ -125,6 +125,11 @@ private:
     QWaitCondition m_changed; // a block written, a task ended
     std::vector<std::unique_ptr<Block>> m_blocks;
     std::vector<std::unique_ptr<LayerSlicer>> m_idleSlicers;
+    // Texts of blocks written to both files, their capacity kept for the next blocks handed
+    // out (last given back, first taken): a block holds a text only while in flight, so the
+    // capacity kept is that of the most blocks in flight at once, not of every block of the
+    // ring at its largest.
+    std::vector<SvgText::LayerText> m_spareTexts;
     int m_handedOut = 0;                // blocks given to tasks
     qint64 m_inFlightBytes = 0;         // Block::bytes of the blocks not yet in both files
     int m_nextDue[2] = {0, 0};          // next block to write, per file
