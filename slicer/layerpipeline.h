@@ -104,7 +104,7 @@ private:
     void handOut(QMutexLocker& lock);
     void runBlock(int sequence);
     void writeDue(File file);
-    std::unique_ptr<LayerSlicer> takeSlicer();
+    std::unique_ptr<LayerSlicer> takeSlicer(size_t crossings);
     void giveSlicer(std::unique_ptr<LayerSlicer> slicer);
 
     const QVector<STLReader::Facet>& m_facets;
@@ -130,6 +130,9 @@ private:
     // capacity kept is that of the most blocks in flight at once, not of every block of the
     // ring at its largest.
     std::vector<SvgText::LayerText> m_spareTexts;
+    // The preview's text of the block being written to the preview file, made from the block's
+    // main text there (the blocks in flight hold only that); used by the preview's writer alone.
+    QByteArray m_previewText;
     int m_handedOut = 0;                // blocks given to tasks
     qint64 m_inFlightBytes = 0;         // Block::bytes of the blocks not yet in both files
     int m_nextDue[2] = {0, 0};          // next block to write, per file
