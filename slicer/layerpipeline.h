@@ -9,7 +9,9 @@
 // many cheap layers pays for its threads only once per few thousand facets. Only the facets
 // (read-only) are shared between the tasks. Memory: a ring of 1.5 × threads + 2 blocks,
 // each of at most Blocking::maxCost crossings (or one layer), of which only as many are in
-// flight as Blocking::maxInFlightBytes allows.
+// flight as Blocking::maxInFlightBytes allows; a block in flight holds its main text only (the
+// preview's is made from it as it is written), and texts and slicers are kept for later
+// blocks only as many as were in use at once.
 
 #include "model/stlreader.h"
 #include "slicer/facetschedule.h"
