@@ -577,6 +577,12 @@ void TstSliceGeometry::matchesReference_data()
                            subdivided(box(0, -4, 0, 6, 4, 3), 2)),
                     0.0f, rng)
         << 0.15 << true;
+    // Contours through slivers and facets without area: the hole test's point lies within
+    // float rounding of a contour, so it must be rounded exactly as written.
+    QTest::newRow("degenerate facets along a jittered cube")
+        << withDegenerateFacets(jittered(subdivided(cube, 2), 0.3f, rng)) << 0.15 << false;
+    QTest::newRow("degenerate facets along a sphere, shuffled, hollow")
+        << jittered(withDegenerateFacets(sphere(8, 32, 20)), 0.0f, rng) << 0.125 << true;
 }
 
 void TstSliceGeometry::matchesReference()
