@@ -56,7 +56,8 @@ void PrintThread::onPrinterStatusChanged()
     if (running && printer && !printer->isReady())
         pauseForFault(tr("The printer was lost (%1): the print is paused with the light off. "
                          "Connect the board again and resume, or abort.")
-                          .arg(printerStatusName(printer->getStatus())));
+                          .arg(printerStatusName(printer->getStatus())),
+                      true);
 }
 
 PrintThread::~PrintThread()
@@ -80,7 +81,7 @@ void PrintThread::initThread()
     m_epoch = Clock::now();
     {
         QMutexLocker lock(&m_timeLock);
-        m_progress.begin(printModel->estimateJob(), m_board, 0);
+        m_progress.begin(printModel->estimateJob(), m_board, 0, std::max(0, m_resumeFrame));
         m_layerTimings.clear();
     }
     mSecsRemaining = int(std::min<qint64>(estimateBeforeStart(), INT_MAX));
@@ -102,26 +103,55 @@ void PrintThread::run()
     m_failedExchanges = 0;
     m_failedMovements = 0;
     m_failuresInRow = 0;
-    const int resumeFrame = m_resumeFrame;
+    m_boardLost = false;
+    int frame = m_resumeFrame;
     m_resumeFrame = 0;
-    m_replaying = resumeFrame > 0;
-    m_reexposedFrame = m_replaying ? resumeFrame : -2;
+    m_reexposedFrame = frame > 0 ? frame : -2;
     m_reexposeFactor = m_resumeFactor;
-    if (!prepare())
-        return;
-    if (m_replaying && !replayTo(resumeFrame))
-        return;
-    m_replaying = false;
-    const int totalFrames = printModel->getTotalFrames();
-    while (printModel->getCurrentFrame() < totalFrames && running) {
-        if (!printFrame())
-            return; // abort end: abortPrinting() does the board's sequence
+    // Where a resumed print stands until its first phase: at the frame it goes on from.
+    m_phase = frame > printModel->getTotalFrames() ? PrintJournal::Phase::LiftingOut
+              : frame > 0                          ? PrintJournal::Phase::Exposing
+                                                   : PrintJournal::Phase::Starting;
+    m_phaseFrame = frame > 0 ? std::min(frame, printModel->getTotalFrames()) : -2;
+    bool again = false;
+    // An abort ends here (abortPrinting() does the board's sequence); a board loss comes back
+    // for the replay from its end stops.
+    while (!printFrom(frame, again)) {
+        if (!running || !recoverBoard())
+            return;
+        bool reexposes = false;
+        frame = interruptedFrame(&reexposes);
+        // A resume's factor stays with the layer it was given for.
+        if (!reexposes || frame != m_reexposedFrame)
+            m_reexposedFrame = -2;
+        again = true;
+        {
+            QMutexLocker lock(&m_timeLock);
+            m_progress.replayBegan(frame, clockMs(Clock::now()));
+        }
+        emit sgnBoardReplayStarted(frame);
     }
-    if (running)
-        finish();
 }
 
-bool PrintThread::prepare()
+bool PrintThread::printFrom(int frame, bool again)
+{
+    m_replaying = frame > 0;
+    if (!prepare(again))
+        return false;
+    if (m_replaying && !replayTo(frame))
+        return false;
+    m_replaying = false;
+    if (again)
+        emit sgnBoardReplayEnded(frame);
+    const int totalFrames = printModel->getTotalFrames();
+    while (printModel->getCurrentFrame() < totalFrames && going()) {
+        if (!printFrame())
+            return false;
+    }
+    return going() && finish();
+}
+
+bool PrintThread::prepare(bool again)
 {
     observe(PrintJournal::Phase::Starting, printModel->getCurrentFrame());
     QString failure;
@@ -129,7 +159,7 @@ bool PrintThread::prepare()
                  failure);
     // Each lift waits for its own end of step, as long as a movement may take: a slow board's
     // answer then ends its own lift, never the next exchange.
-    for (int i = 0; i < START_LIFTS && running; ++i) {
+    for (int i = 0; i < START_LIFTS && going(); ++i) {
         const Clock::time_point sent = Clock::now();
         const bool ok = printer->isReady() &&
                         printer->sendData(CMD_MTR_150U, true, ANS_RECV_EOS, QString(), true,
@@ -148,7 +178,7 @@ bool PrintThread::prepare()
         if (m_faultPaused && !waitWhilePaused())
             return false;
     }
-    if (running) {
+    if (going() && !again) {
         qint64 refined;
         {
             QMutexLocker lock(&m_timeLock);
@@ -157,7 +187,7 @@ bool PrintThread::prepare()
         }
         emit sgnEstimateRefined(refined);
     }
-    return running;
+    return going();
 }
 
 bool PrintThread::printFrame()
@@ -177,7 +207,7 @@ bool PrintThread::printFrame()
         m_progress.frameShown(frame, clockMs(shownAt));
         pausedAtShow = m_progress.pausedMs(clockMs(shownAt));
     }
-    const bool exposed = running && exposeFrame(shownAt) && running;
+    const bool exposed = going() && exposeFrame(shownAt) && going();
     // From here to the next frame the light stays off: a resume does not show this frame again.
     exposing = false;
     if (!exposed)
@@ -220,7 +250,7 @@ bool PrintThread::exposeFrame(Clock::time_point shownAt)
                 return false;
             quarterStart = Clock::now();
         }
-        if (!running)
+        if (!going())
             return false;
         int exposureMs = printModel->getCurrentFrameWaitTime();
         if (printModel->getCurrentFrame() == m_reexposedFrame)
@@ -243,7 +273,7 @@ PrintThread::Clock::time_point PrintThread::advanceFrame()
     QMetaObject::invokeMethod(
         this,
         [this, &shownAt]() {
-            if (running) {
+            if (going()) {
                 exposing = true;
                 emit sgnChangeFrameID();
             }
@@ -298,7 +328,7 @@ bool PrintThread::replayTo(int frame)
     const int first = printModel->isBaseAdded() ? 0 : 1;
     const int last = std::min(frame - 1, printModel->getTotalFrames());
     for (int f = first; f <= last; ++f) {
-        if (!running)
+        if (!going())
             return false;
         moveLayer();
         if (!sleepFor(PrintTimings::current().liftGapMs))
@@ -307,57 +337,158 @@ bool PrintThread::replayTo(int frame)
             return false;
     }
     // The model at the frame before the one to expose, without showing it: the next advance
-    // shows `frame`.
-    if (last >= first)
-        QMetaObject::invokeMethod(
-            this, [this, last]() { printModel->setFrame(last); }, Qt::BlockingQueuedConnection);
-    return running;
+    // shows `frame` (after a board loss the model may stand further on).
+    QMetaObject::invokeMethod(
+        this,
+        [this, first, last]() {
+            if (last >= first)
+                printModel->setFrame(last);
+            else
+                printModel->reset();
+        },
+        Qt::BlockingQueuedConnection);
+    return going();
 }
 
 void PrintThread::observe(PrintJournal::Phase phase, int frame)
 {
-    if (m_phaseObserver && !m_replaying && running)
+    if (m_replaying || !going())
+        return;
+    m_phase = phase;
+    m_phaseFrame = frame;
+    if (m_phaseObserver)
         m_phaseObserver(phase, frame);
 }
 
-void PrintThread::liftOut()
+int PrintThread::interruptedFrame(bool* reexposes) const
+{
+    PrintJournal at;
+    at.totalFrames = printModel->getTotalFrames();
+    at.baseAdded = printModel->isBaseAdded();
+    at.phase = m_phase;
+    at.frame = m_phaseFrame;
+    *reexposes = at.reexposesLayer() && at.resumeFrame() <= at.totalFrames;
+    return at.resumeFrame();
+}
+
+bool PrintThread::recoverBoard()
+{
+    while (running) {
+        waitWhilePaused(true); // the resume has connected the board again
+        if (!running)
+            return false;
+        {
+            QMutexLocker lock(&sleepLock);
+            m_boardLost = false;
+        }
+        if (rehome())
+            return true;
+        // Lost again, or not homed: paused with the board counted lost; wait for the next resume.
+    }
+    return false;
+}
+
+// As at connection: the motor board enabled, the carriage to its end stops (away from the vat),
+// then the print area the board had accepted, so that the replay counts from the end stops
+// whatever the board kept. The state changes run in the printer's (GUI) thread without waiting;
+// the answers move its state on, which this thread polls.
+bool PrintThread::rehome()
+{
+    const auto fail = [this](const QString& why) {
+        if (!m_boardLost)
+            pauseForFault(why, true);
+        return false;
+    };
+    QMetaObject::invokeMethod(
+        this,
+        [this]() {
+            if (printer->getStatus() > CONNECTED)
+                printer->setState(CONNECTED);
+        },
+        Qt::BlockingQueuedConnection);
+    QString failure;
+    const bool enabled = sendAwaited(CMD_ENABLE_MOTORBOARD, ANS_OK, &failure);
+    noteExchange(enabled, tr("motor board"), CMD_ENABLE_MOTORBOARD, failure);
+    if (!going() || !enabled)
+        return going() && fail(tr("The printer does not answer since it was connected again (%1): "
+                                  "the print is paused with the light off. Resume to try again, "
+                                  "or abort.")
+                                   .arg(failure));
+    QMetaObject::invokeMethod(
+        this, [this]() { printer->goUpUntilEnd(); }, Qt::BlockingQueuedConnection);
+    if (!waitForStatus(READY_TO_CALIBRATE, Printer::END_STOP_TIMEOUT_MS))
+        return going() && fail(tr("The end stops were not reported reached after the printer was "
+                                  "connected again: the print is paused with the light off. "
+                                  "Resume to try again, or abort."));
+    QByteArray area;
+    QMetaObject::invokeMethod(
+        this,
+        [this, &area]() {
+            area = printer->acceptedPrintArea();
+            if (!area.isEmpty())
+                printer->sendPrintArea(area);
+        },
+        Qt::BlockingQueuedConnection);
+    if (!area.isEmpty() && !waitForStatus(READY_TO_PRINT, Printer::END_STOP_TIMEOUT_MS))
+        return going() && fail(tr("The board did not accept the print area 0x%1 after it was "
+                                  "connected again: the print is paused with the light off. "
+                                  "Resume to try again, or abort.")
+                                   .arg(QString::fromLatin1(area.toHex())));
+    return going();
+}
+
+bool PrintThread::waitForStatus(int wanted, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (going() && printer->getStatus() < wanted) {
+        if (deadline.hasExpired() || printer->getStatus() < CONNECTED)
+            return false;
+        sleepFor(10);
+    }
+    return going();
+}
+
+bool PrintThread::liftOut()
 {
     observe(PrintJournal::Phase::LiftingOut, printModel->getCurrentFrame());
     // Each step waits for its own end of step (Printer::emergeFromResin).
     const int steps = liftOutSteps(printModel->getObjHeight());
     QString failure;
-    for (int i = 0; i < steps && running; ++i) {
+    for (int i = 0; i < steps && going(); ++i) {
         const bool ok = printer->emergeFromResin(&failure);
         if (running)
             noteExchange(ok, tr("lift out"), Printer::movementCommand(1, 1500, false), failure,
                          true);
         sleepFor(PrintTimings::current().liftGapMs);
         if (m_faultPaused && !waitWhilePaused())
-            return;
+            return false;
     }
+    return going();
 }
 
-void PrintThread::finish()
+bool PrintThread::finish()
 {
-    liftOut();
+    if (!liftOut())
+        return false;
     {
         QMutexLocker lock(&sleepLock);
-        if (!running)
-            return; // aborted during the lift: abortPrinting() finishes the print
+        if (!going())
+            return false; // aborted during the lift: abortPrinting() finishes the print
         running = false;
     }
     QString failure;
     noteExchange(sendAwaited(CMD_PRINT_FINISHED, ANS_OK, &failure), tr("print finished"),
                  CMD_PRINT_FINISHED, failure);
     emit sgnPrintFinished();
+    return true;
 }
 
 bool PrintThread::sleepUntil(Clock::time_point until)
 {
     QMutexLocker lock(&sleepLock);
-    while (running && Clock::now() < until)
+    while (going() && Clock::now() < until)
         wakeUp.wait(&sleepLock, deadlineAt(until));
-    return running;
+    return going();
 }
 
 bool PrintThread::sleepFor(int ms)
@@ -365,12 +496,12 @@ bool PrintThread::sleepFor(int ms)
     return sleepUntil(Clock::now() + std::chrono::milliseconds(ms));
 }
 
-bool PrintThread::waitWhilePaused()
+bool PrintThread::waitWhilePaused(bool boardLostToo)
 {
     // Resume and abort wake the wait at once; the time-out only bounds each round.
     // Extract and Reposition run here, while paused, so they never hold the GUI thread.
     QMutexLocker lock(&sleepLock);
-    while (paused && running) {
+    while (paused && (boardLostToo ? running.load() : going())) {
         if (m_liftRequest != 0) {
             const bool out = m_liftRequest > 0;
             m_liftRequest = 0;
@@ -381,7 +512,7 @@ bool PrintThread::waitWhilePaused()
         }
         wakeUp.wait(&sleepLock, PrintTimings::current().pauseCheckMs);
     }
-    return running;
+    return going();
 }
 
 void PrintThread::liftSequence(bool out)
@@ -435,7 +566,8 @@ void PrintThread::noteExchange(bool ok, const QString& step, const QByteArray& c
     if (isLostPort(failure) || !printer->isReady())
         pauseForFault(tr("The printer was lost (%1): the print is paused with the light off. "
                          "Connect the board again and resume, or abort.")
-                          .arg(entry));
+                          .arg(entry),
+                      true);
     else if (movement)
         pauseForFault(tr("A carriage step was not reported ended (%1): the print is paused with "
                          "the light off. Resume once the carriage has stopped, or abort.")
@@ -448,7 +580,7 @@ void PrintThread::noteExchange(bool ok, const QString& step, const QByteArray& c
                           .arg(entry));
 }
 
-void PrintThread::pauseForFault(const QString& why)
+void PrintThread::pauseForFault(const QString& why, bool boardLost)
 {
     {
         QMutexLocker lock(&sleepLock);
@@ -456,6 +588,9 @@ void PrintThread::pauseForFault(const QString& why)
             return;
         paused = true;
         m_faultPaused = true;
+        if (boardLost)
+            m_boardLost = true;
+        wakeUp.wakeAll(); // a lost board ends the loop's sleeps: it stops where it is
     }
     notePause(true);
     if (QThread::currentThread() == thread())
@@ -619,8 +754,9 @@ bool PrintThread::resumePrinting(QString* why)
             *why = tr("The object is out of the resin: Reposition it first.");
         return false;
     }
-    // A board lost and plugged in again: the same port, the handshake again. The carriage has
-    // kept its place as far as this program knows (no homing).
+    // A board lost and plugged in again: the same port, the handshake again. Whether it kept
+    // its count of steps (a cable pulled) or restarted (its power lost) cannot be told, so the
+    // loop homes it and replays dark to the interrupted layer (recoverBoard()).
     if (printer && !printer->isReady() && !printer->openConnection()) {
         if (why)
             *why = tr("The printer cannot be reached on %1: the print stays paused.")
@@ -628,11 +764,13 @@ bool PrintThread::resumePrinting(QString* why)
         return false;
     }
     m_failuresInRow = 0;
+    const bool lost = m_boardLost;
     // Only a frame whose exposure was interrupted is shown again, and the light goes on before
     // the worker is released, so the rest of the exposure is timed from the image being shown.
     // Between the end of an exposure and the next frame (the waits and the movement) the
-    // projector stays dark: the loop shows the next frame when it gets to it.
-    if (exposing)
+    // projector stays dark: the loop shows the next frame when it gets to it. After a board
+    // loss it stays dark through the homing and the replay.
+    if (exposing && !lost)
         projector->showImage();
     notePause(false);
     {
@@ -641,7 +779,8 @@ bool PrintThread::resumePrinting(QString* why)
         m_faultPaused = false;
         wakeUp.wakeAll();
     }
-    sendAwaited(CMD_PRINT_RESUME, ANS_OK);
+    if (!lost) // the replay begins with the start byte of its own
+        sendAwaited(CMD_PRINT_RESUME, ANS_OK);
     return true;
 }
 
