@@ -59,6 +59,7 @@ PrintSession::startRefusal(bool packageFileExists, bool projectorScreen, bool ta
     c.printerReady = m_printer && m_printer->isReady();
     c.projectorExtended = projectorScreen;
     c.printerCalibrated = m_printer && m_printer->isReadyToPrint();
+    c.printAreaChanged = m_printer && m_printer->printAreaChanged();
     c.tableValid = tableValid;
     return PrintRunControl::firstStartRefusal(c);
 }
