@@ -553,11 +553,20 @@ void MainWindow::showRunState()
         m_lblCarriage->setObjectName(QStringLiteral("lblCarriage"));
         m_lblCarriage->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         ui->gridLayoutUpDown->addWidget(m_lblCarriage, 1, 2);
+        // On the printing page the state shares the frame time's row, the longest row's room
+        // (the progress row holds the frame counter too), and keeps at least its text's width
+        // (a resumed print's "resumed at layer k" and the height, in every language, in the
+        // smallest window): the frame time's bar gives up the room, down to a width that still
+        // shows "100%".
         m_lblPrintState = new QLabel(ui->grpBoxPrint);
         m_lblPrintState->setObjectName(QStringLiteral("lblPrintState"));
-        m_lblPrintState->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        ui->horizontalLayoutProgress->addWidget(m_lblPrintState, 4);
-        ui->horizontalLayoutProgress->setStretchFactor(ui->progBarPrint, 1);
+        m_lblPrintState->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+        ui->progBarFrame->setSizePolicy(QSizePolicy::Ignored,
+                                        ui->progBarFrame->sizePolicy().verticalPolicy());
+        ui->progBarFrame->setMinimumWidth(
+            ui->progBarFrame->fontMetrics().horizontalAdvance(QStringLiteral("100%")) + 16);
+        ui->horizontalLayoutFrameTime->addWidget(m_lblPrintState, 1);
+        ui->horizontalLayoutFrameTime->setStretchFactor(ui->progBarFrame, 1);
     }
     QString text =
         PrintControls::stateText(m_printThread->runState(), m_printModel->getCurrentFrame(),
