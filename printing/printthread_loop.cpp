@@ -70,7 +70,8 @@ void PrintThread::run()
 
 bool PrintThread::printFrom(int frame, bool again)
 {
-    m_replaying = frame > 0;
+    // After a board loss also to the first frame (the base, 0): the model is set back to it.
+    m_replaying = frame > 0 || again;
     if (!prepare(again))
         return false;
     if (m_replaying && !replayTo(frame))

@@ -23,24 +23,26 @@ constexpr int MOVE_MS = 20;
 constexpr int START_Z = 13 * 1500; // after the start lifts, tenths of a µm above the end stops
 constexpr int STEP = 1500;         // 150 µm layers
 
-PrintRig::Job job()
+PrintRig::Job job(bool base)
 {
     PrintRig::Job j;
     j.frames = FRAMES;
     j.exposureMs = 200;
     j.preMs = 100;
     j.postMs = 100;
+    j.addBase = base;
     return j;
 }
 
-int heightOf(int frame)
+// The carriage height at which `frame` is exposed (the base, frame 0, first when added).
+int heightOf(int frame, bool base)
 {
-    return START_Z - (frame - 1) * STEP;
+    return START_Z - (frame - (base ? 0 : 1)) * STEP;
 }
 
-int finalHeight()
+int finalHeight(bool base)
 {
-    return heightOf(FRAMES + 1) + PrintRig::liftOutSteps(job()) * 1500;
+    return heightOf(FRAMES + 1, base) + PrintRig::liftOutSteps(job(base)) * 1500;
 }
 
 // One journal write: what it says of the height, and the simulator's height at that moment.
@@ -76,19 +78,22 @@ void TstPrintReconnect::boardRestarted_data()
     QTest::addColumn<int>("count");         // ... for the count-th time; or
     QTest::addColumn<int>("phase");         // lost as the loop reaches this phase (-1: none) ...
     QTest::addColumn<int>("phaseFrame");    // ... of this frame
-    QTest::addColumn<int>("exposedBefore"); // frames whose first quarter ended before the loss
+    QTest::addColumn<bool>("base");         // the base (frame 0) exposed before frame 1
+    QTest::addColumn<int>("exposedBefore"); // the last frame whose first quarter ended before
     QTest::addColumn<int>("resumeAt");      // the frame exposed first after the replay
 
     const int none = -1;
     const int pre = int(PrintJournal::Phase::PreMovement);
     const int post = int(PrintJournal::Phase::PostMovement);
-    QTest::newRow("during the start lifts") << CMD_MTR_150U << 5 << none << 0 << 0 << 1;
-    QTest::newRow("in an exposure quarter") << CMD_LEDS_002 << 4 << none << 0 << 4 << 4;
-    QTest::newRow("in the pre-movement wait") << QByteArray() << 0 << pre << 4 << 4 << 4;
-    QTest::newRow("during a layer's movement") << CMD_MTR_150S << 4 << none << 0 << 4 << 4;
-    QTest::newRow("in the post-movement wait") << QByteArray() << 0 << post << 4 << 4 << 5;
+    QTest::newRow("during the start lifts") << CMD_MTR_150U << 5 << none << 0 << false << 0 << 1;
+    QTest::newRow("in an exposure quarter") << CMD_LEDS_002 << 4 << none << 0 << false << 4 << 4;
+    QTest::newRow("in the pre-movement wait") << QByteArray() << 0 << pre << 4 << false << 4 << 4;
+    QTest::newRow("during a layer's movement") << CMD_MTR_150S << 4 << none << 0 << false << 4 << 4;
+    QTest::newRow("in the post-movement wait") << QByteArray() << 0 << post << 4 << false << 4 << 5;
     QTest::newRow("during the lift-out")
-        << CMD_MTR_150U << 13 + 5 << none << 0 << FRAMES << FRAMES + 1;
+        << CMD_MTR_150U << 13 + 5 << none << 0 << false << FRAMES << FRAMES + 1;
+    // The base is the first frame: exposed again from the reset model, then frame 1.
+    QTest::newRow("in the base's exposure") << CMD_LEDS_002 << 1 << none << 0 << true << 0 << 0;
 }
 
 void TstPrintReconnect::boardRestarted()
@@ -97,6 +102,7 @@ void TstPrintReconnect::boardRestarted()
     QFETCH(int, count);
     QFETCH(int, phase);
     QFETCH(int, phaseFrame);
+    QFETCH(bool, base);
     QFETCH(int, exposedBefore);
     QFETCH(int, resumeAt);
 
@@ -107,7 +113,8 @@ void TstPrintReconnect::boardRestarted()
     rig.sim.setMoveMs(MOVE_MS);
     QVERIFY2(PrintResume::prepareBoard(*rig.printer, CMD_PRINT_AREA_01, 10000, error),
              qPrintable(error));
-    rig.configure(job());
+    rig.configure(job(base));
+    const int first = base ? 0 : 1;
 
     // The heights at which exposures ran (at each frame's first LED level), over both boards,
     // and the loss on a byte the board receives (in the simulator's thread).
@@ -163,7 +170,7 @@ void TstPrintReconnect::boardRestarted()
     QTest::qWait(300); // the loop stands still meanwhile
     {
         QMutexLocker locker(&lock);
-        QCOMPARE(exposedAt.size(), exposedBefore);
+        QCOMPARE(exposedAt.size(), exposedBefore - first + 1);
     }
     QCOMPARE(rig.visibility().last().value, 0);
     // The journal the loss left says where to go on, and names no layer finished that was not.
@@ -188,7 +195,7 @@ void TstPrintReconnect::boardRestarted()
     QVERIFY(rig.waitForEnd(60000));
     QVERIFY(rig.sim.waitForIdle(5000));
 
-    QCOMPARE(rig.sim.zPosition(), finalHeight());
+    QCOMPARE(rig.sim.zPosition(), finalHeight(base));
     QCOMPARE(rig.sim.printArea(), quint8(CMD_PRINT_AREA_01.at(0)));
     QCOMPARE(replayStarted.count(), 1);
     QCOMPARE(replayStarted.at(0).at(0).toInt(), resumeAt);
@@ -197,10 +204,10 @@ void TstPrintReconnect::boardRestarted()
 
     // Every layer at its own height: the frames before the loss, then from the interrupted one.
     QVector<int> expected;
-    for (int f = 1; f <= exposedBefore; ++f)
-        expected << heightOf(f);
+    for (int f = first; f <= exposedBefore; ++f)
+        expected << heightOf(f, base);
     for (int f = resumeAt; f <= FRAMES; ++f)
-        expected << heightOf(f);
+        expected << heightOf(f, base);
     {
         QMutexLocker locker(&lock);
         QCOMPARE(exposedAt, expected);
@@ -211,7 +218,7 @@ void TstPrintReconnect::boardRestarted()
     // was never shown and no LED level was sent.
     const QVector<BoardSimulator::LoggedByte> received = rig.sim.receivedLog();
     const QVector<BoardSimulator::Motion> motions = rig.sim.motionLog();
-    const int replaySteps = std::min(resumeAt - 1, FRAMES);
+    const int replaySteps = std::max(0, std::min(resumeAt - 1, FRAMES) - first + 1);
     const int replayed = 1 + 13 + replaySteps;
     QVERIFY(motions.size() > replayed);
     const qint64 to = motions.at(replayed - 1).endMs;
@@ -235,7 +242,7 @@ void TstPrintReconnect::boardRestarted()
         QCOMPARE(w.journaled, w.board);
     }
     if (resumeAt <= FRAMES)
-        QCOMPARE(writes.at(writesBefore).board, heightOf(resumeAt));
+        QCOMPARE(writes.at(writesBefore).board, heightOf(resumeAt, base));
 }
 
 QTEST_MAIN(TstPrintReconnect)
