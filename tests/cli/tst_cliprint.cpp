@@ -4,9 +4,10 @@
 // the JSON events in order; a stop signal during the second layer's exposure; a second Ctrl-C
 // during the abort; the refusals before anything is sent; --estimate without a display.
 //
-// Built twice: without STRATIVA_BOARD_MS a fast board (the simulator and the program's board
-// timings at event speed) and every row; with 300 a realistic board (the program's own timings)
-// and only the rows that print.
+// Built three times: without STRATIVA_BOARD_MS a fast board (the simulator and the program's
+// board timings at event speed) and every row; with 300 a realistic board (the program's own
+// timings) and only the rows that print, the whole print (STRATIVA_PRINT_PART 1) and the stop
+// signal (2) in programs of their own.
 #include "printer/commands.h"
 #include "printing/printestimate.h"
 #include "printing/printruncontrol.h"
@@ -29,8 +30,16 @@
 #include <csignal>
 #include <functional>
 
+#ifndef STRATIVA_PRINT_PART
+#define STRATIVA_PRINT_PART 0 // every row
+#endif
+
 namespace {
 constexpr int LAYERS = 4;
+constexpr bool inPart(int part)
+{
+    return STRATIVA_PRINT_PART == 0 || STRATIVA_PRINT_PART == part;
+}
 #ifdef STRATIVA_BOARD_MS
 constexpr bool FAST_BOARD = false;
 const PrintSpeed SPEED = PrintSpeed::realistic(STRATIVA_BOARD_MS);
@@ -148,6 +157,8 @@ bool TstCliPrint::journalLeft() const
 
 void TstCliPrint::wholePrint()
 {
+    if (!inPart(1))
+        QSKIP("in the other part");
     sim.clearLogs();
     const Run r = runProgram(cli, printArgs());
     QVERIFY2(r.code == 0, qPrintable(r.err + r.lines.join('\n')));
@@ -233,6 +244,8 @@ void TstCliPrint::jsonEvents()
 void TstCliPrint::stopSignal_data()
 {
     QTest::addColumn<int>("signal");
+    if (!inPart(2))
+        return;
     QTest::newRow("Ctrl-C") << int(SIGINT);
     if (FAST_BOARD) {
         QTest::newRow("SIGTERM") << int(SIGTERM);
@@ -244,6 +257,8 @@ void TstCliPrint::stopSignal_data()
 // the end byte), the log's abort line, 128 + the signal, the projector dark.
 void TstCliPrint::stopSignal()
 {
+    if (!inPart(2))
+        QSKIP("in the other part");
     QFETCH(int, signal);
     // Layer 1 at the test's 100 ms, the others long enough for the signal to come in layer 2's.
     QFile table(dir.filePath(QStringLiteral("stop.txt")));
