@@ -26,8 +26,9 @@
 
 #include <csignal>
 
-// Built twice, each with a part of the rows (they take minutes together): 1 the first kills, 2
-// the later ones, the board lost and the rest; 0 all.
+// Built twice, each with a part of the rows, run side by side: 1 the kills up to a layer's
+// movement, the vat question and the user's aborts; 2 the later kills, the board lost and the
+// rest; 0 all.
 #ifndef STRATIVA_RESUME_PART
 #define STRATIVA_RESUME_PART 0
 #endif
@@ -189,9 +190,9 @@ void TstCliResume::resumeAfterStop_data()
         QTest::newRow("killed during the start lifts") << onByte(CMD_MTR_150U, 5) << 0 << 1;
         QTest::newRow("killed in an exposure quarter") << onByte(CMD_LEDS_002, 4) << 4 << 4;
         QTest::newRow("killed in the pre-movement wait") << "JOURNAL:pre-movement:4" << 4 << 4;
+        QTest::newRow("killed during a layer's movement") << onByte(CMD_MTR_150S, 4) << 4 << 4;
     }
     if (inPart(2)) {
-        QTest::newRow("killed during a layer's movement") << onByte(CMD_MTR_150S, 4) << 4 << 4;
         QTest::newRow("killed in the post-movement wait") << "JOURNAL:post-movement:4" << 4 << 5;
         QTest::newRow("killed during the lift-out")
             << onByte(CMD_MTR_150U, 13 + 5) << FRAMES << FRAMES + 1;
