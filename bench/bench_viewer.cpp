@@ -252,9 +252,11 @@ int main(int argc, char* argv[])
                 facets = f.facets;
             }
             std::printf("%-10s %-9s %9d %6.1f ms %11.1f ms %9.2f ms %10.2f ms   (read %.1f, "
-                        "instance %.1f, frame %.1f ms; first run %.1f, best %.1f ms)\n",
+                        "instance %.1f, frame %.1f ms; first run %.1f = %.1f + %.1f + %.1f, "
+                        "best %.1f ms)\n",
                         name, m.name, facets, median(start), median(first), median(mean),
                         median(worst), median(read), median(inst), median(frame), first.front(),
+                        read.front(), inst.front(), frame.front(),
                         *std::min_element(first.begin(), first.end()));
             std::fflush(stdout);
             if (model == QLatin1String("benchy5") &&
