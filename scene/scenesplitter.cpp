@@ -160,16 +160,18 @@ bool SceneSplitter::draw(QOpenGLShaderProgram& program, const QVector<SceneDraw>
         if (!d.memory)
             return false;
     }
-    if (!workersUsable())
+    if (m_checked && !m_usable)
         return false;
     // The workers clear, draw and hand back only the pixels the models can cover. They take the
-    // parts in turn; the scene's own context draws none (it waits for the workers).
+    // parts in turn; the scene's own context draws none (it waits for the workers). Workers still
+    // setting up are given the frame first: they take it as soon as their context is made, instead
+    // of warming up first.
     const QRect area = SceneDrawing::screenArea(draws, size);
     const int parts = std::min(MAX_PIECES, PIECES_PER_WORKER * int(m_workers.size()));
     m_next.store(0);
     for (const auto& worker : m_workers)
         worker->start(draws, &m_next, parts, size, area);
-    bool drawn = true;
+    bool drawn = workersUsable();
     for (const auto& worker : m_workers)
         drawn = worker->finish() && drawn;
     if (drawn) {

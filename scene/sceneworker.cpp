@@ -161,11 +161,9 @@ void SceneWorker::run()
     }
 }
 
-// The program, the state the scene's context draws with, the textures, and a frame's work drawn,
-// finished and read back: the renderer builds its code for this program and state, and the
-// memory a frame of a large model takes (the vertex stages' buffers, the rasteriser's bins, the
-// read-back pixels) is taken now, which the process then keeps for later frames (see the
-// viewer's allocator thresholds), so that the first model frame costs what later ones do.
+// The program, the state the scene's context draws with and the textures; then, unless a frame
+// already waits for this worker (a model opened without the file dialog: its file was read while
+// the context was made), the warm-up.
 bool SceneWorker::setUp()
 {
     m_program = WorkerGL::buildProgram(m_sources);
@@ -177,6 +175,23 @@ bool SceneWorker::setUp()
     glEnable(GL_STENCIL_TEST);
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
     glStencilMask(0xFF);
+    return frameWaiting() || warmUp();
+}
+
+bool SceneWorker::frameWaiting()
+{
+    QMutexLocker lock(&m_mutex);
+    return m_taken != m_posted && m_job.draw;
+}
+
+// A frame's work drawn, finished and read back: the renderer builds its code for this program and
+// state, and the memory a frame of a large model takes (the vertex stages' buffers, the
+// rasteriser's bins, the read-back pixels) is taken now, which the process then keeps for later
+// frames (see the viewer's allocator thresholds), so that the first model frame costs what later
+// ones do. That frame waits for it (about 50 ms on a busy machine) where it comes meanwhile, so the
+// warm-up stops after the part it is drawing when one does.
+bool SceneWorker::warmUp()
+{
     // Memory laid out as a model's: a grid of counter-clockwise triangles facing the camera over
     // the whole frame, positions before normals.
     const size_t vertices = size_t(6) * WARM_UP_COLUMNS * WARM_UP_ROWS;
@@ -220,13 +235,19 @@ bool SceneWorker::setUp()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     LibraryGL gl;
     const QVector<SceneDraw> draws{warm};
-    for (int part = 0; part < WARM_UP_PARTS; ++part) {
+    bool stopped = false;
+    for (int part = 0; part < WARM_UP_PARTS && !stopped; ++part) {
         glStencilFunc(GL_ALWAYS, part, 0xFF);
         SceneDrawing::drawPartWith(gl, m_program, draws, part, WARM_UP_PARTS);
+        stopped = frameWaiting();
     }
     glUseProgram(0);
     glDisable(GL_SCISSOR_TEST);
-    readBack(area);
+    // Reading back finishes the drawing; the grid's memory goes only after that.
+    if (stopped)
+        glFinish();
+    else
+        readBack(area);
     glDeleteBuffers(1, &warm.buffer);
     munmap(pages, bytes);
     return glGetError() == GL_NO_ERROR;

@@ -81,6 +81,8 @@ private:
     void run();
     void post(const Job& job);
     bool setUp();
+    bool warmUp();
+    bool frameWaiting(); // a frame's job is posted and not yet taken
     bool resizeTargets(const QSize& size);
     bool drawPart(const Job& job);
     void readBack(const QRect& area);
