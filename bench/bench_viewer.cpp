@@ -86,7 +86,8 @@ bool measure(const QString& path, SceneRenderer::DrawingMode mode, Figures& f)
     // does, the viewer is told a model is expected when the dialog opens (where the model's
     // frames are split, the worker contexts set up meanwhile) and no longer once it is added.
     // STRATIVA_BENCH_NO_DIALOG=1 times a model opened without the dialog (from the command line):
-    // the workers then set up only while the file is read, and the first frame waits for them.
+    // the workers then set up only while the file is read, and the first frame is drawn by the
+    // scene's own context and the workers that are ready in time.
     if (qEnvironmentVariableIntValue("STRATIVA_BENCH_NO_DIALOG") != 1)
         viewer.setModelExpected(true);
     QEventLoop idle;

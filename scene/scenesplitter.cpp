@@ -27,10 +27,11 @@ SceneSplitter::~SceneSplitter() = default;
 // takes about 60 % of the time of one with 4, with 15 about 45 %; 20 and 28 gain nothing more.
 // Four parts per worker balance the workers better than one (eight gain nothing more). Every
 // worker holds a display connection and the renderer's threads for it (one per core), and a
-// first frame that splits before they are set up waits for them: on a loaded machine (load 17
-// to 20) benchy5's orbit frames took 18.6 ms with 8 parts and 18 to 25 ms with 15, 25 ms with 6
-// and 27 ms with 4, its first frame without set-up beforehand 89 to 105 ms with 8 and 130 to
-// 184 ms with 15. So at most 8.
+// first frame that splits before they are set up is drawn by those that are ready in time: on a
+// loaded machine (load 17 to 20) benchy5's orbit frames took 18.6 ms with 8 parts and 18 to 25 ms
+// with 15, 25 ms with 6 and 27 ms with 4, its first frame without set-up beforehand (when it still
+// waited for every worker) 89 to 105 ms with 8 and 130 to 184 ms with 15. So at most 8, the
+// scene's own context one of them.
 int SceneSplitter::partsForThisMachine()
 {
     const int cores = MeshCore::usableCpuCount();
