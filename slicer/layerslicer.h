@@ -34,6 +34,8 @@ public:
     double filledArea() const { return m_filledArea; }
     const std::vector<SliceGeometry::Segment>& segments() const { return m_segments; }
     const SliceGeometry::Contours& contours() const { return m_contours; }
+    // The crossings of the largest layer its buffers hold without growing (about).
+    size_t capacity() const { return m_segments.capacity(); }
 
     // A thread's buffers are given back once they are this large and more than
     // RELEASE_FACTOR times what the layer just cut needed (bytes), so that one huge layer does
