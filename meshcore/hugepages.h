@@ -10,13 +10,14 @@
 
 namespace MeshCore {
 
-// Below this a buffer is left to the allocator as it is (a 2 MB page would mostly go unused).
-constexpr std::size_t HUGE_PAGE_MIN_BYTES = std::size_t(4) << 20;
+// Below this no whole 2 MB page fits into a buffer.
+constexpr std::size_t HUGE_PAGE_MIN_BYTES = std::size_t(2) << 20;
 
 // Asks the system to back the whole 2 MB pages inside [data, data + bytes) with huge pages when
-// they are first written. Call before writing them: a page already written stays as it is. Does
-// nothing below HUGE_PAGE_MIN_BYTES or where the system has no such pages; the contents are
-// never changed.
+// they are first written (only pages wholly inside the buffer: the memory taken stays that of
+// the buffer). Call before writing them: a page already written stays as it is. Does nothing
+// below HUGE_PAGE_MIN_BYTES or where the system has no such pages; the contents are never
+// changed.
 void adviseHugePages(void* data, std::size_t bytes);
 
 // `count` ints left for the caller to write (not cleared), advised as above.
