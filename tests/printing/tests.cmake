@@ -33,5 +33,7 @@ endforeach()
 strativa_add_test(tst_printjournal SOURCES printing/tst_printjournal.cpp)
 strativa_add_test(tst_printresume SOURCES printing/tst_printresume.cpp support/printrig.h
     support/printrig.cpp DISPLAY LIBS trellion_boardsim_lib)
+strativa_add_test(tst_printreconnect SOURCES printing/tst_printreconnect.cpp support/printrig.h
+    support/printrig.cpp DISPLAY LIBS trellion_boardsim_lib)
 strativa_add_test(tst_printestimate SOURCES printing/tst_printestimate.cpp)
 strativa_add_test(tst_printprogress SOURCES printing/tst_printprogress.cpp)

@@ -9,6 +9,7 @@
 // so it outlives the kill.
 #include "printer/commands.h"
 #include "printer/printer.h"
+#include "printing/printestimate.h"
 #include "printing/printjournal.h"
 #include "printing/printresume.h"
 #include "tests/support/printrig.h"
@@ -249,6 +250,13 @@ void TstPrintResume::resumeAfterKill()
     QCOMPARE(journal.reexposesLayer(), resumeAt == exposedBefore && resumeAt <= FRAMES);
     rig.thread.setResumeFrame(journal.resumeFrame(), journal.reexposesLayer() ? factor : 1.0);
     rig.startPrint();
+    // Its time is the dark replay and the layers left, not the whole job's.
+    const qint64 estimate = rig.thread.estimateBeforeStart();
+    QCOMPARE(estimate, PrintEstimate::resumedTotalMs(
+                           rig.model.estimateJob(), PrintEstimate::Board(), journal.resumeFrame()));
+    if (resumeAt > 1)
+        QVERIFY(estimate < PrintEstimate::totalMs(rig.model.estimateJob(), PrintEstimate::Board()));
+    QVERIFY(rig.thread.remainingMs() <= estimate);
     QVERIFY(rig.waitForEnd(60000));
     disconnect(removal);
     QVERIFY(rig.sim.waitForIdle(5000));
