@@ -22,11 +22,4 @@ void adviseHugePages(void* data, std::size_t bytes)
 #endif
 }
 
-std::unique_ptr<int[]> unfilledInts(std::size_t count)
-{
-    std::unique_ptr<int[]> ints(new int[count]);
-    adviseHugePages(ints.get(), count * sizeof(int));
-    return ints;
-}
-
 } // namespace MeshCore

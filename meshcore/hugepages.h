@@ -3,10 +3,12 @@
 // "madvise" mode, as Debian sets it). A fresh buffer costs one page fault per 4 KB page when it is
 // first written (about 1.5 µs each here, more than writing the page): a model of a million facets
 // is 54 MB of facets, 13 000 faults on the threads that read it, and handing the pages back at
-// the end costs as much again. Backed by 2 MB pages the same buffer takes 27 faults.
+// the end costs as much again. Backed by 2 MB pages the same buffer takes 27 faults. Only for a
+// buffer whose threads each write a long stretch of their own: where many threads first write
+// the same 2 MB page at once, each of them clears a page of its own and all but one are thrown
+// away (the schedule's lists, written by 15 threads in stretches of 256 KB, were slower so).
 
 #include <cstddef>
-#include <memory>
 
 namespace MeshCore {
 
@@ -19,8 +21,5 @@ constexpr std::size_t HUGE_PAGE_MIN_BYTES = std::size_t(2) << 20;
 // below HUGE_PAGE_MIN_BYTES or where the system has no such pages; the contents are never
 // changed.
 void adviseHugePages(void* data, std::size_t bytes);
-
-// `count` ints left for the caller to write (not cleared), advised as above.
-std::unique_ptr<int[]> unfilledInts(std::size_t count);
 
 } // namespace MeshCore

@@ -1,6 +1,5 @@
 #include "slicer/facetschedule.h"
 
-#include "meshcore/hugepages.h"
 #include "model/corethreads.h"
 
 #include <algorithm>
@@ -67,7 +66,7 @@ static void layerRange(const Mesh::Facet& f, const std::vector<double>& heights,
 // Facets per group of the schedule's passes, which run on the engine's threads. A group counts
 // the facets starting at each layer in a table of its own (one int per layer), so the groups
 // are few enough that their tables stay small beside the facets.
-static constexpr int GROUP_FACETS = 65536;
+static constexpr int GROUP_FACETS = 16384;
 static constexpr int MAX_GROUPS = 64;
 
 FacetSchedule::FacetSchedule(const QVector<Mesh::Facet>& facets, const std::vector<double>& heights)
@@ -76,9 +75,9 @@ FacetSchedule::FacetSchedule(const QVector<Mesh::Facet>& facets, const std::vect
     const int layers = int(m_heights.size());
     const int count = facets.size();
     const double step = layers > 1 ? (m_heights.back() - m_heights.front()) / (layers - 1) : 1.0;
-    // Every entry of both lists is written by the pass below before it is read.
-    m_lastLayer = MeshCore::unfilledInts(size_t(count));
-    const std::unique_ptr<int[]> first = MeshCore::unfilledInts(size_t(count));
+    // Not cleared: every entry of both lists is written by the pass below before it is read.
+    m_lastLayer.reset(new int[size_t(count)]);
+    const std::unique_ptr<int[]> first(new int[size_t(count)]);
     const Mesh::Facet* data = facets.constData();
     int groups = std::clamp(count / GROUP_FACETS, 1, MAX_GROUPS);
     if (qint64(groups) * (layers + 1) > count)
@@ -137,16 +136,14 @@ FacetSchedule::FacetSchedule(const QVector<Mesh::Facet>& facets, const std::vect
     if (groups == 1) {
         rangePass(0);
         placeGroups();
-        m_starting.resize(size_t(m_firstOffsets[size_t(layers)]));
+        m_starting.reset(new int[size_t(m_firstOffsets[size_t(layers)])]);
         fillPass(0);
         return;
     }
     CoreThreads::forEach(groups, rangePass);
     placeGroups();
-    const size_t total = size_t(m_firstOffsets[size_t(layers)]);
-    m_starting.reserve(total);
-    MeshCore::adviseHugePages(m_starting.data(), total * sizeof(int));
-    m_starting.resize(total);
+    // Not cleared: the groups write every entry, each its own.
+    m_starting.reset(new int[size_t(m_firstOffsets[size_t(layers)])]);
     CoreThreads::forEach(groups, fillPass);
 }
 
@@ -161,8 +158,8 @@ const std::vector<int>& FacetSchedule::facetsAt(int layer)
     // in order instead of looking up every facet's last layer.
     m_merged.clear();
     m_mergedLast.clear();
-    const int* s = m_starting.data() + m_firstOffsets[layer];
-    const int* sEnd = m_starting.data() + m_firstOffsets[layer + 1];
+    const int* s = m_starting.get() + m_firstOffsets[layer];
+    const int* sEnd = m_starting.get() + m_firstOffsets[layer + 1];
     const auto takeStarting = [&](const int* upTo) {
         for (; s != upTo; ++s) {
             m_merged.push_back(*s);

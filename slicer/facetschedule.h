@@ -35,7 +35,7 @@ private:
     std::vector<double> m_heights;
     std::vector<int>
         m_firstOffsets; // facets starting at layer k: m_starting[m_firstOffsets[k]..k+1)
-    std::vector<int> m_starting;
+    std::unique_ptr<int[]> m_starting;
     std::unique_ptr<int[]> m_lastLayer; // per facet, last layer it crosses (-1: none)
     std::vector<int> m_active;          // facets of m_layer
     std::vector<int> m_activeLast;      // their last layers

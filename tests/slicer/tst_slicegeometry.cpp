@@ -445,7 +445,7 @@ void TstSliceGeometry::scheduleMatchesScan_data()
     QTest::newRow("boxes, uneven planes") << boxes << std::vector<double>{0.1, 0.15, 0.9, 1.0, 2.7};
     QTest::newRow("boxes, one plane") << boxes << std::vector<double>{1.0};
     QTest::newRow("boxes, no plane") << boxes << std::vector<double>();
-    // More than two groups of 65536 facets: the passes split over the threads.
+    // Several groups of 16384 facets: the passes split over the threads.
     const QVector<Facet> scattered = scatteredFacets(200000);
     QTest::newRow("scattered, several groups") << scattered << steps;
     QTest::newRow("scattered, accumulated planes")
