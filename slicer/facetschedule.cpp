@@ -21,18 +21,24 @@ std::vector<double> FacetSchedule::planeHeights(double zMin, double zMax, double
 // The first index i with !(heights[i] < value), as std::lower_bound finds it, in constant time:
 // the heights are nearly evenly spaced (accumulated, so they drift from zMin + k × increment
 // by a few units in the last place), so the index the spacing gives is off by at most one or
-// two places, which the steps through the list put right. The steps alone decide, so the index
-// is exact whatever the spacing is.
+// two places, which a few steps through the list put right. The steps alone decide, so the
+// index is exact; heights spaced unevenly (more steps) are searched by halves instead.
 static int firstNotBelow(const std::vector<double>& heights, double step, double value)
 {
+    constexpr int MAX_STEPS = 4;
     const int n = int(heights.size());
     const double guess = (value - heights.front()) / step; // NaN, ±inf and huge values clamped
     int i = guess > 0 ? (guess < double(n) ? int(std::ceil(guess)) : n) : 0;
-    while (i > 0 && !(heights[size_t(i) - 1] < value))
-        --i;
-    while (i < n && heights[size_t(i)] < value)
-        ++i;
-    return i;
+    for (int steps = 0;; ++steps) {
+        if (steps > MAX_STEPS)
+            return int(std::lower_bound(heights.begin(), heights.end(), value) - heights.begin());
+        if (i > 0 && !(heights[size_t(i) - 1] < value))
+            --i;
+        else if (i < n && heights[size_t(i)] < value)
+            ++i;
+        else
+            return i;
+    }
 }
 
 // A facet crosses the plane at h when some corner has z > h and some corner has not (a corner

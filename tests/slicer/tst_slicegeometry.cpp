@@ -443,6 +443,8 @@ void TstSliceGeometry::scheduleMatchesScan_data()
     const std::vector<double> steps = FacetSchedule::planeHeights(0, 3.2, 0.125);
     QTest::newRow("boxes, corners on the planes, NaN corners") << boxes << steps;
     QTest::newRow("boxes, uneven planes") << boxes << std::vector<double>{0.1, 0.15, 0.9, 1.0, 2.7};
+    QTest::newRow("boxes, one far plane") // the spacing misleads: searched by halves
+        << boxes << std::vector<double>{0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 100.0};
     QTest::newRow("boxes, one plane") << boxes << std::vector<double>{1.0};
     QTest::newRow("boxes, no plane") << boxes << std::vector<double>();
     // Several groups of 16384 facets: the passes split over the threads.
