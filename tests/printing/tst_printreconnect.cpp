@@ -85,15 +85,24 @@ void TstPrintReconnect::boardRestarted_data()
     const int none = -1;
     const int pre = int(PrintJournal::Phase::PreMovement);
     const int post = int(PrintJournal::Phase::PostMovement);
-    QTest::newRow("during the start lifts") << CMD_MTR_150U << 5 << none << 0 << false << 0 << 1;
-    QTest::newRow("in an exposure quarter") << CMD_LEDS_002 << 4 << none << 0 << false << 4 << 4;
-    QTest::newRow("in the pre-movement wait") << QByteArray() << 0 << pre << 4 << false << 4 << 4;
-    QTest::newRow("during a layer's movement") << CMD_MTR_150S << 4 << none << 0 << false << 4 << 4;
-    QTest::newRow("in the post-movement wait") << QByteArray() << 0 << post << 4 << false << 4 << 5;
-    QTest::newRow("during the lift-out")
-        << CMD_MTR_150U << 13 + 5 << none << 0 << false << FRAMES << FRAMES + 1;
-    // The base is the first frame: exposed again from the reset model, then frame 1.
-    QTest::newRow("in the base's exposure") << CMD_LEDS_002 << 1 << none << 0 << true << 0 << 0;
+    if (TestSupport::inPart(1)) {
+        QTest::newRow("during the start lifts")
+            << CMD_MTR_150U << 5 << none << 0 << false << 0 << 1;
+        QTest::newRow("in an exposure quarter")
+            << CMD_LEDS_002 << 4 << none << 0 << false << 4 << 4;
+        QTest::newRow("in the pre-movement wait")
+            << QByteArray() << 0 << pre << 4 << false << 4 << 4;
+        QTest::newRow("during a layer's movement")
+            << CMD_MTR_150S << 4 << none << 0 << false << 4 << 4;
+    }
+    if (TestSupport::inPart(2)) {
+        QTest::newRow("in the post-movement wait")
+            << QByteArray() << 0 << post << 4 << false << 4 << 5;
+        QTest::newRow("during the lift-out")
+            << CMD_MTR_150U << 13 + 5 << none << 0 << false << FRAMES << FRAMES + 1;
+        // The base is the first frame: exposed again from the reset model, then frame 1.
+        QTest::newRow("in the base's exposure") << CMD_LEDS_002 << 1 << none << 0 << true << 0 << 0;
+    }
 }
 
 void TstPrintReconnect::boardRestarted()
