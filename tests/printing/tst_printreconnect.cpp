@@ -69,6 +69,7 @@ void TstPrintReconnect::initTestCase()
     TestSupport::initResources();
     PrintTimings t;
     t.liftGapMs = 5;
+    t.portSettleMs = 0; // the simulator listens at once
     PrintTimings::setCurrent(t);
 }
 

@@ -50,6 +50,7 @@ void fastLifts()
 {
     PrintTimings t;
     t.liftGapMs = 5;
+    t.portSettleMs = 0; // the simulator listens at once
     PrintTimings::setCurrent(t);
 }
 

@@ -19,6 +19,7 @@ struct PrintSpeed
         PrintSpeed s;
         s.boardMoveMs = 5;
         s.timings.liftGapMs = 5;
+        s.timings.portSettleMs = 0; // the simulator listens at once
         return s;
     }
     // The program's waits, and a board taking moveMs per step.
