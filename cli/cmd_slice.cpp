@@ -240,9 +240,9 @@ int runSlice(const QStringList& args)
 
     StopSignals stopSignals;
     // The thumbnail: the model page's 3D view of the model on the bed, drawn offscreen on a
-    // thread of its own from the facets the slicer has read (the file is not read again). Its
-    // GL context is made while the file is read; the model is given to it when the run asks for
-    // the picture (before the first layer).
+    // thread of its own from the facets the slicer has read (the file is not read again), and
+    // encoded there. Its GL context is made while the file is read; the model is given to it
+    // when the run asks for the picture (before the first layer).
     ThumbnailThread thumbnail(OffscreenScene::THUMBNAIL_SIZE, OffscreenScene::BACKGROUND);
     // The line width is the model page's hidden "Line thickness" box: stored, not used.
     Slicer slicer(nullptr, options.file, options.layer, Slicer::LINE_THICKNESS, options.hollow,
@@ -252,7 +252,7 @@ int runSlice(const QStringList& args)
     QString packagePath;
     QObject::connect(&slicer, &Slicer::sgnNotifyZylCreation,
                      [&packagePath](const QString& path) { packagePath = path; });
-    // Saved as soon as it is drawn, while the layers are cut (so before the package); a run
+    // Saved as soon as it is encoded, while the layers are cut (so before the package); a run
     // that ends first saves it at its end.
     bool thumbnailAsked = false;
     bool thumbnailSaved = false;
@@ -262,9 +262,9 @@ int runSlice(const QStringList& args)
             return;
         thumbnailSaved = true;
         QString reason;
-        const QImage image = thumbnail.result(&reason);
-        if (!image.isNull()) {
-            slicer.writeThumbnail(image);
+        const QByteArray png = thumbnail.result(&reason);
+        if (!png.isEmpty()) {
+            slicer.writeThumbnailFile(png);
             return;
         }
         progress.clearLine();

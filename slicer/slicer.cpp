@@ -522,6 +522,17 @@ void Slicer::writeThumbnail(QImage image)
         image.save(file);
 }
 
+void Slicer::writeThumbnailFile(const QByteArray& png)
+{
+    if (m_outputFolder.isEmpty())
+        return;
+    QString folder = m_outputFolder; // ends with "/"
+    folder.chop(1);
+    QFile file(LayerPackage::thumbnailFileName(folder, getBaseName()));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(png);
+}
+
 // The meta-object code in this file, so that a program using the slicer (strativa-cli) does not
 // pull in every class of the core through the shared moc object.
 #include "moc_slicer.cpp"
