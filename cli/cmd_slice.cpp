@@ -206,6 +206,9 @@ static void chooseOutputFolder(const SliceOptions& o)
         SLICER_WORKING_DIR = folderWithSeparator(stored); // a hand-edited value may lack the "/"
 }
 
+// llvmpipe's rasteriser threads for the thumbnail (LP_NUM_THREADS).
+static const int THUMBNAIL_RASTER_THREADS = 2;
+
 QCoreApplication* createApplication(int& argc, char** argv)
 {
     if (argc < 2 || qstrcmp(argv[1], "slice") != 0)
@@ -217,6 +220,12 @@ QCoreApplication* createApplication(int& argc, char** argv)
     // QT_QPA_PLATFORM is kept.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Mesa's software renderer starts one rasteriser thread per core for the thumbnail's one
+    // small frame, and they compete with the slicer's threads for the cores; two draw it as fast.
+    // Set before any thread exists (the environment is not safe to change later); a value of the
+    // user's is kept.
+    if (!qEnvironmentVariableIsSet("LP_NUM_THREADS"))
+        qputenv("LP_NUM_THREADS", QByteArray::number(THUMBNAIL_RASTER_THREADS));
     return new QGuiApplication(argc, argv);
 }
 

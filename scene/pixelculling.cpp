@@ -45,8 +45,9 @@ bool toWindow(const Projection& p, const STLReader::Vertex& v, float& x, float& 
     const float w = dot(p.row[2]);
     if (!(w >= NEAREST_W))
         return false;
-    x = (dot(p.row[0]) / w + 1.0f) * p.halfWidth;
-    y = (dot(p.row[1]) / w + 1.0f) * p.halfHeight;
+    const float inverse = 1.0f / w;
+    x = (dot(p.row[0]) * inverse + 1.0f) * p.halfWidth;
+    y = (dot(p.row[1]) * inverse + 1.0f) * p.halfHeight;
     return std::isfinite(x) && std::isfinite(y);
 }
 
