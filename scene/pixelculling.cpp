@@ -38,38 +38,51 @@ Projection projectionOf(const QMatrix4x4& mvp, const QSize& viewport)
 }
 
 // A corner in window coordinates (pixels, origin at the lower left as GL has it); false when it
-// is near or behind the eye's plane or not a number.
-bool toWindow(const Projection& p, const STLReader::Vertex& v, float& x, float& y)
+// is near or behind the eye's plane or not a number. No branch: the facets' answers follow no
+// pattern a branch predictor could learn.
+inline bool toWindow(const Projection& p, const STLReader::Vertex& v, float& x, float& y)
 {
     const auto dot = [&v](const float* r) { return r[0] * v.x + r[1] * v.y + r[2] * v.z + r[3]; };
     const float w = dot(p.row[2]);
-    if (!(w >= NEAREST_W))
-        return false;
     const float inverse = 1.0f / w;
     x = (dot(p.row[0]) * inverse + 1.0f) * p.halfWidth;
     y = (dot(p.row[1]) * inverse + 1.0f) * p.halfHeight;
-    return std::isfinite(x) && std::isfinite(y);
+    return (w >= NEAREST_W) & std::isfinite(x) & std::isfinite(y);
+}
+
+// The least integer >= v and the greatest <= v, for v well inside int's range (std::ceil and
+// std::floor are calls into the C library on the baseline x86-64 instruction set).
+inline int ceilOf(float v)
+{
+    const int t = int(v); // towards zero
+    return t + int(float(t) < v);
+}
+
+inline int floorOf(float v)
+{
+    const int t = int(v);
+    return t - int(float(t) > v);
 }
 
 // Whether some pixel centre i + 0.5 (0 <= i < count) lies in [low, high] widened by MARGIN.
-bool holdsCentre(float low, float high, int count)
+// Both ends are clamped to [-1, count] first (beyond, the answer is the same; finite values).
+inline bool holdsCentre(float low, float high, int count)
 {
-    const float first = std::max(0.0f, std::ceil(low - MARGIN - 0.5f));
-    const float last = std::min(float(count - 1), std::floor(high + MARGIN - 0.5f));
-    return first <= last;
+    const float from = std::max(low - MARGIN - 0.5f, -1.0f);
+    const float to = std::min(high + MARGIN - 0.5f, float(count));
+    return std::max(ceilOf(from), 0) <= std::min(floorOf(to), count - 1);
 }
 
 bool mayDrawProjected(const STLReader::Facet& f, const Projection& p, bool backFacesCulled)
 {
     float x[3], y[3];
-    if (!toWindow(p, f.a(), x[0], y[0]) || !toWindow(p, f.b(), x[1], y[1]) ||
-        !toWindow(p, f.c(), x[2], y[2]))
+    const bool projected = toWindow(p, f.a(), x[0], y[0]) & toWindow(p, f.b(), x[1], y[1]) &
+                           toWindow(p, f.c(), x[2], y[2]);
+    if (!projected)
         return true;
-    if (!holdsCentre(std::min({x[0], x[1], x[2]}), std::max({x[0], x[1], x[2]}), p.width) ||
-        !holdsCentre(std::min({y[0], y[1], y[2]}), std::max({y[0], y[1], y[2]}), p.height))
-        return false;
-    if (!backFacesCulled)
-        return true;
+    const bool covers =
+        holdsCentre(std::min({x[0], x[1], x[2]}), std::max({x[0], x[1], x[2]}), p.width) &
+        holdsCentre(std::min({y[0], y[1], y[2]}), std::max({y[0], y[1], y[2]}), p.height);
     // Twice the signed area, counter-clockwise positive; each coordinate moved by up to MARGIN
     // moves it by at most `doubt`.
     const float ex1 = x[1] - x[0], ey1 = y[1] - y[0], ex2 = x[2] - x[0], ey2 = y[2] - y[0];
@@ -77,7 +90,8 @@ bool mayDrawProjected(const STLReader::Facet& f, const Projection& p, bool backF
     const float doubt =
         2.0f * MARGIN * (std::fabs(ex1) + std::fabs(ey1) + std::fabs(ex2) + std::fabs(ey2)) +
         8.0f * MARGIN * MARGIN;
-    return !(area2 < -2.0f * doubt);
+    const bool facesAway = backFacesCulled & (area2 < -2.0f * doubt);
+    return covers & !facesAway;
 }
 
 } // namespace
