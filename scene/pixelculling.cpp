@@ -12,6 +12,10 @@ namespace {
 // Clip w below which a corner counts as near the eye's plane (mm in front of it): such a
 // triangle is clipped, and its projection says nothing certain.
 constexpr float NEAREST_W = 1e-3f;
+// Pixels from the viewport's centre beyond which a corner's position is not trusted: there a
+// float's own step nears MARGIN, and twice the area of a facet could come out with the wrong
+// sign. A facet with such a corner is kept (the renderer clips it).
+constexpr float GUARD = 8192.0f;
 
 struct Projection
 {
@@ -38,8 +42,8 @@ Projection projectionOf(const QMatrix4x4& mvp, const QSize& viewport)
 }
 
 // A corner in window coordinates (pixels, origin at the lower left as GL has it); false when it
-// is near or behind the eye's plane or not a number. No branch: the facets' answers follow no
-// pattern a branch predictor could learn.
+// is near or behind the eye's plane, beyond GUARD, or not a number. No branch: the facets' answers
+// follow no pattern a branch predictor could learn.
 inline bool toWindow(const Projection& p, const STLReader::Vertex& v, float& x, float& y)
 {
     const auto dot = [&v](const float* r) { return r[0] * v.x + r[1] * v.y + r[2] * v.z + r[3]; };
@@ -47,7 +51,8 @@ inline bool toWindow(const Projection& p, const STLReader::Vertex& v, float& x, 
     const float inverse = 1.0f / w;
     x = (dot(p.row[0]) * inverse + 1.0f) * p.halfWidth;
     y = (dot(p.row[1]) * inverse + 1.0f) * p.halfHeight;
-    return (w >= NEAREST_W) & std::isfinite(x) & std::isfinite(y);
+    return (w >= NEAREST_W) & (std::fabs(x - p.halfWidth) <= GUARD) &
+           (std::fabs(y - p.halfHeight) <= GUARD);
 }
 
 // The least integer >= v and the greatest <= v, for v well inside int's range (std::ceil and

@@ -8,8 +8,9 @@
 //
 // The test is conservative: every screen position is taken as uncertain by MARGIN pixels (the
 // renderer's own arithmetic differs from this one by far less: rounding in float, its snapping
-// to 1/256 pixel), and a facet with a corner near or behind the eye's plane, or with a corner
-// that is not a number, is kept. Single sample per pixel, viewport at the origin.
+// to 1/256 pixel), and a facet with a corner near or behind the eye's plane, thousands of
+// pixels off the viewport, or that is not a number, is kept. Single sample per pixel, viewport
+// at the origin.
 
 #include "model/stlreader.h"
 

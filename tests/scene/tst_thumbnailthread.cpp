@@ -127,8 +127,8 @@ void TstThumbnailThread::mayDraw()
     QCOMPARE(kept.size(), drawn ? 2 : 0);
 }
 
-// Corners near or behind the eye (clip w = the model's Z here) or not numbers: kept, however
-// small the facet.
+// Corners near or behind the eye (clip w = the model's Z here), far off the viewport or not
+// numbers: kept, however small the facet.
 void TstThumbnailThread::keepsWhatItCannotProject()
 {
     QMatrix4x4 mvp(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0);
@@ -141,6 +141,11 @@ void TstThumbnailThread::keepsWhatItCannotProject()
     QVERIFY(PixelCulling::mayDraw(onThePlane, mvp, viewport));
     Facet notANumber(Vertex(), Vertex(std::nanf(""), 0.61f, 1.0f), tiny.b(), tiny.c());
     QVERIFY(PixelCulling::mayDraw(notANumber, mvp, viewport));
+    // Far off the viewport (window X about 5 × 10⁴ pixels): kept, as a float there is too coarse
+    // to be sure of anything.
+    Facet farOff(Vertex(), Vertex(1e4f, 0.61f, 1.0f), Vertex(1e4f + 0.001f, 0.61f, 1.0f),
+                 Vertex(1e4f, 0.62f, 1.0f));
+    QVERIFY(PixelCulling::mayDraw(farOff, mvp, viewport));
 }
 
 // The frame of the facets that may draw is the frame of all of them, pixel for pixel, and most
