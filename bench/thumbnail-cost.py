@@ -2,8 +2,9 @@
 """What the thumbnail costs a slice from the command line: `strativa-cli slice` with a display
 (the thumbnail drawn, an X server on DISPLAY) and without one (no thumbnail), in interleaved
 rounds, model by model. Prints one markdown table: per model and case the median wall time, the
-range, and the median's difference to the run without a display, with the load average before
-and after (other work on the machine moves every figure: use many rounds).
+range, the median's difference to the run without a display and the median CPU time (user and
+system, all threads), with the load average before and after (other work on the machine moves
+every figure: use many rounds).
 
     bench/thumbnail-cost.py CLI DISPLAY [ROUNDS [LAYER [MODEL.stl ...]]]
 
@@ -11,17 +12,34 @@ DISPLAY is an X server's display (":61"); bench/thumbnail-cost.sh starts one. RO
 to 21, LAYER to 37.5; the models to cube20, bunny and benchy5 of the shared models folder. More
 cases with "NAME=VAR=VALUE,VAR=VALUE" in THUMBNAIL_CASES (e.g. "lp15=LP_NUM_THREADS=15"), each
 run with the display."""
-import importlib.util
 import os
 import shutil
 import statistics
+import subprocess
 import sys
 import tempfile
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("perf_rounds", os.path.join(HERE, "perf-rounds.py"))
-perf_rounds = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(perf_rounds)
+
+
+def load():
+    with open("/proc/loadavg") as f:
+        return " ".join(f.read().split()[:3])
+
+
+def run_once(command, work):
+    """Wall and CPU time of one run, ms; "{out}" is a fresh folder, removed after."""
+    out = tempfile.mkdtemp(dir=work)
+    start = time.perf_counter()
+    proc = subprocess.Popen(["/bin/sh", "-c", "exec " + command.replace("{out}", out)],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(proc.pid, 0)
+    elapsed = time.perf_counter() - start
+    shutil.rmtree(out, ignore_errors=True)
+    if status != 0:
+        raise SystemExit(f"failed ({status}): {command}")
+    return elapsed * 1000, (usage.ru_utime + usage.ru_stime) * 1000
 
 
 def command(cli, model, layer, environment):
@@ -52,28 +70,33 @@ def main():
     runs = [(os.path.basename(m)[:-4], case, command(cli, m, layer, env))
             for m in models for case, env in cases]
     work = tempfile.mkdtemp(prefix="thumbnail-cost.")
-    before = perf_rounds.load()
+    before = load()
     times = {(m, c): [] for m, c, _ in runs}
+    cpu = {(m, c): [] for m, c, _ in runs}
     try:
         for _, _, cmd in runs:  # warm-up: the files in the page cache, Mesa's shader cache
-            perf_rounds.run_once(cmd, work)
+            run_once(cmd, work)
         for _ in range(rounds):
             for m, c, cmd in runs:
-                times[(m, c)].append(perf_rounds.run_once(cmd, work)[0] * 1000)
+                wall, used = run_once(cmd, work)
+                times[(m, c)].append(wall)
+                cpu[(m, c)].append(used)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print(f"{rounds} interleaved rounds at {layer} µm; {os.cpu_count()} CPUs; "
-          f"load average before {before}, after {perf_rounds.load()}")
+          f"load average before {before}, after {load()}")
     print()
-    print("| model | case | median | range | − no display |")
-    print("|---|---|---:|---:|---:|")
+    print("| model | case | median | range | − no display | CPU |")
+    print("|---|---|---:|---:|---:|---:|")
     for m in dict.fromkeys(m for m, _, _ in runs):
         base = statistics.median(times[(m, "no display")])
         for c, _ in cases:
             t = times[(m, c)]
             med = statistics.median(t)
             diff = "" if c == "no display" else f"{med - base:+.1f} ms"
-            print(f"| {m} | {c} | {med:.1f} ms | {min(t):.1f}–{max(t):.1f} | {diff} |")
+            used = statistics.median(cpu[(m, c)])
+            print(f"| {m} | {c} | {med:.1f} ms | {min(t):.1f}–{max(t):.1f} | {diff} | "
+                  f"{used:.0f} ms |")
 
 
 if __name__ == "__main__":
