@@ -1,7 +1,7 @@
 #pragma once
 // The thumbnail of one model drawn on a thread of its own: the OpenGL context, the framebuffer
 // and the renderer are made there from the moment the object exists, so that the GL library's
-// start-up (about 100 ms with Mesa, whatever the model) overlaps the reading of the model and
+// start-up (40 to 60 ms with Mesa, whatever the model) overlaps the reading of the model and
 // the cutting of its layers; the model is drawn once setModel gives it the facets, only the
 // facets that can cover a pixel's centre (PixelCulling: the same picture), and encoded as the
 // thumbnail file's PNG bytes there too. Made, asked and destroyed on the GUI thread (which owns
