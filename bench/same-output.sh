@@ -39,7 +39,8 @@ for model in "$models"/*.stl "$@"; do
                     [ "$cli" = "$ref" ] && [ "$threads" = 1 ] && continue
                     got=$(digest "$cli" "$model" "$layer" "$hollow" "$threads")
                     checked=$((checked + 1))
-                    if [ "$got" != "$expected" ]; then
+                    # A run that fails is a difference even when the reference failed too.
+                    if [ "$got" != "$expected" ] || [ "$got" = FAILED ]; then
                         differ=$((differ + 1))
                         echo "DIFFERS: $(basename "$model") $layer µm $hollow threads=$threads $cli"
                         diff <(echo "$expected") <(echo "$got") || true

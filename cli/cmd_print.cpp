@@ -3,6 +3,8 @@
 #include "cli/headlessprint.h"
 #include "cli/printjob.h"
 #include "cli/printoutput.h"
+#include "cli/resumejob.h"
+#include "printing/printjournal.h"
 #include "printing/printruncontrol.h"
 
 #include <QApplication>
@@ -10,6 +12,7 @@
 #include <QSocketNotifier>
 #include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -28,15 +31,20 @@ namespace {
 
 // The signals that abort a print like Abort answered Yes: Ctrl-C, kill's default, the terminal
 // closed. The handler only hands the signal to the event loop through a socket pair; a second
-// one while the first is handled ends the program at once.
+// one while the first is handled ends the program at once (the running print's journal removed:
+// the abort is the user's).
 const int STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
 int g_signalPipe[2] = {-1, -1};
 volatile std::sig_atomic_t g_stopping = 0;
 
 extern "C" void onStopSignal(int signal)
 {
-    if (g_stopping)
+    if (g_stopping) {
+        const char* journal = runningJournalPath();
+        if (journal[0] != '\0')
+            unlink(journal);
         _exit(128 + signal);
+    }
     g_stopping = signal;
     const char byte = char(signal);
     const int saved = errno;
@@ -120,6 +128,44 @@ bool displayReachable()
     return true;
 }
 
+// The journal's question, said before the board is touched.
+void announceResume(const PrintJournal& journal, PrintOutput& output)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("event"), QStringLiteral("journal"));
+    o.insert(QStringLiteral("question"), journal.question());
+    o.insert(QStringLiteral("phase"), PrintJournal::phaseName(journal.phase));
+    o.insert(QStringLiteral("layer"), std::min(journal.resumeFrame(), journal.totalFrames));
+    o.insert(QStringLiteral("layers"), journal.totalFrames);
+    o.insert(QStringLiteral("only_lift_out"), journal.onlyLiftOutLeft());
+    output.print(o, journal.question());
+}
+
+// The job of the run: a new print's from the options (refused while a journal exists, except
+// for an estimate), or the interrupted print's from its journal.
+bool prepareJob(const PrintOptions& options, PrintJob& job, PrintJournal& journal,
+                PrintOutput& output)
+{
+    QString error;
+    if (options.resume) {
+        if (!prepareResumeJob(options, journal, job, error)) {
+            output.fail(error);
+            return false;
+        }
+        announceResume(journal, output);
+        return true;
+    }
+    if (!options.estimate && !(error = journalRefusal()).isEmpty()) {
+        output.fail(error);
+        return false;
+    }
+    if (!preparePrintJob(options, job, error)) {
+        output.fail(error);
+        return false;
+    }
+    return true;
+}
+
 QApplication* createPrintApplication(int& argc, char** argv)
 {
     // The projector is a window on an X server's screen; a platform chosen by QT_QPA_PLATFORM is
@@ -147,12 +193,13 @@ int runPrint(int argc, char** argv)
         return 2;
     }
     PrintOutput output(options.json);
+    loadPrintSettings();
+    if (options.discard)
+        return discardJournal(output);
     PrintJob job;
-    QString error;
-    if (!preparePrintJob(options, job, error)) {
-        output.fail(error);
+    PrintJournal journal;
+    if (!prepareJob(options, job, journal, output))
         return 1;
-    }
     if (options.estimate)
         return printEstimate(options, job, output);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
@@ -169,7 +216,7 @@ int runPrint(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("strativa-cli"));
     int code = 1;
     {
-        HeadlessPrint print(options, job, output);
+        HeadlessPrint print(options, job, output, options.resume ? &journal : nullptr);
         StopSignals stopSignals(print);
         code = print.run();
     }

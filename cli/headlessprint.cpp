@@ -1,29 +1,38 @@
 #include "cli/headlessprint.h"
 
 #include "app/constants.h"
+#include "app/logger.h"
 #include "cli/printserve.h"
 #include "printer/commands.h"
 #include "printer/printareas.h"
 #include "printer/printer.h"
+#include "printing/printresume.h"
 #include "printing/printruncontrol.h"
 #include "printing/printsession.h"
 #include "projector/keepalive.h"
 #include "projector/projector.h"
+#include "settings/settingsglobals.h"
 #include "slicer/layerpackage.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace Cli {
 
 namespace {
+// Written by the GUI thread while no loop runs; read by the stop signals' handler.
+char g_runningJournal[4096] = {};
+
 // The end stops and the print area are answered within the board's 50 s; a little more here.
 constexpr int BOARD_STEP_TIMEOUT_MS = Printer::END_STOP_TIMEOUT_MS + 2000;
 
@@ -33,9 +42,19 @@ QString oneLine(const QString& text)
 }
 } // namespace
 
-HeadlessPrint::HeadlessPrint(const PrintOptions& options, const PrintJob& job, PrintOutput& output)
+const char* runningJournalPath()
+{
+    return g_runningJournal;
+}
+
+HeadlessPrint::HeadlessPrint(const PrintOptions& options, const PrintJob& job, PrintOutput& output,
+                             const PrintJournal* resumed)
     : m_options(options), m_job(job), m_output(output), m_keepAlive(new KeepAlive(this))
 {
+    if (resumed) {
+        m_journal = *resumed;
+        m_resuming = true;
+    }
     m_projector = std::make_unique<Projector>();
     m_thread.addProjector(m_projector.get());
     m_thread.addPrintModel(&m_model);
@@ -46,9 +65,12 @@ HeadlessPrint::HeadlessPrint(const PrintOptions& options, const PrintJob& job, P
     connect(m_session.get(), &PrintSession::sgnAborted, this, [this]() { m_end = End::Aborted; });
     // Nobody is there to resume: a print that paused itself is aborted, after the pause's own
     // handling (the loop may have paused from inside the printer's state change).
+    // The journal stays for a resume: the print did not end by the user's will.
     connect(m_session.get(), &PrintSession::sgnFaultPaused, this, [this](const QString& why) {
-        if (m_fault.isEmpty())
+        if (m_fault.isEmpty()) {
             m_fault = why;
+            m_selfAbort = !m_stopSignal && !(m_serve && m_serve->abortedFromPage());
+        }
         QTimer::singleShot(0, this, [this]() { m_session->abort(); });
     });
 }
@@ -85,11 +107,22 @@ int HeadlessPrint::run()
         m_output.fail(error);
         return 1;
     }
-    if (const int refused = confirm()) {
+    // A resume asks once the carriage is up at its end stops, where the vat can be checked;
+    // whether it can ask is known before anything moves.
+    if (m_resuming && !m_options.yes && isatty(STDIN_FILENO) != 1) {
+        m_output.fail(QStringLiteral("not resumed: stdin is not a terminal to confirm the vat "
+                                     "check on; --yes resumes without asking (the journal is "
+                                     "kept)"));
+        return 2;
+    }
+    if (const int refused = m_resuming ? 0 : confirmStart()) {
         QCoreApplication::processEvents(); // a signal that interrupted the question
         return m_stopSignal ? stopCode() : refused;
     }
-    if (!findPort(port, error) || !connectBoard(port, error) || !calibrate(error)) {
+    const bool ready =
+        findPort(port, error) &&
+        (m_resuming ? prepareResume(port, error) : connectBoard(port, error) && calibrate(error));
+    if (!ready) {
         if (m_stopSignal) {
             releaseBoard();
             return stopCode();
@@ -97,6 +130,15 @@ int HeadlessPrint::run()
         m_output.fail(error);
         releaseBoard();
         return 1;
+    }
+    if (m_stopSignal) { // during the resume's connection, which runs to its end
+        releaseBoard();
+        return stopCode();
+    }
+    if (const int refused = m_resuming ? confirmVat() : 0) {
+        QCoreApplication::processEvents();
+        releaseBoard();
+        return m_stopSignal ? stopCode() : refused;
     }
     const int code = print();
     releaseBoard();
@@ -134,25 +176,50 @@ bool HeadlessPrint::placeProjector(QString& error)
     return true;
 }
 
-int HeadlessPrint::confirm() const
+int HeadlessPrint::confirm(const QString& question, const QString& refusal,
+                           const QString& yesDoes) const
 {
     if (m_options.yes)
         return 0;
     if (isatty(STDIN_FILENO) != 1) {
-        m_output.fail(QStringLiteral("not started: stdin is not a terminal to ask on; --yes starts "
-                                     "without asking"));
+        m_output.fail(QStringLiteral("%1: stdin is not a terminal to ask on; --yes %2 without "
+                                     "asking")
+                          .arg(refusal, yesDoes));
         return 2;
     }
-    std::fprintf(stderr, "Print %s (%d layers of %s um, print area %s) on screen %d? [y/N] ",
-                 qPrintable(m_job.imageBaseName), m_job.frames,
-                 qPrintable(QString::number(double(m_job.layerThicknessUm))),
-                 qPrintable(PrintAreas::byId(m_job.area)->name), m_options.screen);
+    std::fprintf(stderr, "%s [y/N] ", qPrintable(question));
     std::fflush(stderr);
     char answer[16] = {};
     if (std::fgets(answer, sizeof answer, stdin) && (answer[0] == 'y' || answer[0] == 'Y'))
         return 0;
-    m_output.fail(QStringLiteral("not started"));
+    m_output.fail(refusal);
     return 1;
+}
+
+int HeadlessPrint::confirmStart() const
+{
+    return confirm(QStringLiteral("Print %1 (%2 layers of %3 um, print area %4) on screen %5?")
+                       .arg(m_job.imageBaseName)
+                       .arg(m_job.frames)
+                       .arg(double(m_job.layerThicknessUm))
+                       .arg(PrintAreas::byId(m_job.area)->name)
+                       .arg(m_options.screen),
+                   QStringLiteral("not started"), QStringLiteral("starts"));
+}
+
+// As the window's vat box, answered on the terminal.
+int HeadlessPrint::confirmVat() const
+{
+    const QString question =
+        m_journal.onlyLiftOutLeft()
+            ? QStringLiteral("Every layer was printed: the carriage goes back to where it "
+                             "stopped and lifts the object out of the resin. Continue?")
+            : QStringLiteral("Check the vat: a partly cured layer may float in the resin. Remove "
+                             "it, then answer y to resume the print at layer %1 (the layers "
+                             "before it are replayed with the light off).")
+                  .arg(std::min(m_journal.resumeFrame(), m_journal.totalFrames));
+    return confirm(question, QStringLiteral("not resumed: the journal is kept"),
+                   QStringLiteral("resumes"));
 }
 
 bool HeadlessPrint::findPort(QString& port, QString& error)
@@ -206,8 +273,7 @@ bool HeadlessPrint::calibrate(QString& error)
     m_projector->setOffset(area->offsetX, area->offsetY);
     m_projector->setScaleFactor(area->scale);
     m_projector->setRotation(area->rotation);
-    m_printer->sendData(area->command, false, QByteArray(), QString(), true,
-                        Printer::END_STOP_TIMEOUT_MS);
+    m_printer->sendPrintArea(area->command); // the board's answer makes it the accepted one
     if (waitFor([this]() { return m_printer->isReadyToPrint(); }, BOARD_STEP_TIMEOUT_MS)) {
         m_session->announce(m_session->makeEvent(PrintEvent::Kind::Calibrated, area->name));
         return true;
@@ -216,6 +282,75 @@ bool HeadlessPrint::calibrate(QString& error)
         oneLine(PrintRunControl::startRefusalText(PrintRunControl::StartRefusal::NotCalibrated)) +
         QStringLiteral(" (the board did not accept the print area %1)").arg(area->name);
     return false;
+}
+
+// The window's resume: connected, at the end stops, the journaled print area accepted; the
+// projector takes the journaled calibration (set on the area by prepareResumeJob).
+bool HeadlessPrint::prepareResume(const QString& port, QString& error)
+{
+    if (m_stopSignal)
+        return false;
+    m_printer = new Printer(&m_serial, port);
+    if (!m_printer->openConnection()) {
+        error = QStringLiteral("Printer NOT connected! Something gone wrong. (%1) The journal is "
+                               "kept.")
+                    .arg(port);
+        return false;
+    }
+    m_session->setPrinter(m_printer);
+    m_session->announce(m_session->makeEvent(PrintEvent::Kind::Connected, port));
+    QString why;
+    if (!PrintResume::prepareBoard(*m_printer, m_journal.printAreaCommand, BOARD_STEP_TIMEOUT_MS,
+                                   why)) {
+        error = QStringLiteral("The print cannot be resumed: %1. The journal is kept.").arg(why);
+        return false;
+    }
+    const PrintArea* area = PrintAreas::byId(m_job.area);
+    m_projector->setOffset(area->offsetX, area->offsetY);
+    m_projector->setScaleFactor(area->scale);
+    m_projector->setRotation(area->rotation);
+    m_session->announce(m_session->makeEvent(PrintEvent::Kind::Calibrated, area->name));
+    return true;
+}
+
+QString HeadlessPrint::startJournal()
+{
+    m_journalFailed = false;
+    if (m_resuming) {
+        ++m_journal.resumes;
+    } else {
+        m_journal = PrintJournal();
+        QString error;
+        if (!m_journal.recordPackage(m_job.zylPath, error)) {
+            m_thread.setPhaseObserver({});
+            return QStringLiteral("No print journal: the package cannot be read (") + error +
+                   QStringLiteral(")");
+        }
+        m_journal.recordSettings(m_model);
+        m_journal.recordArea(*PrintAreas::byId(m_job.area));
+        m_journal.printAreaCommand = m_printer->acceptedPrintArea();
+        m_journal.startedAt = QDateTime::currentDateTimeUtc();
+    }
+    const QByteArray path = QFile::encodeName(PrintJournal::defaultPath());
+    if (size_t(path.size()) < sizeof g_runningJournal)
+        std::memcpy(g_runningJournal, path.constData(), size_t(path.size()) + 1);
+    // Called in the loop's thread; a failed write is said once, in the GUI thread.
+    m_thread.setPhaseObserver(
+        PrintResume::reportingJournalKeeper(&m_journal, m_printer, PrintJournal::defaultPath(),
+                                            &m_journalFailed, this, [this](const QString& text) {
+                                                m_output.fail(text);
+                                                m_session->logger()->write(text);
+                                            }));
+    return QString();
+}
+
+void HeadlessPrint::endJournal()
+{
+    m_thread.wait(); // the observer is the loop's until its thread has returned
+    m_thread.setPhaseObserver({});
+    g_runningJournal[0] = '\0';
+    if (m_end == End::Finished || !m_selfAbort)
+        PrintJournal::remove(PrintJournal::defaultPath());
 }
 
 int HeadlessPrint::print()
@@ -237,19 +372,38 @@ int HeadlessPrint::print()
     start.layerThicknessUm = m_job.layerThicknessUm;
     start.stopServo = m_job.stopServo;
     start.board = estimateBoard(m_printer->getPortName());
+    if (m_resuming) {
+        // The layer exposed again (its cure unknown) takes the settings' factor.
+        m_thread.setResumeFrame(
+            m_journal.resumeFrame(),
+            m_journal.reexposesLayer() ? PrintResume::exposureFactor(SETTINGS_PATH) : 1.0);
+        start.resumeEntries = QStringList{
+            PrintResume::interruptionEntry(m_journal),
+            PrintResume::resumeEntry(m_journal, PrintResume::replayedHeight(m_journal))};
+    }
+    // The journal's keeper is in place before the loop starts; its note goes into the block.
+    const QString journalNote = startJournal();
     m_keepAlive->start(); // the projector's screen must not blank in a long print
     if (!m_session->start(start))
         m_output.fail(QStringLiteral("printing.log cannot be written (%1): this print has no log.")
                           .arg(m_session->logError()));
+    if (!journalNote.isEmpty())
+        m_session->logger()->write(journalNote);
     if (m_stopSignal) // a signal during the start's own events
         m_session->abort();
     waitFor([this]() { return m_end != End::None; }, -1);
     m_keepAlive->stop();
+    endJournal();
     if (m_end == End::Finished)
         return 0;
     if (!m_fault.isEmpty()) {
+        const bool kept = m_selfAbort && QFileInfo::exists(PrintJournal::defaultPath());
         m_output.fail(m_fault +
-                      QStringLiteral(" The print was aborted: nobody is here to resume it."));
+                      QStringLiteral(" The print was aborted: nobody is here to resume it.") +
+                      (kept ? QStringLiteral(" Its journal is kept: strativa-cli print --resume %1 "
+                                             "resumes it.")
+                                  .arg(m_job.zylPath)
+                            : QString()));
         return 1;
     }
     if (m_serve && m_serve->abortedFromPage() && !m_stopSignal) {

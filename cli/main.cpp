@@ -34,6 +34,9 @@ static const char* const USAGE =
     "  print PACKAGE.zyl [--port PATH] [--screen N] [--area N] [--exposure MS] [--table FILE]\n"
     "        [--base MS] [--updown] [--pre MS] [--post MS] [--json] [--estimate] [--yes]\n"
     "                         print a layer package on the board and the projector screen\n"
+    "  print --resume PACKAGE.zyl [--port PATH] [--screen N] [--json] [--yes]\n"
+    "                         resume the interrupted print of the package from its journal\n"
+    "  print --discard         discard the journal of an interrupted print\n"
     "\n"
     "  --help                 show this help (also: strativa-cli COMMAND --help)\n"
     "  --version              show the version\n";

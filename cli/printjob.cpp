@@ -28,6 +28,9 @@ const char* const PRINT_USAGE =
     "                          [--exposure MS] [--table FILE] [--base MS] [--updown]\n"
     "                          [--pre MS] [--post MS] [--json] [--estimate] [--yes]\n"
     "                          [--serve ADDRESS:PORT [--token-file FILE]]\n"
+    "       strativa-cli print --resume PACKAGE.zyl [--port PATH] [--screen N] [--json]\n"
+    "                          [--yes] [--serve ADDRESS:PORT [--token-file FILE]]\n"
+    "       strativa-cli print --discard\n"
     "\n"
     "Prints the layer package PACKAGE.zyl as the printing page's Start Printing does, with the\n"
     "same bytes to the board, the same timing and the same printing.log block: the board is\n"
@@ -55,6 +58,19 @@ const char* const PRINT_USAGE =
     "                  its remote_control for the page's Pause/Resume and Abort; the link is\n"
     "                  said once on stderr (with the token only when stderr is a terminal)\n"
     "  --token-file FILE  the page's token: the first line of FILE instead of settings.ini's\n"
+    "  --resume        resume the interrupted print of PACKAGE.zyl from its journal: the board\n"
+    "                  is connected and sent to its end stops, the journaled print area accepted\n"
+    "                  with its calibration; after you have checked the vat (--yes: without\n"
+    "                  asking) the start lifts and the layers already printed are replayed with\n"
+    "                  the light off and the print goes on from the interrupted layer, with the\n"
+    "                  print's own settings\n"
+    "  --discard       remove the journal of an interrupted print and end\n"
+    "\n"
+    "While it prints, the print's journal (printing.journal beside printing.log, the window's\n"
+    "own) says where the print stands; it is removed when the print finishes or is aborted by\n"
+    "a stop signal or the remote page, and kept when the print stopped itself (the board lost)\n"
+    "or the program was killed. While a journal exists, a new print is refused: resume it with\n"
+    "--resume or discard it with --discard.\n"
     "\n"
     "Progress goes to stdout: layer k of N, the height, elapsed and remaining time and the\n"
     "expected finish. Ctrl-C, SIGTERM and SIGHUP abort the print as Abort does (light off, the\n"
@@ -94,7 +110,9 @@ QString oneLine(const QString& text)
     return text.simplified();
 }
 
-void loadSettings()
+} // namespace
+
+void loadPrintSettings()
 {
     // No application object here (--estimate makes none): the program folder from the kernel,
     // symbolic links resolved as applicationDirPath() resolves them.
@@ -108,6 +126,8 @@ void loadSettings()
     store.load();
     PrintAreas::loadFrom(store);
 }
+
+namespace {
 
 QString currentResin(int area, int& exposureMs)
 {
@@ -123,6 +143,8 @@ QString currentResin(int area, int& exposureMs)
     exposureMs = resins.at(index).time(area);
     return resins.at(index).caption();
 }
+
+} // namespace
 
 bool readPackage(const QString& path, PrintJob& job, QString& error)
 {
@@ -162,8 +184,6 @@ bool readPackage(const QString& path, PrintJob& job, QString& error)
     return job.area >= 0;
 }
 
-} // namespace
-
 QString parsePrintArguments(const QStringList& args, PrintOptions& o)
 {
     QString error;
@@ -187,6 +207,10 @@ QString parsePrintArguments(const QStringList& args, PrintOptions& o)
             o.estimate = true;
         } else if (a == QLatin1String("--yes")) {
             o.yes = true;
+        } else if (a == QLatin1String("--resume")) {
+            o.resume = true;
+        } else if (a == QLatin1String("--discard")) {
+            o.discard = true;
         } else if (a == QLatin1String("--port")) {
             ok = takeText(args, i, o.port, error);
         } else if (a == QLatin1String("--serve")) {
@@ -218,7 +242,14 @@ QString parsePrintArguments(const QStringList& args, PrintOptions& o)
         if (!ok)
             return error;
     }
-    if (o.file.isEmpty() && !o.help)
+    if (o.resume && o.discard)
+        return QStringLiteral("--resume and --discard exclude each other");
+    if (o.resume && (o.area >= 0 || o.exposureMs >= 0 || !o.table.isEmpty() || o.baseMs >= 0 ||
+                     o.upDown || o.preMs >= 0 || o.postMs >= 0 || o.estimate))
+        return QStringLiteral("--resume prints with the settings of the interrupted print: "
+                              "--area, --exposure, --table, --base, --updown, --pre, --post and "
+                              "--estimate cannot be given with it");
+    if (o.file.isEmpty() && !o.help && !o.discard)
         return QStringLiteral("no layer package given");
     if (!o.tokenFile.isEmpty() && o.serve.isEmpty())
         return QStringLiteral("--token-file is the token of --serve");
@@ -259,7 +290,6 @@ bool readTableFile(const QString& path, PrintModel::FramesTimeMap& table, QStrin
 
 bool preparePrintJob(const PrintOptions& o, PrintJob& job, QString& error)
 {
-    loadSettings();
     if (!readPackage(o.file, job, error))
         return false;
     if (o.area >= 0)

@@ -27,8 +27,10 @@ struct PrintOptions
     bool estimate = false;
     bool yes = false;
     bool help = false;
-    QString serve;     // --serve ADDRESS:PORT: the remote page of this print (cli/printserve.h)
-    QString tokenFile; // its token; empty: settings.ini's
+    bool resume = false;  // --resume: the interrupted print of the journal, with its settings
+    bool discard = false; // --discard: the journal removed, nothing printed
+    QString serve;        // --serve ADDRESS:PORT: the remote page of this print (cli/printserve.h)
+    QString tokenFile;    // its token; empty: settings.ini's
 };
 
 // An empty text when the arguments (those after "print") are good, else what is wrong.
@@ -59,9 +61,14 @@ struct PrintJob
 };
 
 // Reads settings.ini beside the program (never creating it) into the settings globals and the
-// print areas, then the package and the options into `job`. False with the reason (the window's
-// words where it has them) in `error`.
+// print areas, and sets the working folders (printing.log's and the journal's) from it.
+void loadPrintSettings();
+
+// The package and the options into `job`, after loadPrintSettings(). False with the reason (the
+// window's words where it has them) in `error`.
 bool preparePrintJob(const PrintOptions& o, PrintJob& job, QString& error);
+// The package's own values (images, frames, layer, the footprint's print area) into `job`.
+bool readPackage(const QString& path, PrintJob& job, QString& error);
 
 // Configures `model` for the job (the table copied). The images are not loaded.
 void configureModel(const PrintJob& job, PrintModel& model);

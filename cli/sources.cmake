@@ -11,6 +11,7 @@ add_executable(strativa-cli
     cli/printoutput.h cli/printoutput.cpp
     cli/headlessprint.h cli/headlessprint.cpp
     cli/printserve.h cli/printserve.cpp
+    cli/resumejob.h cli/resumejob.cpp
 )
 # The thumbnail of slice is drawn by the GL scene's offscreen renderer (strativa_scene); print
 # shows the layers with the window library's projector and runs the window's print loop.

@@ -2,7 +2,7 @@
 # Writes help2man's include file for strativa-cli's manual page: one subsection per command with
 # that command's own --help as it prints it, then FILES and SEE ALSO.
 set(_text "[COMMANDS]\n")
-foreach(_cmd info slice gradient)
+foreach(_cmd info slice gradient print)
     execute_process(COMMAND "${CLI}" ${_cmd} --help
         OUTPUT_VARIABLE _help ERROR_QUIET RESULT_VARIABLE _rc)
     if(NOT _rc EQUAL 0)
@@ -19,6 +19,11 @@ string(APPEND _text [=[
 .I settings.ini
 slice takes the sliced-models folder from the settings.ini of the window (beside the program,
 or ~/.config/strativa/settings.ini for the installed package); it never writes it.
+.TP
+.I printing.log, printing.journal
+print writes its log block to printing.log in the sliced-models folder, and keeps the journal of
+the running print beside it (the window's own): print \-\-resume resumes a print that did not
+end, print \-\-discard removes its journal.
 [SEE ALSO]
 .BR strativa (1),
 .BR trellion-boardsim (1)

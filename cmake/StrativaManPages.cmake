@@ -5,7 +5,13 @@
 #                         command's own --help (cmake/StrativaCliManSections.cmake)
 #   trellion-boardsim.1   likewise from `trellion-boardsim --help`
 #   copyright, changelog  resources/debian/
+# help2man dates a page by SOURCE_DATE_EPOCH when it is set (cmake/StrativaSourceDate.cmake),
+# not by the month of the build.
 find_program(HELP2MAN help2man)
+set(_help2man_env)
+if(NOT STRATIVA_SOURCE_DATE_EPOCH STREQUAL "")
+    set(_help2man_env ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${STRATIVA_SOURCE_DATE_EPOCH})
+endif()
 find_program(GZIP gzip REQUIRED)
 set(_man "${CMAKE_BINARY_DIR}/man")
 set(_pages "${_man}/strativa.1.gz")
@@ -28,7 +34,7 @@ function(_strativa_help2man target summary)
     add_custom_command(OUTPUT "${_page}.gz"
         COMMAND ${CMAKE_COMMAND} -E make_directory "${_man}"
         ${_make_include}
-        COMMAND ${HELP2MAN} --locale=C.UTF-8 --no-info ${_include} --no-discard-stderr
+        COMMAND ${_help2man_env} ${HELP2MAN} --locale=C.UTF-8 --no-info ${_include} --no-discard-stderr
             --section=1 "--name=${summary}"
             "--version-string=${PROJECT_VERSION}" "--output=${_page}" $<TARGET_FILE:${target}>
         COMMAND ${GZIP} -9n -f "${_page}"

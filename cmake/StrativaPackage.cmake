@@ -9,8 +9,8 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME strativa)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
-set(CPACK_PACKAGE_VENDOR "Strativa")
-set(CPACK_PACKAGE_CONTACT "Strativa support <${STRATIVA_SUPPORT_MAIL}>")
+set(CPACK_PACKAGE_VENDOR "Strativa developers")
+set(CPACK_PACKAGE_CONTACT "${STRATIVA_MAINTAINER}") # the Maintainer field
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "host program of the Trellion DLP resin 3D printer")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Strativa places STL models on the bed of the Trellion DLP resin printer,\n"
@@ -29,6 +29,10 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${STRATIVA_WEBSITE_URL}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt5multimedia5-plugins, libgl1-mesa-dri, libqt5svg5")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# Reproducible: every file of the package dated by the build's source date.
+configure_file(cmake/StrativaPackageTime.cmake.in "${CMAKE_BINARY_DIR}/StrativaPackageTime.cmake"
+    @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_BINARY_DIR}/StrativaPackageTime.cmake")
 # Only the binary package: the source is the git tree.
 set(CPACK_SOURCE_GENERATOR "")
 include(CPack)

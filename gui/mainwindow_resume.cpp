@@ -27,22 +27,12 @@ void MainWindow::keepJournal()
 {
     m_journalFailed = false;
     // Called in the print loop's thread; a failed write is reported once, in the GUI thread.
-    m_printThread->setPhaseObserver(PrintResume::journalKeeper(
-        &m_journal, m_printer, PrintJournal::defaultPath(), [this](qint64, const QString& error) {
-            if (error.isEmpty() || m_journalFailed.exchange(true))
-                return;
-            QMetaObject::invokeMethod(
-                this,
-                [this, error]() {
-                    const QString text =
-                        tr("The print journal cannot be written (%1): this print could not be "
-                           "resumed if it were interrupted.")
-                            .arg(error);
-                    ui->statusBar->showMessage(text, 4 * STATUSBAR_MS);
-                    m_printSession->logger()->write(text);
-                },
-                Qt::QueuedConnection);
-        }));
+    m_printThread->setPhaseObserver(
+        PrintResume::reportingJournalKeeper(&m_journal, m_printer, PrintJournal::defaultPath(),
+                                            &m_journalFailed, this, [this](const QString& text) {
+                                                ui->statusBar->showMessage(text, 4 * STATUSBAR_MS);
+                                                m_printSession->logger()->write(text);
+                                            }));
 }
 
 QString MainWindow::startPrintJournal()
@@ -56,13 +46,8 @@ QString MainWindow::startPrintJournal()
                QStringLiteral(")");
     }
     m_journal.recordSettings(*m_printModel);
-    if (m_currentPrintArea) {
-        m_journal.printAreaId = m_currentPrintArea->id;
-        m_journal.areaScale = m_currentPrintArea->scale;
-        m_journal.areaOffsetX = m_currentPrintArea->offsetX;
-        m_journal.areaOffsetY = m_currentPrintArea->offsetY;
-        m_journal.areaRotation = m_currentPrintArea->rotation;
-    }
+    if (m_currentPrintArea)
+        m_journal.recordArea(*m_currentPrintArea);
     m_journal.printAreaCommand = m_printer->acceptedPrintArea();
     m_journal.startedAt = QDateTime::currentDateTimeUtc();
     keepJournal();

@@ -131,10 +131,12 @@ void RemoteSettingsBox::save(SettingsStore& store)
 void RemoteSettingsBox::showLink()
 {
     const bool on = m_enabled->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*>{m_address, m_port, m_control, m_link, m_copy,
+    for (QWidget* w : std::initializer_list<QWidget*>{m_address, m_port, m_control, m_link,
                                                       m_lblAddress, m_lblPort})
         w->setEnabled(on);
     const QHostAddress address(m_address->currentText().trimmed());
+    // Copy Link only while there is a link: copying an empty one would clear the clipboard.
+    m_copy->setEnabled(false);
     if (!on || address.isNull() || m_token.isEmpty()) {
         m_link->clear();
         m_qr->clear();
@@ -142,6 +144,7 @@ void RemoteSettingsBox::showLink()
     }
     const QString link = RemoteServer::link(address, quint16(m_port->value()), m_token.toLatin1());
     m_link->setText(link);
+    m_copy->setEnabled(true);
     const QImage code = qrCode(link);
     m_qr->setPixmap(code.isNull() ? QPixmap()
                                   : QPixmap::fromImage(code.scaled(code.size() * QR_SCALE)));

@@ -44,8 +44,9 @@ void installFatalErrorHandler(const char* program)
     g_program = program;
     std::set_terminate(endWithMessage);
     struct rlimit limit;
-    if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-        ::mallopt(M_ARENA_MAX, 2);
+    const bool addressSpaceLimited =
+        ::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+    ::mallopt(M_ARENA_MAX, addressSpaceLimited ? 2 : 8);
 }
 
 } // namespace MeshCore

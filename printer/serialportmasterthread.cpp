@@ -63,6 +63,26 @@ quint64 SerialPortMasterThread::transaction(const QString& portName, int waitTim
     wait();
     workerActive = true;
     start();
+    // The new thread cannot end before this lock is let go, so not running means not made (no
+    // memory for its stack, no thread left to the process). Nobody would serve the queue: its
+    // requests end at once with error(), from this object's thread, queued as every outcome.
+    if (!isRunning()) {
+        workerActive = false;
+        QList<quint64> unserved;
+        while (!queue.isEmpty())
+            unserved.append(queue.dequeue().number);
+        const QByteArray why =
+            tr("Can't start the serial thread for %1").arg(portName).toLocal8Bit();
+        QMetaObject::invokeMethod(
+            this,
+            [this, unserved, why] {
+                for (quint64 n : unserved) {
+                    emit exchangeEnded(n);
+                    emit error(why);
+                }
+            },
+            Qt::QueuedConnection);
+    }
     return number;
 }
 

@@ -61,7 +61,9 @@ signals:
     void exchangeEnded(quint64 number); // right before the outcome signal of exchange `number`
     void response(QByteArray s);        // every byte read in the exchange
     void timeout();                     // not written, or no byte within waitTimeout
-    void error(QByteArray s);           // "Can't open <port>, error code <n>" (local 8-bit)
+    // "Can't open <port>, error code <n>", or "Can't start the serial thread for <port>" when
+    // the worker thread could not be made (local 8-bit).
+    void error(QByteArray s);
     // The open port failed mid-exchange (a read or resource error: the board was unplugged);
     // emitted before that exchange's exchangeEnded. The port is reopened on the next exchange.
     void sgnPortLost(QString portName);

@@ -2,6 +2,7 @@
 
 #include "app/constants.h"
 #include "app/fileaccess.h"
+#include "printer/printareas.h"
 #include "printing/printmodel.h"
 
 #include <QCoreApplication>
@@ -277,6 +278,15 @@ void PrintJournal::recordSettings(const PrintModel& m)
     layerThicknessUm = m.getLayerThickness();
     imageType = m.getImageType();
     framesTime = m.framesTimeMap();
+}
+
+void PrintJournal::recordArea(const PrintArea& area)
+{
+    printAreaId = area.id;
+    areaScale = area.scale;
+    areaOffsetX = area.offsetX;
+    areaOffsetY = area.offsetY;
+    areaRotation = area.rotation;
 }
 
 void PrintJournal::configureModel(PrintModel& m) const

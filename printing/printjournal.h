@@ -14,6 +14,7 @@
 #include <QString>
 
 class PrintModel;
+struct PrintArea;
 
 class PrintJournal
 {
@@ -82,6 +83,8 @@ public:
 
     // The print model's configuration, as a print starts.
     void recordSettings(const PrintModel& model);
+    // The print area the print runs in and its calibration (id, zoom, offsets, rotation).
+    void recordArea(const PrintArea& area);
     // Configures `model` with the journaled settings (its images are loaded by the caller).
     void configureModel(PrintModel& model) const;
     // The print loop reached `phase` of `frame` with the board's acknowledged height: updates

@@ -72,6 +72,22 @@ PrintThread::PhaseObserver journalKeeper(PrintJournal* journal, const Printer* p
     };
 }
 
+PrintThread::PhaseObserver reportingJournalKeeper(PrintJournal* journal, const Printer* printer,
+                                                  const QString& path, std::atomic<bool>* failed,
+                                                  QObject* context,
+                                                  std::function<void(const QString&)> report)
+{
+    return journalKeeper(journal, printer, path, [failed, context, report](qint64, QString error) {
+        if (error.isEmpty() || failed->exchange(true))
+            return;
+        const QString text = tr("The print journal cannot be written (%1): this print could not "
+                                "be resumed if it were interrupted.")
+                                 .arg(error);
+        QMetaObject::invokeMethod(
+            context, [report, text]() { report(text); }, Qt::QueuedConnection);
+    });
+}
+
 double exposureFactor(const QString& settingsPath)
 {
     bool ok = false;

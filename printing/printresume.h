@@ -9,10 +9,12 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 class Printer;
 class PrintJournal;
+class QObject;
 
 namespace PrintResume {
 
@@ -28,6 +30,14 @@ bool prepareBoard(Printer& printer, const QByteArray& areaCommand, int timeoutMs
 PrintThread::PhaseObserver journalKeeper(PrintJournal* journal, const Printer* printer,
                                          const QString& path,
                                          std::function<void(qint64 us, QString error)> written);
+
+// journalKeeper that says a failed write once: the first failure after `failed` was cleared hands
+// "The print journal cannot be written (...): ..." to `report`, queued to `context`'s thread.
+// `failed` and `context` must outlive the print.
+PrintThread::PhaseObserver reportingJournalKeeper(PrintJournal* journal, const Printer* printer,
+                                                  const QString& path, std::atomic<bool>* failed,
+                                                  QObject* context,
+                                                  std::function<void(const QString& text)> report);
 
 // The factor for the exposure of the layer a resume exposes again: "resume_exposure_factor" of
 // the settings file's PrintSettings, 1.0 when unset or outside 0.1 to 4.

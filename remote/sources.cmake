@@ -5,6 +5,7 @@ list(APPEND STRATIVA_GUI_SOURCES
     remote/remotetoken.h remote/remotetoken.cpp
     remote/remoteroutes.h remote/remoteroutes.cpp
     remote/remotelayerimage.h remote/remotelayerimage.cpp
-    remote/remoteserver.h remote/remoteserver.cpp
+    remote/remoteserver.h remote/remoteserver.cpp remote/remoteserver_impl.h
+    remote/remoteserver_requests.cpp
     remote/remote.qrc
 )

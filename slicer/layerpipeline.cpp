@@ -20,6 +20,7 @@ struct LayerPipeline::Block
     int first = 0;              // first layer
     int count = 0;              // layers
     qint64 bytes = 0;           // memory it takes while in flight, estimated (inFlightBytes)
+    size_t largest = 0;         // crossings of its largest layer
     std::vector<int> positions; // the facets of every layer, one after the other
     std::vector<int> offsets;   // layer k's in positions[offsets[k] .. offsets[k + 1])
     SvgText::LayerText text;    // the layers' groups, one after the other
@@ -81,12 +82,24 @@ QString LayerPipeline::error() const
     return m_error;
 }
 
-std::unique_ptr<LayerSlicer> LayerPipeline::takeSlicer()
+// The idle slicer whose buffers fit a layer of `crossings` most closely (the smallest that
+// holds it, else the largest), so that large buffers stay with as few slicers as there are
+// large layers in flight at once instead of growing in every slicer in turn.
+std::unique_ptr<LayerSlicer> LayerPipeline::takeSlicer(size_t crossings)
 {
     {
         QMutexLocker lock(&m_lock);
         if (!m_idleSlicers.empty()) {
-            std::unique_ptr<LayerSlicer> slicer = std::move(m_idleSlicers.back());
+            size_t best = 0;
+            for (size_t k = 1; k < m_idleSlicers.size(); ++k) {
+                const size_t held = m_idleSlicers[k]->capacity();
+                const size_t bestHeld = m_idleSlicers[best]->capacity();
+                const bool fits = held >= crossings, bestFits = bestHeld >= crossings;
+                if (fits ? !bestFits || held < bestHeld : !bestFits && held > bestHeld)
+                    best = k;
+            }
+            std::unique_ptr<LayerSlicer> slicer = std::move(m_idleSlicers[best]);
+            m_idleSlicers[best] = std::move(m_idleSlicers.back());
             m_idleSlicers.pop_back();
             return slicer;
         }
@@ -123,6 +136,7 @@ void LayerPipeline::fillBlock(Block& block)
         ++m_nextLayer;
     }
     block.count = m_nextLayer - block.first;
+    block.largest = size_t(std::max<qint64>(0, largest - LAYER_COST));
     block.bytes = BYTES_PER_CROSSING * cost + SLICER_BYTES_PER_CROSSING * largest;
 }
 
@@ -166,6 +180,10 @@ int LayerPipeline::placeBlock(QMutexLocker& lock)
     m_inFlightBytes += block.bytes;
     block.done = false;
     block.written[MainFile] = block.written[PreviewFile] = false;
+    if (!m_spareTexts.empty()) {
+        block.text = std::move(m_spareTexts.back());
+        m_spareTexts.pop_back();
+    }
     ++m_tasks;
     return sequence;
 }
@@ -203,8 +221,9 @@ void LayerPipeline::runBlock(int sequence)
 {
     Block& block = *m_blocks[size_t(sequence % int(m_blocks.size()))];
     block.text.clear();
+    block.text.previewLater = true; // made by the preview's writer (writeDue)
     if (!m_cancel.load(std::memory_order_relaxed)) {
-        std::unique_ptr<LayerSlicer> slicer = takeSlicer();
+        std::unique_ptr<LayerSlicer> slicer = takeSlicer(block.largest);
         const int* positions = block.positions.data();
         for (int k = 0; k < block.count && !m_cancel.load(std::memory_order_relaxed); ++k) {
             const int layer = block.first + k;
@@ -246,8 +265,13 @@ void LayerPipeline::writeDue(File file)
             break;
         lock.unlock();
         QString error;
-        const bool ok =
-            m_sinks[file](file == MainFile ? block.text.main : block.text.preview, error);
+        bool ok;
+        if (file == MainFile) {
+            ok = m_sinks[file](block.text.main, error);
+        } else {
+            SvgText::makePreview(block.text, m_previewText);
+            ok = m_sinks[file](m_previewText, error);
+        }
         lock.relock();
         if (!ok) {
             if (!m_failed)
@@ -261,6 +285,8 @@ void LayerPipeline::writeDue(File file)
         ++m_nextDue[file];
         m_layersDone[file] += block.count;
         if (block.written[MainFile] && block.written[PreviewFile]) {
+            m_spareTexts.push_back(std::move(block.text));
+            block.text = SvgText::LayerText();
             block.sequence = -1;
             m_inFlightBytes -= block.bytes;
         }

@@ -9,7 +9,9 @@
 // many cheap layers pays for its threads only once per few thousand facets. Only the facets
 // (read-only) are shared between the tasks. Memory: a ring of 1.5 × threads + 2 blocks,
 // each of at most Blocking::maxCost crossings (or one layer), of which only as many are in
-// flight as Blocking::maxInFlightBytes allows.
+// flight as Blocking::maxInFlightBytes allows; a block in flight holds its main text only (the
+// preview's is made from it as it is written), and texts and slicers are kept for later
+// blocks only as many as were in use at once.
 
 #include "model/stlreader.h"
 #include "slicer/facetschedule.h"
@@ -104,7 +106,7 @@ private:
     void handOut(QMutexLocker& lock);
     void runBlock(int sequence);
     void writeDue(File file);
-    std::unique_ptr<LayerSlicer> takeSlicer();
+    std::unique_ptr<LayerSlicer> takeSlicer(size_t crossings);
     void giveSlicer(std::unique_ptr<LayerSlicer> slicer);
 
     const QVector<STLReader::Facet>& m_facets;
@@ -125,6 +127,14 @@ private:
     QWaitCondition m_changed; // a block written, a task ended
     std::vector<std::unique_ptr<Block>> m_blocks;
     std::vector<std::unique_ptr<LayerSlicer>> m_idleSlicers;
+    // Texts of blocks written to both files, their capacity kept for the next blocks handed
+    // out (last given back, first taken): a block holds a text only while in flight, so the
+    // capacity kept is that of the most blocks in flight at once, not of every block of the
+    // ring at its largest.
+    std::vector<SvgText::LayerText> m_spareTexts;
+    // The preview's text of the block being written to the preview file, made from the block's
+    // main text there (the blocks in flight hold only that); used by the preview's writer alone.
+    QByteArray m_previewText;
     int m_handedOut = 0;                // blocks given to tasks
     qint64 m_inFlightBytes = 0;         // Block::bytes of the blocks not yet in both files
     int m_nextDue[2] = {0, 0};          // next block to write, per file

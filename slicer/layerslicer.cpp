@@ -1,5 +1,7 @@
 #include "slicer/layerslicer.h"
 
+#include "slicer/hollowarea.h"
+
 #include <cmath>
 
 void LayerSlicer::sliceLayer(const QVector<Mesh::Facet>& facets, const std::vector<int>* positions,
@@ -51,7 +53,7 @@ void LayerSlicer::formatLayer(double z, int layerNumber, const SvgText::Footprin
         for (int k : SliceGeometry::writingOrder(m_contours.points)) {
             SvgText::appendContour(out, m_contours.points[k], holes[k]);
             if (hollow && !holes[k])
-                SvgText::appendHollowPaths(out, hollowed(m_contours.points[k]));
+                SvgText::appendHollowPaths(out, hollowed(k, holes));
         }
     } else {
         m_contours.clear();
@@ -60,15 +62,13 @@ void LayerSlicer::formatLayer(double z, int layerNumber, const SvgText::Footprin
     SvgText::closeLayer(out);
 }
 
-// The hollow paths of a solid contour, their area (whole mm², Clipper's orientation: the
-// offset's outer paths positive) taken off the layer's filled area.
-ClipperLib::Paths LayerSlicer::hollowed(const QPolygonF& contour)
+// The hollow paths of solid contour k, their area taken off the layer's filled area less the
+// part of it over holes of the contour (taken off already, HollowArea).
+ClipperLib::Paths LayerSlicer::hollowed(int k, const QVector<bool>& holes)
 {
-    ClipperLib::Paths paths = hollowPaths(contour);
-    double area = 0;
-    for (const ClipperLib::Path& path : paths)
-        area += ClipperLib::Area(path);
-    m_filledArea -= std::fabs(area);
+    ClipperLib::Paths paths = hollowPaths(m_contours.points[k]);
+    if (!paths.empty())
+        m_filledArea -= HollowArea::uncovered(paths, m_contours.points, holes, k);
     return paths;
 }
 

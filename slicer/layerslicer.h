@@ -30,10 +30,12 @@ public:
     static ClipperLib::Paths hollowPaths(const QPolygonF& contour);
 
     // The last layer's filled area in mm²: its solid contours less its holes and, hollowed, less
-    // the hollow paths (a hole inside a hollowed contour then counts twice).
+    // the hollow paths where they are not over a hole already.
     double filledArea() const { return m_filledArea; }
     const std::vector<SliceGeometry::Segment>& segments() const { return m_segments; }
     const SliceGeometry::Contours& contours() const { return m_contours; }
+    // The crossings of the largest layer its buffers hold without growing (about).
+    size_t capacity() const { return m_segments.capacity(); }
 
     // A thread's buffers are given back once they are this large and more than
     // RELEASE_FACTOR times what the layer just cut needed (bytes), so that one huge layer does
@@ -46,7 +48,7 @@ private:
     // Chains the segments cut into m_segments and appends the layer group to `out`.
     void formatLayer(double z, int layerNumber, const SvgText::Footprint& footprint, bool hollow,
                      SvgText::LayerText& out);
-    ClipperLib::Paths hollowed(const QPolygonF& contour);
+    ClipperLib::Paths hollowed(int k, const QVector<bool>& holes);
 
     double m_filledArea = 0; // mm², of the last layer
     std::vector<SliceGeometry::Segment> m_segments;

@@ -204,6 +204,16 @@ void assembleContours(const std::vector<Segment>& segments, Contours& out)
     out.points.append(contour);
 }
 
+// The test point is taken in float. GCC 12 at -O2 vectorises the two coordinates' sums and
+// drops their conversion to float, keeping the doubles (wrong code: a point within float
+// rounding of the contour then lands on the other side); the store through a volatile float
+// keeps the rounding whatever the optimiser does.
+static double roundedToFloat(double v)
+{
+    volatile float rounded = float(v);
+    return rounded;
+}
+
 QVector<bool> classifyContours(const Contours& contours)
 {
     QVector<bool> holes(contours.points.size(), false);
@@ -212,8 +222,8 @@ QVector<bool> classifyContours(const Contours& contours)
         if (c.size() < 2)
             continue;
         const QPointF n = contours.normals[k];
-        const float x = float((c[0].x() + c[1].x()) * 0.5 + n.x() * 2e-5);
-        const float y = float((c[0].y() + c[1].y()) * 0.5 + n.y() * 2e-5);
+        const double x = roundedToFloat((c[0].x() + c[1].x()) * 0.5 + n.x() * 2e-5);
+        const double y = roundedToFloat((c[0].y() + c[1].y()) * 0.5 + n.y() * 2e-5);
         holes[k] = c.containsPoint(QPointF(x, y), Qt::OddEvenFill);
     }
     return holes;

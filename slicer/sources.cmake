@@ -5,6 +5,7 @@ list(APPEND STRATIVA_ENGINE_SOURCES
     slicer/layercount.h slicer/layercount.cpp
     slicer/gradient.h slicer/gradient.cpp
     slicer/slicer.h slicer/slicer.cpp
+    slicer/slicerfiles.h slicer/slicerfiles.cpp
     slicer/sliceprogress.h
     slicer/segment.h slicer/segment.cpp
     slicer/slicegeometry.h slicer/slicegeometry.cpp
@@ -12,5 +13,6 @@ list(APPEND STRATIVA_ENGINE_SOURCES
     slicer/facetschedule.h slicer/facetschedule.cpp
     slicer/svgtext.h slicer/svgtext.cpp
     slicer/layerslicer.h slicer/layerslicer.cpp
+    slicer/hollowarea.h slicer/hollowarea.cpp
     slicer/layerpipeline.h slicer/layerpipeline.cpp
 )

@@ -140,7 +140,8 @@ QByteArray tail(const Footprint& f, bool preview)
 void openLayer(LayerText& out, int layerNumber, double z, const Footprint& f)
 {
     out.layerStart = out.main.size();
-    out.whiteFills.clear();
+    if (!out.previewLater)
+        out.whiteFills.clear();
     QByteArray& m = out.main;
     m += "<g id=\"";
     m += QByteArray::number(layerNumber);
@@ -252,21 +253,37 @@ void appendHollowPaths(LayerText& out, const ClipperLib::Paths& paths)
     }
 }
 
-void closeLayer(LayerText& out)
+// The main text from offset `from` on with "red" in place of the "white" at each of the
+// offsets (ascending, ≥ from), appended to p.
+static void appendRedFills(const QByteArray& main, int from, const std::vector<int>& whiteFills,
+                           QByteArray& p)
 {
-    out.main += "</g>\n";
     static constexpr int WHITE = 5; // strlen("white")
-    const char* m = out.main.constData();
-    QByteArray& p = out.preview;
-    if (p.isEmpty())
-        p.reserve(out.main.size() - out.layerStart);
-    int from = out.layerStart;
-    for (int at : out.whiteFills) {
+    const char* m = main.constData();
+    for (int at : whiteFills) {
         p.append(m + from, at - from);
         p.append("red", 3);
         from = at + WHITE;
     }
-    p.append(m + from, out.main.size() - from);
+    p.append(m + from, main.size() - from);
+}
+
+void closeLayer(LayerText& out)
+{
+    out.main += "</g>\n";
+    if (out.previewLater)
+        return;
+    QByteArray& p = out.preview;
+    if (p.isEmpty())
+        p.reserve(out.main.size() - out.layerStart);
+    appendRedFills(out.main, out.layerStart, out.whiteFills, p);
+}
+
+void makePreview(const LayerText& text, QByteArray& out)
+{
+    out.resize(0); // kept: reserved below
+    out.reserve(text.main.size() - int(text.whiteFills.size()) * 2);
+    appendRedFills(text.main, 0, text.whiteFills, out);
 }
 
 } // namespace SvgText

@@ -38,12 +38,16 @@ QByteArray tail(const Footprint& footprint, bool preview);
 // One layer group for both files. The main text is formatted once; closeLayer makes the
 // preview's from it by putting "red" in place of the "white" of each solid contour.
 // Several layers can follow one another in it: each is opened at the end of the text so far.
+// With previewLater, closeLayer leaves the preview empty and whiteFills keeps the offsets of
+// every layer's "white", for makePreview when the preview is written: the text of layers that
+// wait for their turn in the files then takes half the memory.
 struct LayerText
 {
     QByteArray main;
     QByteArray preview;
-    std::vector<int> whiteFills; // offsets in main of the open layer's solid contours' "white"
+    std::vector<int> whiteFills; // offsets in main of the solid contours' "white" (see above)
     int layerStart = 0;          // offset in main where the open layer begins
+    bool previewLater = false;   // kept by clear()
     void clear()
     {
         main.resize(0);
@@ -59,7 +63,11 @@ void openLayer(LayerText& out, int layerNumber, double z, const Footprint& footp
 void appendContour(LayerText& out, const QPolygonF& contour, bool hole);
 // The black polygons of a hollowed solid contour (integer points), no line break after them.
 void appendHollowPaths(LayerText& out, const ClipperLib::Paths& paths);
-// Ends the group and appends the preview's text of the layer, made from the main one.
+// Ends the group and appends the preview's text of the layer, made from the main one (unless
+// previewLater).
 void closeLayer(LayerText& out);
+// The preview's text of every layer of a previewLater text, in place of what `out` held (its
+// capacity is kept for the next call).
+void makePreview(const LayerText& text, QByteArray& out);
 
 } // namespace SvgText

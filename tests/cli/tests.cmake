@@ -29,3 +29,13 @@ strativa_add_test(tst_cliserve SOURCES cli/tst_cliserve.cpp gui/packagefixture.h
     remote/rawhttp.h DISPLAY TIMEOUT 240 LIBS trellion_boardsim_lib)
 target_compile_definitions(tst_cliserve PRIVATE STRATIVA_CLI="$<TARGET_FILE:strativa-cli>")
 add_dependencies(tst_cliserve strativa-cli)
+# print --resume and the print journal: a print killed or stopped at each moment, then resumed;
+# the refusals before the board. Built twice, each with a part of the rows.
+foreach(part 1 2)
+    strativa_add_test(tst_cliresume_${part} SOURCES cli/tst_cliresume.cpp gui/packagefixture.h
+        support/printrig.h support/printrig.cpp support/resumecheck.h DISPLAY TIMEOUT 300
+        LIBS trellion_boardsim_lib)
+    target_compile_definitions(tst_cliresume_${part} PRIVATE
+        STRATIVA_CLI="$<TARGET_FILE:strativa-cli>" STRATIVA_RESUME_PART=${part})
+    add_dependencies(tst_cliresume_${part} strativa-cli)
+endforeach()

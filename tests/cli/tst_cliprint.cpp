@@ -11,6 +11,7 @@
 #include "printing/printruncontrol.h"
 #include "tests/gui/packagefixture.h"
 #include "tests/support/clirun.h"
+#include "tests/support/logcheck.h"
 #include "tests/support/printrig.h"
 #include "tests/support/testsupport.h"
 #include "tools/boardsim/boardsimulator.h"
@@ -39,50 +40,13 @@ QString hex(const QByteArray& bytes)
     return QString::fromLatin1(bytes.toHex(' '));
 }
 
-struct Run
-{
-    int code = -1;     // -1: killed at the time-out or crashed
-    QStringList lines; // stdout
-    QString err;
-};
+using Run = TestSupport::CliLines;
 
-// Runs the program to its end, handing every stdout line to onLine as it comes (with the
-// process, so that a row can signal it).
 Run runProgram(const QString& program, const QStringList& args,
                const std::function<void(QProcess&, const QString&)>& onLine = {},
                const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
 {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    Run r;
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        const bool running = p.state() != QProcess::NotRunning;
-        if (running)
-            p.waitForReadyRead(50);
-        while (p.canReadLine()) {
-            const QString line = QString::fromUtf8(p.readLine()).trimmed();
-            r.lines << line;
-            if (onLine)
-                onLine(p, line);
-        }
-        if (!running)
-            break;
-        if (clock.elapsed() > 150000) {
-            p.kill();
-            p.waitForFinished();
-            return r;
-        }
-    }
-    p.waitForFinished();
-    const QString rest = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-    if (!rest.isEmpty())
-        r.lines << rest.split(QLatin1Char('\n'));
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    return r;
+    return TestSupport::runCliLines(program, args, onLine, env);
 }
 
 // The page's estimate of the test's job (4 layers of 150 µm, 100 ms, 50 ms waits) on a board
@@ -128,6 +92,7 @@ private:
     // program.
     QString programFolder(const QString& name, const QStringList& ports);
     QString lastLogBlock() const;
+    bool journalLeft() const; // the print journal beside printing.log
     QStringList printArgs(const QStringList& more = {}) const;
 
     QTemporaryDir dir;
@@ -138,21 +103,8 @@ private:
 
 QString TstCliPrint::programFolder(const QString& name, const QStringList& ports)
 {
-    const QString folder = dir.filePath(name);
-    if (!QDir().mkpath(folder))
-        return QString();
-    const QString program = TestSupport::copyCli(QStringLiteral(STRATIVA_CLI), folder);
-    QFile::copy(QStringLiteral(STRATIVA_SOURCE_DIR "/resources/resins.ini"),
-                folder + QStringLiteral("/resins.ini"));
-    QFile ini(folder + QStringLiteral("/settings.ini"));
-    if (program.isEmpty() || !ini.open(QIODevice::WriteOnly))
-        return QString();
-    // Never the system's serial ports; short waits around the layer movement.
-    ini.write("[PrintSettings]\nscan_system_ports=false\nadditional_ports=\"" +
-              ports.join(QLatin1Char(',')).toUtf8() +
-              "\"\npath_slicedmodels=" + dir.filePath(QStringLiteral("logs")).toUtf8() +
-              "/\n[ProgramSettings]\npre_movement_time=50\npost_movement_time=50\n");
-    return program;
+    return TestSupport::printProgramFolder(QStringLiteral(STRATIVA_CLI), dir.filePath(name), ports,
+                                           dir.filePath(QStringLiteral("logs")));
 }
 
 void TstCliPrint::initTestCase()
@@ -170,20 +122,17 @@ void TstCliPrint::initTestCase()
 
 QStringList TstCliPrint::printArgs(const QStringList& more) const
 {
-    return QStringList{QStringLiteral("print"),      zyl,
-                       QStringLiteral("--exposure"), QStringLiteral("100"),
-                       QStringLiteral("--base"),     QStringLiteral("0"),
-                       QStringLiteral("--yes")} +
-           more;
+    return TestSupport::printArgs(zyl, 100, more);
 }
 
 QString TstCliPrint::lastLogBlock() const
 {
-    QFile log(dir.filePath(QStringLiteral("logs/printing.log")));
-    if (!log.open(QIODevice::ReadOnly))
-        return QString();
-    const QString all = QString::fromUtf8(log.readAll());
-    return all.mid(all.lastIndexOf(QStringLiteral("=====")));
+    return TestSupport::lastLogBlock(dir.filePath(QStringLiteral("logs/printing.log")));
+}
+
+bool TstCliPrint::journalLeft() const
+{
+    return QFileInfo::exists(dir.filePath(QStringLiteral("logs/printing.journal")));
 }
 
 void TstCliPrint::wholePrint()
@@ -217,12 +166,9 @@ void TstCliPrint::wholePrint()
                                   "Printing of cube.stl (4 layers @ 150 microns) has started!",
                                   "Printing has finished! It took 0h 0m ",
                                   "Print successfully completed! The carriage at Z "};
-    int from = 0;
-    for (const QString& entry : expected) {
-        const int found = block.indexOf(entry, from);
-        QVERIFY2(found >= 0, qPrintable(entry + " not in order in:\n" + block));
-        from = found + entry.size();
-    }
+    const QString disorder = TestSupport::notInOrder(block, expected);
+    QVERIFY2(disorder.isEmpty(), qPrintable(disorder));
+    QVERIFY2(!journalLeft(), "a finished print leaves no journal");
     // Progress: every layer with its height and times, then the end.
     for (int k = 1; k <= LAYERS; ++k)
         QVERIFY2(r.lines.filter(QRegularExpression(
@@ -316,6 +262,7 @@ void TstCliPrint::stopSignal()
     QCOMPARE(r.lines.filter(QStringLiteral("\"exposed\"")).size(), 1);
     QVERIFY2(lastLogBlock().contains(QStringLiteral("Print has been ABORTED! The carriage at Z ")),
              qPrintable(lastLogBlock()));
+    QVERIFY2(!journalLeft(), "an abort by the user leaves no journal");
 }
 
 void TstCliPrint::secondInterruptEndsAtOnce()
@@ -338,6 +285,7 @@ void TstCliPrint::secondInterruptEndsAtOnce()
     QVERIFY(second);
     QCOMPARE(r.code, 130);
     QVERIFY(!sim.receivedBytes().contains(CMD_PRINT_FINISHED));
+    QVERIFY2(!journalLeft(), "the user's abort leaves no journal, also when it is cut short");
 }
 
 // The progress piped into a reader that stops reading after the first line: the print goes on
@@ -480,6 +428,10 @@ void TstCliPrint::boardLost()
     QVERIFY(!names.contains(QStringLiteral("finished")));
     QCOMPARE(names.last(), QStringLiteral("error"));
     QVERIFY(lastLogBlock().contains(QStringLiteral("Print has been ABORTED!")));
+    // The print stopped itself: its journal stays for a resume, and the reason says how.
+    QVERIFY(journalLeft());
+    QVERIFY2(r.err.contains(QStringLiteral("Its journal is kept: strativa-cli print --resume ")),
+             qPrintable(r.err));
 }
 
 QTEST_GUILESS_MAIN(TstCliPrint)

@@ -133,22 +133,9 @@ private:
 
 QString TstCliServe::programFolder(const QString& name, const QByteArray& remote)
 {
-    const QString folder = dir.filePath(name);
-    if (!QDir().mkpath(folder))
-        return QString();
-    const QString program = TestSupport::copyCli(QStringLiteral(STRATIVA_CLI), folder);
-    QFile::copy(QStringLiteral(STRATIVA_SOURCE_DIR "/resources/resins.ini"),
-                folder + QStringLiteral("/resins.ini"));
-    QFile ini(folder + QStringLiteral("/settings.ini"));
-    if (program.isEmpty() || !ini.open(QIODevice::WriteOnly))
-        return QString();
-    ini.write("[PrintSettings]\nscan_system_ports=false\nadditional_ports=\"" +
-              sim.linkPath().toUtf8() +
-              "\"\npath_slicedmodels=" + dir.filePath(QStringLiteral("logs")).toUtf8() +
-              "/\n[ProgramSettings]\npre_movement_time=50\npost_movement_time=50\n"
-              "[RemoteSettings]\n" +
-              remote);
-    return program;
+    return TestSupport::printProgramFolder(QStringLiteral(STRATIVA_CLI), dir.filePath(name),
+                                           {sim.linkPath()}, dir.filePath(QStringLiteral("logs")),
+                                           "[RemoteSettings]\n" + remote);
 }
 
 void TstCliServe::initTestCase()
@@ -164,12 +151,8 @@ void TstCliServe::initTestCase()
 
 QStringList TstCliServe::printArgs(const QStringList& more) const
 {
-    return QStringList{QStringLiteral("print"),      zyl,
-                       QStringLiteral("--exposure"), QStringLiteral("400"),
-                       QStringLiteral("--base"),     QStringLiteral("0"),
-                       QStringLiteral("--yes"),      QStringLiteral("--serve"),
-                       QStringLiteral("127.0.0.1:0")} +
-           more;
+    return TestSupport::printArgs(
+        zyl, 400, QStringList{QStringLiteral("--serve"), QStringLiteral("127.0.0.1:0")} + more);
 }
 
 QString TstCliServe::log() const
@@ -260,6 +243,8 @@ void TstCliServe::pageAborts()
     QVERIFY2(print.out.contains(QStringLiteral("\"event\":\"aborted\"")), qPrintable(print.out));
     QVERIFY2(print.err.contains(QStringLiteral("aborted from the remote page")),
              qPrintable(print.err));
+    QVERIFY2(!QFileInfo::exists(dir.filePath(QStringLiteral("logs/printing.journal"))),
+             "an abort from the page is the user's: no journal is left");
 }
 
 void TstCliServe::watchOnlyWithTokenFile()

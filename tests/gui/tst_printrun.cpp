@@ -18,6 +18,7 @@
 #include "tests/gui/packagefixture.h"
 #include "tests/gui/windowdriver.h"
 #include "tests/gui/windowfixture.h"
+#include "tests/support/logcheck.h"
 #include "tests/support/printspeed.h"
 #include "tests/support/testsupport.h"
 #include "tools/boardsim/boardsimulator.h"
@@ -255,11 +256,7 @@ void TstPrintRun::checkBoardLocked()
 
 QString TstPrintRun::lastLogBlock() const
 {
-    QFile log(SLICER_WORKING_DIR + LOG_FILE);
-    if (!log.open(QIODevice::ReadOnly))
-        return QString();
-    const QString all = QString::fromUtf8(log.readAll());
-    return all.mid(all.lastIndexOf(Logger::SEPARATOR));
+    return TestSupport::lastLogBlock(SLICER_WORKING_DIR + LOG_FILE);
 }
 
 void TstPrintRun::wholePrint()
@@ -353,12 +350,8 @@ void TstPrintRun::wholePrint()
                                   "CONFIGURATION $Distance",
                                   "Printing of cube.stl (3 layers @ 150 microns) has started!",
                                   "Printing has finished! It took 0h 0m "};
-    int at = 0;
-    for (const QString& entry : expected) {
-        const int found = block.indexOf(entry, at);
-        QVERIFY2(found >= 0, qPrintable(entry + " not in order in:\n" + block));
-        at = found + entry.size();
-    }
+    const QString disorder = TestSupport::notInOrder(block, expected);
+    QVERIFY2(disorder.isEmpty(), qPrintable(disorder));
     QVERIFY(block.contains(QRegularExpression("It took 0h 0m \\d+s to complete.\n")));
     QVERIFY(!block.contains("Double Up/Down"));
 }

@@ -7,7 +7,9 @@
 #include "settings/settingsglobals.h"
 #include "tests/support/testsupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -153,6 +155,8 @@ private slots:
     void unreadableFileIsNotRead_data();
     void unreadableFileIsNotRead();
     void remotePage();
+    void remoteCopyNeedsLink_data();
+    void remoteCopyNeedsLink();
 
 private:
     Globals m_start;
@@ -694,6 +698,44 @@ void TstSettingsWindow::remotePage()
     QVERIFY(code.width() >= 21 + 8 && code.width() == code.height());
     QCOMPARE(code.pixel(0, 0), qRgb(255, 255, 255));
     QCOMPARE(code.pixel(4, 4), qRgb(0, 0, 0)); // a finder pattern's corner
+}
+
+// Copy Link is there only while there is a link: with none (an address that is not one, a
+// stored switch-on without its token) it is off and the clipboard keeps what it held.
+void TstSettingsWindow::remoteCopyNeedsLink_data()
+{
+    QTest::addColumn<bool>("storedOn");   // enabled in the settings, no token stored
+    QTest::addColumn<QString>("address"); // typed into the address box after opening
+    QTest::addColumn<bool>("linked");
+    QTest::newRow("switched on here") << false << QString() << true;
+    QTest::newRow("address not one") << false << QString("printer.local") << false;
+    QTest::newRow("address cleared") << false << QString(" ") << false;
+    QTest::newRow("stored on, no token") << true << QString() << false;
+}
+
+void TstSettingsWindow::remoteCopyNeedsLink()
+{
+    QFETCH(bool, storedOn);
+    QFETCH(QString, address);
+    QFETCH(bool, linked);
+    if (storedOn)
+        writeFile(m_ini, "[RemoteSettings]\nremote_enabled=true\n");
+    SettingsWindow dialog;
+    auto* enabled = dialog.findChild<QCheckBox*>("checkBoxRemoteEnabled");
+    auto* edit = dialog.findChild<QLineEdit*>("leRemoteLink");
+    auto* copy = dialog.findChild<QPushButton*>("btnRemoteCopy");
+    QVERIFY(enabled && edit && copy);
+    QVERIFY(!copy->isEnabled());
+    if (!storedOn)
+        enabled->setChecked(true);
+    QVERIFY(enabled->isChecked());
+    if (!address.isNull())
+        dialog.findChild<QComboBox*>("cboRemoteAddress")->setCurrentText(address);
+    QCOMPARE(edit->text().isEmpty(), !linked);
+    QCOMPARE(copy->isEnabled(), linked);
+    QApplication::clipboard()->setText("held before");
+    copy->click();
+    QCOMPARE(QApplication::clipboard()->text(), linked ? edit->text() : QString("held before"));
 }
 
 QTEST_MAIN(TstSettingsWindow)

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# check-package.sh BUILD_DIR CPACK VERSION MODEL.stl
+# check-package.sh BUILD_DIR CPACK VERSION MODEL.stl SOURCE_DIR
 # Builds the Debian package from the already built BUILD_DIR (cpack into a temporary folder, so
 # the build folder is left as it was), checks it with dpkg-deb and lintian, unpacks it into a
-# temporary root (dpkg -x) and runs the unpacked programs from there: `strativa-cli --help` and
+# temporary root (dpkg -x) and runs the unpacked programs from there (the package is made twice:
+# the same bytes, every file and the manual pages dated by the source date, SOURCE_DATE_EPOCH or
+# the last commit's): `strativa-cli --help` and
 # `info` on a model, and `strativa MODEL.stl` until its main window is on the X display. The
 # unpacked program folder is read only to the user who runs it, as an installed package's is, so
 # the window must keep its settings in the user's configuration folder. Runs under run-test.sh
@@ -13,6 +15,7 @@ build=$1
 cpack=$2
 version=$3
 model=$4
+source=$5
 tmp="${STRATIVA_TEST_TMP:?run through run-test.sh}"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -30,6 +33,40 @@ fi
     || { cat "$tmp/cpack.log" >&2; fail "cpack"; }
 deb="$tmp/pkg/strativa_${version}_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || { ls "$tmp/pkg" >&2; fail "no $(basename "$deb")"; }
+
+# Reproducible: made again, the same bytes; every file dated by the source date, and so are the
+# manual pages help2man made (not by the month of the build).
+sleep 1 # a time taken from the clock would now differ
+"$cpack" -G DEB -B "$tmp/pkg2" --config "$build/CPackConfig.cmake" >"$tmp/cpack2.log" 2>&1 \
+    || { cat "$tmp/cpack2.log" >&2; fail "cpack, second time"; }
+cmp "$deb" "$tmp/pkg2/$(basename "$deb")" || fail "two packages of the same build differ"
+# The build's source date (cmake/StrativaSourceDate.cmake, recorded for cpack), unless cpack is
+# given one here; taken from git, it is the date of one of the tree's commits (the last one when
+# the build configured).
+epoch=${SOURCE_DATE_EPOCH:-}
+if [ -z "$epoch" ]; then
+    epoch=$(grep -o 'SOURCE_DATE_EPOCH} "[0-9]*"' "$build/StrativaPackageTime.cmake" | grep -o '[0-9][0-9]*')
+    if [ -n "$epoch" ] && git -C "$source" rev-parse 2>/dev/null; then
+        git -C "$source" log --format=%ct | grep -qx "$epoch" \
+            || fail "the build's source date $epoch is no commit's date"
+    fi
+fi
+if [ -n "$epoch" ]; then
+    dated=$(TZ=UTC date -d "@$epoch" '+%Y-%m-%d %H:%M:%S')
+    times=$(dpkg-deb --fsys-tarfile "$deb" | TZ=UTC tar -tv --full-time | awk '{ print $4, $5 }' | sort -u)
+    [ "$times" = "$dated" ] || fail "the package's files are not all dated $dated: $times"
+    month=$(LC_ALL=C TZ=UTC date -d "@$epoch" '+%B %Y')
+    for page in strativa-cli trellion-boardsim; do
+        gz="$build/man/$page.1.gz"
+        [ -e "$gz" ] || continue # no help2man
+        zcat "$gz" | grep -q "^\.TH .* \"$month\" " \
+            || fail "$page.1 is not dated $month: $(zcat "$gz" | grep '^\.TH')"
+    done
+else
+    echo "no SOURCE_DATE_EPOCH and no git commit: the source date is not checked"
+fi
+maintainer=$(dpkg-deb --field "$deb" Maintainer)
+[[ "$maintainer" == "Strativa developers <"*">" ]] || fail "the Maintainer field: $maintainer"
 
 # Its control fields: the libraries the binaries link (from dpkg-shlibdeps) and the plugins
 # they load at run time.

@@ -14,5 +14,6 @@ add_test(NAME package
     COMMAND ${CMAKE_SOURCE_DIR}/tests/support/run-test.sh
             ${CMAKE_SOURCE_DIR}/tests/support/with-display.sh
             ${CMAKE_CURRENT_LIST_DIR}/check-package.sh ${CMAKE_BINARY_DIR} ${CMAKE_CPACK_COMMAND}
-            ${PROJECT_VERSION} ${CMAKE_SOURCE_DIR}/tests/model/data/box10.stl)
+            ${PROJECT_VERSION} ${CMAKE_SOURCE_DIR}/tests/model/data/box10.stl
+            ${CMAKE_SOURCE_DIR})
 set_tests_properties(package PROPERTIES LABELS "package;display" TIMEOUT 180 SKIP_RETURN_CODE 77)

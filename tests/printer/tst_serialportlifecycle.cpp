@@ -7,9 +7,62 @@
 #include "tests/printer/serialoutcomes.h"
 #include "tools/boardsim/boardsimulator.h"
 
+#include <QFile>
 #include <QSerialPort>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/resource.h>
+
+namespace {
+
+// This process's address space in bytes (VmSize), 0 when unknown.
+rlim_t addressSpaceInUse()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmSize:"))
+            return rlim_t(line.mid(7).trimmed().split(' ').first().toULongLong()) * 1024;
+    return 0;
+}
+
+// While it lives, the soft address-space limit leaves room for small allocations only, so a
+// thread with a large stack cannot be made.
+struct AddressSpaceCap
+{
+    rlimit before{};
+    bool set = false;
+    AddressSpaceCap()
+    {
+        const rlim_t used = addressSpaceInUse();
+        if (used == 0 || getrlimit(RLIMIT_AS, &before) != 0)
+            return;
+        rlimit capped = before;
+        capped.rlim_cur = used + (rlim_t(256) << 20);
+        set = setrlimit(RLIMIT_AS, &capped) == 0;
+    }
+    ~AddressSpaceCap()
+    {
+        if (set)
+            setrlimit(RLIMIT_AS, &before);
+    }
+};
+
+// The simulated board at `link` and a worker whose outcomes are recorded (the worker ends
+// before the board).
+struct Board
+{
+    explicit Board(const QString& at) : link(at) { started = sim.start(link); }
+    QString link;
+    BoardSimulator sim;
+    SerialPortMasterThread thread;
+    SerialOutcomes outcomes{&thread};
+    bool started = false;
+};
+
+} // namespace
 
 class TstSerialPortLifecycle : public QObject
 {
@@ -20,6 +73,7 @@ private slots:
     void destructionWaitsForTheExchange();
     void destructionDuringSettleDoesNotWrite();
     void chattyPortMakesExchangesFail();
+    void workerThatCannotStartFailsTheExchange();
 
 private:
     QTemporaryDir dir;
@@ -125,6 +179,35 @@ void TstSerialPortLifecycle::chattyPortMakesExchangesFail()
     QVERIFY2(clock.elapsed() < Printer::MOVEMENT_TIMEOUT_MS,
              qPrintable(QString::number(clock.elapsed())));
     QVERIFY(sim.elapsedMs() < chatterMs); // it was still sending
+}
+
+// The worker thread cannot be made (no memory for its stack): the exchange ends with an error
+// instead of never, the waiting sender gets its failure, and the next exchange starts a worker
+// again.
+void TstSerialPortLifecycle::workerThatCannotStartFailsTheExchange()
+{
+    Board board(dir.filePath(QStringLiteral("nothread")));
+    QVERIFY(board.started);
+    board.thread.setStackSize(0xFFF00000u); // about 4 GB, far beyond the cap
+    {
+        AddressSpaceCap cap;
+        if (!cap.set)
+            QSKIP("cannot lower this process's address-space limit");
+        board.thread.transaction(board.link, 450, CMD_SEND_ACK, QString());
+        QTRY_COMPARE_WITH_TIMEOUT(board.outcomes.errors.size(), 1, 3000);
+        const QByteArray error = board.outcomes.errors.first();
+        QVERIFY2(error.startsWith("Can't start the serial thread"), error.constData());
+        QString failure;
+        Printer printer(&board.thread, board.link);
+        QVERIFY(
+            !printer.sendData(CMD_SEND_ACK, true, ANS_RECV_ACK, QString(), false, 450, &failure));
+        QVERIFY2(failure.contains("Can't start the serial thread"), qPrintable(failure));
+    }
+    QCOMPARE(board.sim.receivedBytes(), QByteArray());
+    board.thread.setStackSize(0);
+    board.outcomes.clear();
+    board.thread.transaction(board.link, 450, CMD_SEND_ACK, QString());
+    QTRY_COMPARE_WITH_TIMEOUT(board.outcomes.responses, QList<QByteArray>{ANS_RECV_ACK}, 5000);
 }
 
 QTEST_GUILESS_MAIN(TstSerialPortLifecycle)

@@ -12,6 +12,7 @@
 #include "printing/printjournal.h"
 #include "printing/printresume.h"
 #include "tests/support/printrig.h"
+#include "tests/support/resumecheck.h"
 #include "tests/support/testsupport.h"
 
 #include <QApplication>
@@ -24,10 +25,10 @@
 
 namespace {
 
+using ResumeCheck::heightOf;
+
 constexpr int FRAMES = 10;
 constexpr int MOVE_MS = 20;
-constexpr int START_Z = 13 * 1500; // after the start lifts, tenths of a µm above the end stops
-constexpr int STEP = 1500;         // 150 µm layers
 
 PrintRig::Job job()
 {
@@ -39,14 +40,9 @@ PrintRig::Job job()
     return j;
 }
 
-int heightOf(int frame)
-{
-    return START_Z - (frame - 1) * STEP;
-}
-
 int finalHeight()
 {
-    return heightOf(FRAMES + 1) + PrintRig::liftOutSteps(job()) * 1500;
+    return ResumeCheck::finalHeight(job());
 }
 
 void fastLifts()
@@ -159,29 +155,13 @@ void TstPrintResume::resumeAfterKill()
 
     // The heights at which exposures ran (at each frame's first LED level), over both runs, and
     // the kill on a byte the board receives.
-    QMutex lock;
-    QVector<int> exposedAt;
-    std::atomic<qint64> childPid{0};
-    std::atomic<bool> killed{false};
     QByteArray triggerByte;
     int triggerCount = 0;
     if (trigger.startsWith("BYTE:")) {
         triggerByte = QByteArray::fromHex(trigger.section(':', 1, 1).toLatin1());
         triggerCount = trigger.section(':', 2, 2).toInt();
     }
-    int seen = 0;
-    rig.sim.setObserver([&](BoardSimulator::Direction d, quint8 byte, qint64) {
-        if (d != BoardSimulator::Direction::Received)
-            return;
-        QMutexLocker locker(&lock);
-        if (byte == quint8(CMD_LEDS_002.at(0)))
-            exposedAt.append(rig.sim.zPosition());
-        if (!triggerByte.isEmpty() && byte == quint8(triggerByte.at(0)) && ++seen == triggerCount &&
-            childPid > 0 && !killed) {
-            ::kill(pid_t(childPid.load()), SIGKILL);
-            killed = true;
-        }
-    });
+    ResumeCheck::BoardWatch watch(rig.sim, triggerByte, triggerCount);
 
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -198,15 +178,13 @@ void TstPrintResume::resumeAfterKill()
             pending.remove(0, n + 1);
             if (line.startsWith("WRITE "))
                 writes << line;
-            if (line == trigger && !killed) {
-                ::kill(pid_t(childPid.load()), SIGKILL);
-                killed = true;
-            }
+            if (line == trigger)
+                watch.killNow();
         }
     });
     child.start(childProgram, {"--child", link, path, package});
     QVERIFY(child.waitForStarted());
-    childPid = child.processId();
+    watch.setPid(child.processId());
     QTRY_VERIFY_WITH_TIMEOUT(child.state() == QProcess::NotRunning, 60000);
     QVERIFY(rig.sim.waitForIdle(5000));
 
@@ -227,13 +205,10 @@ void TstPrintResume::resumeAfterKill()
         QCOMPARE(child.exitCode(), 0);
         QVERIFY2(!QFile::exists(path), "a finished print leaves no journal");
         QCOMPARE(rig.sim.zPosition(), finalHeight());
-        QVector<int> expected;
-        for (int f = 1; f <= FRAMES; ++f)
-            expected << heightOf(f);
-        QCOMPARE(exposedAt, expected);
+        QCOMPARE(watch.exposedAt(), ResumeCheck::expectedExposures(FRAMES, FRAMES, FRAMES + 1));
         return;
     }
-    QVERIFY(killed);
+    QVERIFY(watch.killed());
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
     // The journal the kill left: readable, naming the package unchanged and the frame to go on
@@ -243,7 +218,7 @@ void TstPrintResume::resumeAfterKill()
     QVERIFY2(journal.packageUnchanged(error), qPrintable(error));
     QCOMPARE(journal.resumeFrame(), resumeAt);
     QVERIFY(journal.lastExposedFrame <= exposedBefore);
-    QCOMPARE(exposedAt.size(), exposedBefore);
+    QCOMPARE(watch.exposedAt().size(), exposedBefore);
 
     // What the log of the resume says: where it stopped, where it goes on, the replayed height.
     QCOMPARE(PrintResume::replayedHeight(journal), heightOf(std::min(resumeAt, FRAMES + 1)));
@@ -283,32 +258,18 @@ void TstPrintResume::resumeAfterKill()
     QVERIFY(resumedWrites > 0); // the journal went on during the resumed print
 
     // Every layer at its own height: the frames the killed print reached, then the resumed ones.
-    QVector<int> expected;
-    for (int f = 1; f <= exposedBefore; ++f)
-        expected << heightOf(f);
-    for (int f = resumeAt; f <= FRAMES; ++f)
-        expected << heightOf(f);
-    QCOMPARE(exposedAt, expected);
+    QCOMPARE(watch.exposedAt(), ResumeCheck::expectedExposures(FRAMES, exposedBefore, resumeAt));
 
     // Dark during the replay: from the resumed print's start byte to the end of its last
     // replayed step, the projector was never shown and no LED level was sent.
     const QVector<BoardSimulator::LoggedByte> received = rig.sim.receivedLog();
     QVERIFY(!received.isEmpty());
     QCOMPARE(received.first().byte, quint8(CMD_PRINT_START.at(0)));
-    const QVector<BoardSimulator::Motion> motions = rig.sim.motionLog();
-    const int replayed = 13 + std::min(resumeAt - 1, FRAMES);
-    QVERIFY(motions.size() >= replayed);
-    const qint64 from = received.first().ms, to = motions.at(replayed - 1).endMs;
+    const ResumeCheck::Replay replay = ResumeCheck::checkReplay(rig.sim, FRAMES, resumeAt);
+    QVERIFY2(replay.error.isEmpty(), qPrintable(replay.error));
     for (const PrintRig::Event& e : rig.visibility())
-        QVERIFY2(!(e.value == 1 && e.ms >= from && e.ms <= to), "the light was on in the replay");
-    int stepsInReplay = 0;
-    for (const BoardSimulator::LoggedByte& b : received) {
-        if (b.ms > to)
-            break;
-        QVERIFY(b.byte < quint8(CMD_LEDS_001.at(0)) || b.byte > quint8(CMD_LEDS_004.at(0)));
-        stepsInReplay += b.byte == quint8(CMD_MTR_150S.at(0));
-    }
-    QCOMPARE(stepsInReplay, std::min(resumeAt - 1, FRAMES));
+        QVERIFY2(!(e.value == 1 && e.ms >= replay.fromMs && e.ms <= replay.toMs),
+                 "the light was on in the replay");
     QVERIFY(rig.shownWhileMoving().isEmpty());
 
     // The layer exposed again takes its factor: from its first LED level to its third, two

@@ -44,7 +44,7 @@ std::vector<double> heights(double zMin, double zMax, double increment)
     return out;
 }
 
-static QVector<Segment> cut(const QVector<STLReader::Facet>& facets, double z)
+QVector<Segment> cut(const QVector<STLReader::Facet>& facets, double z)
 {
     QVector<Segment> segments;
     for (const STLReader::Facet& f : facets) {
@@ -72,7 +72,7 @@ static QVector<Segment> cut(const QVector<STLReader::Facet>& facets, double z)
     return segments;
 }
 
-static void chain(QVector<Segment>& s)
+void chain(QVector<Segment>& s)
 {
     if (s.size() < 2)
         return;

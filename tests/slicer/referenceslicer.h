@@ -5,6 +5,7 @@
 // must match byte for byte.
 
 #include "model/stlreader.h"
+#include "slicer/segment.h"
 
 #include <QString>
 #include <QVector>
@@ -26,6 +27,12 @@ struct Texts
 
 // The heights of a run, accumulated by repeated addition.
 std::vector<double> heights(double zMin, double zMax, double increment);
+
+// The segments of every facet the plane at z meets, in facet order.
+QVector<SliceGeometry::Segment> cut(const QVector<STLReader::Facet>& facets, double z);
+// The quadratic chaining: for each position, every later segment scanned for the first one
+// that joins it.
+void chain(QVector<SliceGeometry::Segment>& segments);
 
 // One layer group for both files.
 Texts layer(const QVector<STLReader::Facet>& facets, double z, int layerNumber,

@@ -15,6 +15,7 @@
 #include <QTextStream>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -47,6 +48,8 @@ private slots:
     void orderMatchesLiteral();
     void matchesReference_data();
     void matchesReference();
+    void chainMatchesQuadratic_data();
+    void chainMatchesQuadratic();
 };
 
 void TstSliceGeometry::fixedNumbers()
@@ -486,6 +489,36 @@ void TstSliceGeometry::orderMatchesLiteral()
     }
 }
 
+// The sphere of SlicerMeshes::sphere turned a quarter round the x axis: both poles, where all
+// facets of a cap meet, at height r, beside each other on one plane.
+static QVector<Facet> lyingSphere(float r, int slices, int stacks)
+{
+    QVector<Facet> out;
+    for (const Facet& f : sphere(r, slices, stacks)) {
+        auto turn = [r](const Vertex& v) { return Vertex(v.x, r - v.z, r + v.y); };
+        out.append(Facet(Vertex(0, 0, 1), turn(f.a()), turn(f.b()), turn(f.c())));
+    }
+    return withNormals(out);
+}
+
+// A closed mesh with degenerate facets added along its own edges: for every facet one with a
+// corner repeated (no area) and one with the midpoint of an edge as its third corner (a
+// sliver along that edge), and every tenth facet twice. Each has the normal of the facet it
+// lies along, as an exporter writes it.
+static QVector<Facet> withDegenerateFacets(const QVector<Facet>& mesh)
+{
+    QVector<Facet> out = mesh;
+    for (int k = 0; k < mesh.size(); ++k) {
+        const Vertex a = mesh[k].a(), b = mesh[k].b(), n = mesh[k].n();
+        const Vertex mid((a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2);
+        out.append(Facet(n, a, b, a));
+        out.append(Facet(n, a, mid, b));
+        if (k % 10 == 0)
+            out.append(mesh[k]);
+    }
+    return out;
+}
+
 void TstSliceGeometry::matchesReference_data()
 {
     QTest::addColumn<QVector<Facet>>("mesh");
@@ -527,11 +560,29 @@ void TstSliceGeometry::matchesReference_data()
     for (int k = 0; k < 40; ++k)
         stack += subdivided(box(-4, -4, 0, 4, 4, 2), 1);
     QTest::newRow("40 copies of a cube in one place") << stack << 0.15 << false;
+    // Edges of more than two facets: two boxes meeting along a vertical edge only, and a
+    // third box against both.
+    QTest::newRow("boxes sharing one edge, shuffled")
+        << jittered(concat(concat(subdivided(box(-4, -4, 0, 0, 0, 3), 1),
+                                  subdivided(box(0, 0, 0, 4, 4, 3), 1)),
+                           box(0, -4, 0, 4, 0, 2)),
+                    0.0f, rng)
+        << 0.125 << false;
+    // Many facets meeting at a vertex on a plane: both poles of a lying sphere at 4 mm.
+    QTest::newRow("sphere lying, poles on a plane") << lyingSphere(4, 24, 12) << 0.125 << false;
+    QTest::newRow("sphere lying, poles on a plane, shuffled, hollow")
+        << jittered(lyingSphere(6, 40, 16), 0.0f, rng) << 0.125 << true;
     QTest::newRow("boxes touching along a face, shuffled")
         << jittered(concat(subdivided(box(-6, -4, 0, 0, 4, 3), 2),
                            subdivided(box(0, -4, 0, 6, 4, 3), 2)),
                     0.0f, rng)
         << 0.15 << true;
+    // Contours through slivers and facets without area: the hole test's point lies within
+    // float rounding of a contour, so it must be rounded exactly as written.
+    QTest::newRow("degenerate facets along a jittered cube")
+        << withDegenerateFacets(jittered(subdivided(cube, 2), 0.3f, rng)) << 0.15 << false;
+    QTest::newRow("degenerate facets along a sphere, shuffled, hollow")
+        << jittered(withDegenerateFacets(sphere(8, 32, 20)), 0.0f, rng) << 0.125 << true;
 }
 
 void TstSliceGeometry::matchesReference()
@@ -546,6 +597,73 @@ void TstSliceGeometry::matchesReference()
     QVERIFY(fast.main.count("<g id=") > 10);
     QCOMPARE(fast.main, ref.main.toLatin1());
     QCOMPARE(fast.preview, ref.preview.toLatin1());
+}
+
+void TstSliceGeometry::chainMatchesQuadratic_data()
+{
+    QTest::addColumn<QVector<Facet>>("mesh");
+    QTest::addColumn<double>("increment");
+    std::mt19937 rng(31);
+    const QVector<Facet> cube = box(-10, -10, 0, 10, 10, 20);
+    // Each end point met by exactly one other: the usual case.
+    QTest::newRow("cube subdivided, jittered") << jittered(subdivided(cube, 3), 0.3f, rng) << 0.15;
+    // An edge of four facets.
+    QTest::newRow("boxes sharing one edge, shuffled")
+        << jittered(
+               concat(subdivided(box(-4, -4, 0, 0, 0, 3), 1), subdivided(box(0, 0, 0, 4, 4, 3), 1)),
+               0.0f, rng)
+        << 0.125;
+    // Vertices on the planes, one of them shared by 40 facets.
+    QTest::newRow("sphere lying, poles on a plane")
+        << jittered(lyingSphere(6, 40, 16), 0.0f, rng) << 0.125;
+    QTest::newRow("subdivided pyramid on the planes") << subdivided(pyramid(10, 0, 2), 3) << 0.125;
+    // Coincident shells.
+    QTest::newRow("two copies of a sphere, shuffled")
+        << jittered(concat(sphere(8, 32, 20), sphere(8, 32, 20)), 0.0f, rng) << 0.15;
+    QVector<Facet> stack;
+    for (int k = 0; k < 12; ++k)
+        stack += subdivided(box(-4, -4, 0, 4, 4, 2), 1);
+    QTest::newRow("12 copies of a cube in one place") << stack << 0.15;
+    // Facets without area, slivers along other facets' edges and facets given twice.
+    QTest::newRow("degenerate facets along a jittered cube")
+        << withDegenerateFacets(jittered(subdivided(cube, 2), 0.3f, rng)) << 0.15;
+    QTest::newRow("degenerate facets along a sphere, shuffled")
+        << jittered(withDegenerateFacets(sphere(8, 32, 20)), 0.0f, rng) << 0.125;
+}
+
+// On every plane the chained segments (end points and normals, bit for bit, in order) are
+// those of the quadratic chaining, on meshes where end points meet more than pairwise or
+// where the facets' topology and the end points' coincidence disagree.
+void TstSliceGeometry::chainMatchesQuadratic()
+{
+    QFETCH(QVector<Facet>, mesh);
+    QFETCH(double, increment);
+    EndpointIndex index; // kept from plane to plane, as a run keeps it
+    int planes = 0;
+    for (double z : FacetSchedule::planeHeights(0, zMax(mesh), increment)) {
+        std::vector<Segment> fast;
+        SliceGeometry::cutFacets(mesh, z, fast);
+        SliceGeometry::removeZeroLength(fast);
+        SliceGeometry::chainSegments(fast, index);
+        QVector<Segment> plain = ReferenceSlicer::cut(mesh, z);
+        plain.erase(
+            std::remove_if(plain.begin(), plain.end(),
+                           [](const Segment& s) { return SliceGeometry::coincide(s.P(), s.Q()); }),
+            plain.end());
+        ReferenceSlicer::chain(plain);
+        QCOMPARE(int(fast.size()), plain.size());
+        for (int k = 0; k < plain.size(); ++k) {
+            const Segment& a = fast[size_t(k)];
+            const Segment& b = plain[k];
+            QVERIFY2(a.P() == b.P() && a.Q() == b.Q() && a.N() == b.N(),
+                     qPrintable(QStringLiteral("plane %1, segment %2: %3 against %4")
+                                    .arg(z)
+                                    .arg(k)
+                                    .arg(a.printSegment(), b.printSegment())));
+        }
+        planes += plain.isEmpty() ? 0 : 1;
+    }
+    QVERIFY(planes > 10);
 }
 
 QTEST_GUILESS_MAIN(TstSliceGeometry)

@@ -1,12 +1,17 @@
 #pragma once
 // Runs a command-line program to its end and keeps its exit code and what it printed (the CLI
-// tests). A program still running after the time-out is killed and reported with code -1.
+// tests). A program still running after the time-out is killed and reported with code -1. Also
+// the print tests' program folder and arguments.
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace TestSupport {
 
@@ -40,6 +45,91 @@ inline QString copyCli(const QString& program, const QString& folder)
     if (!QFile::copy(program, copy))
         return QString();
     return copy;
+}
+
+// A run whose stdout was read line by line as it came.
+struct CliLines
+{
+    int code = -1;     // -1: killed at the time-out or crashed
+    QStringList lines; // stdout
+    QString err;
+};
+
+// Runs the program to its end, handing every stdout line to onLine as it comes (with the
+// process, so that a row can signal it) and calling onTick about every 10 ms while it runs.
+inline CliLines
+runCliLines(const QString& program, const QStringList& args,
+            const std::function<void(QProcess&, const QString&)>& onLine = {},
+            const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+            const std::function<void(QProcess&)>& onTick = {}, int timeoutMs = 150000)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    CliLines r;
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const bool running = p.state() != QProcess::NotRunning;
+        if (running)
+            p.waitForReadyRead(10);
+        while (p.canReadLine()) {
+            const QString line = QString::fromUtf8(p.readLine()).trimmed();
+            r.lines << line;
+            if (onLine)
+                onLine(p, line);
+        }
+        if (!running)
+            break;
+        if (onTick)
+            onTick(p);
+        if (clock.elapsed() > timeoutMs) {
+            p.kill();
+            p.waitForFinished();
+            return r;
+        }
+    }
+    p.waitForFinished();
+    const QString rest = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    if (!rest.isEmpty())
+        r.lines << rest.split(QLatin1Char('\n'));
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return r;
+}
+
+// A print test's program folder: a copy of `program` with the catalogue's resins.ini and a
+// settings.ini that names only `ports` (never the system's serial ports), keeps printing.log (and
+// the print journal) in logFolder, waits 50 ms around each layer movement, and ends with `more`
+// (further sections). Returns the copied program; empty when the folder could not be made.
+inline QString printProgramFolder(const QString& program, const QString& folder,
+                                  const QStringList& ports, const QString& logFolder,
+                                  const QByteArray& more = QByteArray())
+{
+    if (!QDir().mkpath(folder))
+        return QString();
+    const QString copy = copyCli(program, folder);
+    QFile::copy(QStringLiteral(STRATIVA_SOURCE_DIR "/resources/resins.ini"),
+                folder + QStringLiteral("/resins.ini"));
+    QFile ini(folder + QStringLiteral("/settings.ini"));
+    if (copy.isEmpty() || !ini.open(QIODevice::WriteOnly))
+        return QString();
+    ini.write("[PrintSettings]\nscan_system_ports=false\nadditional_ports=\"" +
+              ports.join(QLatin1Char(',')).toUtf8() +
+              "\"\npath_slicedmodels=" + logFolder.toUtf8() +
+              "/\n[ProgramSettings]\npre_movement_time=50\npost_movement_time=50\n" + more);
+    return copy;
+}
+
+// strativa-cli print of the package at the test's exposure, without a base and without asking,
+// then `more`.
+inline QStringList printArgs(const QString& zyl, int exposureMs, const QStringList& more = {})
+{
+    return QStringList{QStringLiteral("print"),      zyl,
+                       QStringLiteral("--exposure"), QString::number(exposureMs),
+                       QStringLiteral("--base"),     QStringLiteral("0"),
+                       QStringLiteral("--yes")} +
+           more;
 }
 
 } // namespace TestSupport
