@@ -10,8 +10,10 @@ every figure: use many rounds).
 
 DISPLAY is an X server's display (":61"); bench/thumbnail-cost.sh starts one. ROUNDS defaults
 to 21, LAYER to 37.5; the models to cube20, bunny and benchy5 of the shared models folder. More
-cases with "NAME=VAR=VALUE,VAR=VALUE" in THUMBNAIL_CASES (e.g. "lp15=LP_NUM_THREADS=15"), each
-run with the display."""
+cases with "NAME=VAR=VALUE,VAR=VALUE;..." in THUMBNAIL_CASES, each run with the display unless
+it says otherwise: a value "-" unsets the variable, CLI=PATH runs another build (a reference
+interleaved with the candidate: "ref=CLI=old/strativa-cli;ref none=CLI=old/strativa-cli,DISPLAY=-";
+more rasteriser threads: "lp15=LP_NUM_THREADS=15")."""
 import os
 import shutil
 import statistics
@@ -44,6 +46,8 @@ def run_once(command, work):
 
 def command(cli, model, layer, environment):
     # QT_QPA_PLATFORM unset: the command line's own choice (offscreen, drawing through DISPLAY).
+    environment = dict(environment)
+    cli = os.path.abspath(environment.pop("CLI", cli))
     sets = " ".join(f"{k}={v}" for k, v in environment.items() if v is not None)
     unsets = " ".join(f"-u {k}" for k, v in environment.items() if v is None)
     return f"env -u QT_QPA_PLATFORM {unsets} {sets} {cli} slice {model} --layer {layer} --out {{out}}"
@@ -65,7 +69,7 @@ def main():
         env = {"DISPLAY": display}
         for a in assignments.split(","):
             k, v = a.split("=", 1)
-            env[k] = v
+            env[k] = None if v == "-" else v
         cases.append((name, env))
     runs = [(os.path.basename(m)[:-4], case, command(cli, m, layer, env))
             for m in models for case, env in cases]
