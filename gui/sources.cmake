@@ -8,6 +8,8 @@ list(APPEND STRATIVA_GUI_SOURCES
     gui/mainwindow_connection.cpp
     gui/mainwindow_calibration.cpp
     gui/mainwindow_printing.cpp
+    gui/mainwindow_estimate.cpp
+    gui/mainwindow_printstate.cpp
     gui/mainwindow_resume.cpp
     gui/mainwindow_exposure.cpp
     gui/mainwindow_languages.cpp

@@ -84,4 +84,24 @@ qint64 totalMs(const Job& job, const Board& board)
     return std::llround(startMs(job, board) + framesMs(job, board, 0) + endMs(job, board));
 }
 
+int replaySteps(const Job& job, int frame)
+{
+    if (frame <= 0)
+        return 0;
+    return std::max(0, std::min(frame - 1, job.totalFrames) - firstFrame(job) + 1);
+}
+
+double replayMs(const Job& job, const Board& board, int frame)
+{
+    return replaySteps(job, frame) * (movementMs(job, board) + board.liftGapMs);
+}
+
+qint64 resumedTotalMs(const Job& job, const Board& board, int frame)
+{
+    if (frame <= 0)
+        return totalMs(job, board);
+    return std::llround(startMs(job, board) + replayMs(job, board, frame) +
+                        framesMs(job, board, frame) + endMs(job, board));
+}
+
 } // namespace PrintEstimate

@@ -60,4 +60,12 @@ double endMs(const Job& job, const Board& board);
 // The whole print (ms), rounded.
 qint64 totalMs(const Job& job, const Board& board);
 
+// A print resumed at `frame` (a journal's resume, or after a board loss): from the end stops the
+// start sequence, then the layer steps of the frames before `frame` replayed dark (each sent to
+// its end answer, then the lift gap), then the frames from `frame` and the end.
+int replaySteps(const Job& job, int frame);
+double replayMs(const Job& job, const Board& board, int frame);
+// The whole resumed print (ms), rounded; frame <= 0 (no resume): totalMs().
+qint64 resumedTotalMs(const Job& job, const Board& board, int frame);
+
 } // namespace PrintEstimate

@@ -9,15 +9,23 @@
 
 using namespace PrintEstimate;
 
-void PrintProgress::begin(const Job& job, const Board& board, qint64 nowMs)
+void PrintProgress::begin(const Job& job, const Board& board, qint64 nowMs, int resumeFrame)
 {
     *this = PrintProgress();
     m_job = job;
     m_board = board;
     m_stored = board.movementMs >= 0;
     m_startMs = nowMs;
-    m_beforeStart = totalMs(job, board);
+    m_resumeFrame = std::max(0, resumeFrame);
+    m_beforeStart = resumedTotalMs(job, board, m_resumeFrame);
     m_afterLifts = m_beforeStart;
+}
+
+void PrintProgress::replayBegan(int frame, qint64 nowMs)
+{
+    m_resumeFrame = std::max(0, frame);
+    m_replayActiveMs = activeMs(nowMs);
+    m_frame = -1; // the frame shown before the loss is not one done: its cycle was cut
 }
 
 // A lift says how long a step of this board takes when nothing was stored for it; a stored
@@ -56,7 +64,9 @@ void PrintProgress::startLiftsDone(qint64 nowMs)
     // layer steps, their whole cycle (step, gap and the loop's own time) for the lift-out.
     const qint64 took = activeMs(nowMs);
     m_board.liftCycleMs = double(took - m_board.answerMs) / START_LIFTS;
-    m_afterLifts = took + std::llround(framesMs(m_job, m_board, 0) + endMs(m_job, m_board));
+    m_afterLifts =
+        took + std::llround(replayMs(m_job, m_board, m_resumeFrame) +
+                            framesMs(m_job, m_board, m_resumeFrame) + endMs(m_job, m_board));
 }
 
 qint64 PrintProgress::pausedTotal(qint64 nowMs) const
@@ -107,9 +117,11 @@ qint64 PrintProgress::remainingMs(qint64 nowMs) const
 {
     const double end = endMs(m_job, m_board);
     if (m_frame < firstFrame(m_job)) {
-        // The start: its estimate less what it has taken, at least nothing.
-        const double start = std::max(0.0, startMs(m_job, m_board) - double(activeMs(nowMs)));
-        return std::llround(start + framesMs(m_job, m_board, 0) + end);
+        // The start (and a resume's replay): its estimate less what it has taken, at least
+        // nothing.
+        const double start = startMs(m_job, m_board) + replayMs(m_job, m_board, m_resumeFrame);
+        const double left = std::max(0.0, start - double(activeMs(nowMs) - m_replayActiveMs));
+        return std::llround(left + framesMs(m_job, m_board, m_resumeFrame) + end);
     }
     const double overhead = frameOverheadMs();
     const double inFrame =

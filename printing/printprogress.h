@@ -18,8 +18,14 @@ class PrintProgress
 {
 public:
     PrintProgress() = default;
-    // A new print of `job` on `board` (board.movementMs: the stored time of this port, or none).
-    void begin(const PrintEstimate::Job& job, const PrintEstimate::Board& board, qint64 nowMs);
+    // A new print of `job` on `board` (board.movementMs: the stored time of this port, or none);
+    // resumeFrame > 0: a resumed print, whose time is its dark replay and the frames from
+    // resumeFrame on (PrintEstimate::resumedTotalMs), not the whole job's.
+    void begin(const PrintEstimate::Job& job, const PrintEstimate::Board& board, qint64 nowMs,
+               int resumeFrame = 0);
+    // The board was lost and is back: from nowMs the start sequence and the dark replay to
+    // `frame` again, then the frames from `frame` on.
+    void replayBegan(int frame, qint64 nowMs);
 
     qint64 estimateBeforeStart() const { return m_beforeStart; } // ms
     qint64 estimateAfterLifts() const { return m_afterLifts; }   // ms; before the start until then
@@ -63,8 +69,10 @@ private:
     qint64 m_beforeStart = 0;
     qint64 m_afterLifts = 0;
     qint64 m_startMs = 0;
-    bool m_stored = false; // the board's movement time came from a previous print
-    double m_liftSum = 0;  // ms, the start lifts measured
+    int m_resumeFrame = 0;       // the frame the print (or its replay) goes on from; 0: none
+    qint64 m_replayActiveMs = 0; // active ms when the current start sequence began
+    bool m_stored = false;       // the board's movement time came from a previous print
+    double m_liftSum = 0;        // ms, the start lifts measured
     int m_lifts = 0;
     double m_stepSum = 0; // ms, the layer steps measured
     int m_steps = 0;

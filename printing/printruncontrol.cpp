@@ -51,7 +51,7 @@ StartRefusal firstStartRefusal(const StartConditions& c)
     if (!c.projectorExtended)
         return StartRefusal::NoProjector;
     if (!c.printerCalibrated)
-        return StartRefusal::NotCalibrated;
+        return c.printAreaChanged ? StartRefusal::PrintAreaChanged : StartRefusal::NotCalibrated;
     if (!c.tableValid)
         return StartRefusal::InvalidTable;
     return StartRefusal::None;
@@ -76,6 +76,10 @@ QString startRefusalText(StartRefusal refusal)
     case StartRefusal::NotCalibrated:
         return QCoreApplication::translate("MainWindow",
                                            "Print cannot be started!\nPrinter must be calibrated.");
+    case StartRefusal::PrintAreaChanged:
+        return QCoreApplication::translate(
+            "MainWindow", "Print cannot be started!\nThe print area changed after the printer was "
+                          "calibrated: press Auto Calibration before printing.");
     case StartRefusal::InvalidTable:
         return invalidTableText();
     }

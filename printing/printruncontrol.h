@@ -26,6 +26,9 @@ struct StartConditions
     bool projectorExtended = false; // two screens
     bool printerCalibrated = false; // isReadyToPrint()
     bool tableValid = false;        // the frame exposure table reads as a map
+    // Not calibrated because the window's print area changed after the board had accepted
+    // another one (Printer::printAreaChanged()).
+    bool printAreaChanged = false;
 };
 
 enum class StartRefusal
@@ -35,6 +38,7 @@ enum class StartRefusal
     PrinterNotConnected,
     NoProjector,
     NotCalibrated,
+    PrintAreaChanged, // not calibrated: the print area changed under a calibrated printer
     InvalidTable
 };
 

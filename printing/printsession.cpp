@@ -33,6 +33,14 @@ PrintSession::PrintSession(PrintThread* thread, PrintModel* model, Projector* pr
         writeLog(PrintProgress::estimateEntry(QStringLiteral("after the start lifts"), estimateMs,
                                               m_thread->measuredMovementMs()));
     });
+    // After a board loss the print goes on from the end stops: the log says where it replays to
+    // and the height the replay reached.
+    connect(m_thread, &PrintThread::sgnBoardReplayStarted, this, [this](int frame) {
+        writeLog(PrintSession::replayStartEntry(frame, m_model->getTotalFrames()));
+    });
+    connect(m_thread, &PrintThread::sgnBoardReplayEnded, this, [this](int) {
+        writeLog(QStringLiteral("Replay ended: the carriage at ") + heightWords());
+    });
     connect(m_thread, &PrintThread::sgnPrintFinished, this, &PrintSession::onLoopFinished);
     connect(m_thread, &PrintThread::sgnPrintAborted, this, &PrintSession::onLoopAborted);
 }
@@ -51,6 +59,7 @@ PrintSession::startRefusal(bool packageFileExists, bool projectorScreen, bool ta
     c.printerReady = m_printer && m_printer->isReady();
     c.projectorExtended = projectorScreen;
     c.printerCalibrated = m_printer && m_printer->isReadyToPrint();
+    c.printAreaChanged = m_printer && m_printer->printAreaChanged();
     c.tableValid = tableValid;
     return PrintRunControl::firstStartRefusal(c);
 }
@@ -177,6 +186,19 @@ PrintEvent PrintSession::makeEvent(PrintEvent::Kind kind, const QString& text) c
 void PrintSession::writeLog(const QString& entry)
 {
     m_logger->write(entry);
+}
+
+QString PrintSession::replayStartEntry(int frame, int frames)
+{
+    const QString head = QStringLiteral("The printer was connected again after it was lost: the "
+                                        "carriage at its end stops, the print area accepted; ");
+    if (frame > frames)
+        return head + QStringLiteral("every layer was done, the layer steps are replayed with the "
+                                     "light off, then the lift-out");
+    return head + QStringLiteral("the print is replayed with the light off up to layer %1 of %2, "
+                                 "where it goes on")
+                      .arg(frame)
+                      .arg(frames);
 }
 
 // ---- the loop's signals

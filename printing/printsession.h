@@ -82,6 +82,9 @@ public:
     QString heightWords() const;
     // An event of this run now (height, layer, times filled in).
     PrintEvent makeEvent(PrintEvent::Kind kind, const QString& text = QString()) const;
+    // printing.log's entry when the loop, after a board loss, has brought the board back to its
+    // end stops and replays up to `frame` of `frames`.
+    static QString replayStartEntry(int frame, int frames);
     // Hands an event of the caller's own steps (connection, calibration) to the followers.
     void announce(const PrintEvent& e) { emit printEvent(e); }
 

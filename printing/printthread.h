@@ -71,8 +71,15 @@ public:
     // one during the waits or the movement after an exposure leaves the projector dark.
     void pausePrinting();
     // False (the print stays paused, why in *why) while the object is lifted out, or when the
-    // printer is not ready and cannot be connected again on its port.
+    // printer is not ready and cannot be connected again on its port. After a board loss
+    // (boardLost()) the loop, once resumed, sends the carriage to its end stops as at connection,
+    // has the board accept its print area again and replays the print dark up to the layer
+    // that was interrupted (setResumeFrame's replay), which it exposes again.
     bool resumePrinting(QString* why = nullptr);
+    // The print paused itself because the board was lost (its port gone, or not ready), and the
+    // loop has not yet brought a board back to its end stops since: whether the board kept its
+    // count of steps is not known, so the resume homes and replays.
+    bool boardLost() const { return m_boardLost.load(); }
     // Ends the print: the loop stops at its next step (a lift sequence too), the motor release,
     // PrintTimings::releaseWaitMs with events processed, the end byte. Returns when done.
     void abortPrinting();
@@ -161,6 +168,12 @@ signals:
     void sgnLayerTimed(QStringList logLines);
     // Worker thread: the start lifts are done; the estimate they refine (ms).
     void sgnEstimateRefined(qint64 estimateMs);
+    // Worker thread, after a board loss and the resume: the carriage reached its end stops and
+    // the board accepted its print area again; the dark replay up to `frame` begins (ended: the
+    // carriage is at the height of `frame`, which is exposed next; beyond the last frame, the
+    // lift-out follows).
+    void sgnBoardReplayStarted(int frame);
+    void sgnBoardReplayEnded(int frame);
 
 public slots:
     void on_sltChangeFrameID();
@@ -174,13 +187,20 @@ protected:
 private:
     using Clock = std::chrono::steady_clock;
 
-    // Worker thread. Each returns false when the print was aborted meanwhile.
-    bool prepare();                              // start byte and the 13 lifts
+    // Worker thread. Each returns false when the print was aborted or the board lost meanwhile
+    // (going() false).
+    bool going() const { return running && !m_boardLost; }
+    // The print from `frame` (0: from its start; else setResumeFrame's replay first) to its end;
+    // `again`: after a board loss (the estimate is not refined again).
+    bool printFrom(int frame, bool again);
+    bool prepare(bool again);                    // start byte and the 13 lifts
     bool printFrame();                           // one pass of the frame loop
     bool exposeFrame(Clock::time_point shownAt); // the four quarters
     bool sleepUntil(Clock::time_point until);
     bool sleepFor(int ms);
-    bool waitWhilePaused();
+    // While paused (and, with boardLostToo, also while the board is lost): serves Extract and
+    // Reposition; returns going().
+    bool waitWhilePaused(bool boardLostToo = false);
     // Blocking call into the GUI thread: next frame shown; returns when it was shown.
     Clock::time_point advanceFrame();
     // Blocking call into the GUI thread: projector dark; returns when it went dark.
@@ -191,8 +211,16 @@ private:
     void notePause(bool began);                // any thread: the print's clock stops or goes on
     bool replayTo(int frame);                  // layer steps of the frames before `frame`, dark
     void observe(PrintJournal::Phase phase, int frame);
-    void liftOut();
-    void finish();
+    // The frame to go on from after a board loss, by the rule of a journal's resume (the layer
+    // in progress unless its step was acknowledged), from the last phase the loop reached.
+    int interruptedFrame(bool* reexposes) const;
+    // After a board loss: waits for the resume (false: aborted), then brings the board back to
+    // its end stops with its print area accepted; a failure pauses again and waits again.
+    bool recoverBoard();
+    bool rehome();
+    bool waitForStatus(int status, int timeoutMs); // the printer's state, polled
+    bool liftOut();
+    bool finish();
 
     // Worker or GUI thread: one waiting exchange with the default time-out; false, with why in
     // failure, when it failed.
@@ -201,8 +229,9 @@ private:
     // Worker thread: counts and announces a failed exchange (nothing when ok).
     void noteExchange(bool ok, const QString& step, const QByteArray& command,
                       const QString& failure, bool movement = false);
-    // Any thread: pauses the print (if it is not paused), darkens the projector, says why.
-    void pauseForFault(const QString& why);
+    // Any thread: pauses the print (if it is not paused), darkens the projector, says why;
+    // boardLost: the loop stops where it is and homes and replays after the resume.
+    void pauseForFault(const QString& why, bool boardLost = false);
     void onPrinterStatusChanged(); // GUI thread
     void liftSequence(bool out);   // worker thread, while paused
     // Sets running and paused under the sleep lock and wakes every sleep.
@@ -223,6 +252,7 @@ private:
     std::atomic<int> m_failuresInRow{0};
     std::atomic<LiftState> m_liftState{LiftState::InResin};
     std::atomic<bool> m_faultPaused{false}; // paused by pauseForFault, until the resume
+    std::atomic<bool> m_boardLost{false};   // set under sleepLock; cleared by the worker
     int m_liftRequest = 0;                  // under sleepLock: 1 out, -1 back, 0 none
     int m_liftedSteps = 0;                  // worker: the acknowledged steps the object is out
 
@@ -232,6 +262,9 @@ private:
     int m_reexposedFrame = -2; // worker: the frame a resume exposes again
     double m_reexposeFactor = 1.0;
     bool m_replaying = false; // worker: the start sequence of a resume (no phases reported)
+    // Worker: the last phase the loop reached (not during a replay), for interruptedFrame().
+    PrintJournal::Phase m_phase = PrintJournal::Phase::Starting;
+    int m_phaseFrame = -2;
 
     Projector* projector = nullptr;
     Printer* printer = nullptr;

@@ -1,6 +1,7 @@
 list(APPEND STRATIVA_GUI_SOURCES
     printing/printmodel.h printing/printmodel.cpp
-    printing/printthread.h printing/printthread.cpp
+    printing/printthread.h printing/printthread.cpp printing/printthread_loop.cpp
+    printing/printthread_faults.cpp
     printing/exposuretable.h printing/exposuretable.cpp
     printing/printruncontrol.h printing/printruncontrol.cpp
     printing/printcontrols.h printing/printcontrols.cpp

@@ -897,6 +897,16 @@ Die Schichtbilder des Pakets können nicht geladen werden:
         <source>printing.log cannot be written (%1): this print has no log.</source>
         <translation>printing.log kann nicht geschrieben werden (%1): dieser Druck hat kein Protokoll.</translation>
     </message>
+    <message>
+        <source>resumed at layer %1</source>
+        <translation>fortgesetzt ab Schicht %1</translation>
+    </message>
+    <message>
+        <source>Print cannot be started!
+The print area changed after the printer was calibrated: press Auto Calibration before printing.</source>
+        <translation>Der Druck kann nicht gestartet werden!
+Der Druckbereich wurde nach der Kalibrierung geändert: vor dem Drucken Autokalibrierung drücken.</translation>
+    </message>
 </context>
 <context>
     <name>PrintAreaFit</name>
@@ -1025,6 +1035,22 @@ Die Schichtbilder des Pakets können nicht geladen werden:
     <message>
         <source>The printer cannot be reached on %1: the print stays paused.</source>
         <translation>Der Drucker ist an %1 nicht erreichbar: der Druck bleibt angehalten.</translation>
+    </message>
+    <message>
+        <source>motor board</source>
+        <translation>Motorplatine</translation>
+    </message>
+    <message>
+        <source>The printer does not answer since it was connected again (%1): the print is paused with the light off. Resume to try again, or abort.</source>
+        <translation>Der Drucker antwortet nicht, seit er wieder verbunden wurde (%1): der Druck ist bei ausgeschaltetem Licht angehalten. Setzen Sie fort, um es erneut zu versuchen, oder brechen Sie ab.</translation>
+    </message>
+    <message>
+        <source>The end stops were not reported reached after the printer was connected again: the print is paused with the light off. Resume to try again, or abort.</source>
+        <translation>Nach dem erneuten Verbinden wurde das Erreichen der Endanschläge nicht gemeldet: der Druck ist bei ausgeschaltetem Licht angehalten. Setzen Sie fort, um es erneut zu versuchen, oder brechen Sie ab.</translation>
+    </message>
+    <message>
+        <source>The board did not accept the print area 0x%1 after it was connected again: the print is paused with the light off. Resume to try again, or abort.</source>
+        <translation>Die Platine hat den Druckbereich 0x%1 nach dem erneuten Verbinden nicht angenommen: der Druck ist bei ausgeschaltetem Licht angehalten. Setzen Sie fort, um es erneut zu versuchen, oder brechen Sie ab.</translation>
     </message>
 </context>
 <context>

@@ -893,6 +893,16 @@ Non è possibile caricare le immagini degli strati del pacchetto:
         <source>printing.log cannot be written (%1): this print has no log.</source>
         <translation>printing.log non può essere scritto (%1): questa stampa non ha un registro.</translation>
     </message>
+    <message>
+        <source>resumed at layer %1</source>
+        <translation>ripresa dallo strato %1</translation>
+    </message>
+    <message>
+        <source>Print cannot be started!
+The print area changed after the printer was calibrated: press Auto Calibration before printing.</source>
+        <translation>Impossibile avviare la stampa!
+L&apos;area di stampa è cambiata dopo la calibrazione: premere Calibrazione automatica prima di stampare.</translation>
+    </message>
 </context>
 <context>
     <name>PrintAreaFit</name>
@@ -1025,6 +1035,22 @@ Non è possibile caricare le immagini degli strati del pacchetto:
     <message>
         <source>The printer cannot be reached on %1: the print stays paused.</source>
         <translation>La stampante non è raggiungibile su %1: la stampa resta in pausa.</translation>
+    </message>
+    <message>
+        <source>motor board</source>
+        <translation>scheda motori</translation>
+    </message>
+    <message>
+        <source>The printer does not answer since it was connected again (%1): the print is paused with the light off. Resume to try again, or abort.</source>
+        <translation>La stampante non risponde da quando è stata ricollegata (%1): la stampa è in pausa con la luce spenta. Riprendi per riprovare, oppure interrompi.</translation>
+    </message>
+    <message>
+        <source>The end stops were not reported reached after the printer was connected again: the print is paused with the light off. Resume to try again, or abort.</source>
+        <translation>Dopo il ricollegamento i finecorsa non sono stati segnalati raggiunti: la stampa è in pausa con la luce spenta. Riprendi per riprovare, oppure interrompi.</translation>
+    </message>
+    <message>
+        <source>The board did not accept the print area 0x%1 after it was connected again: the print is paused with the light off. Resume to try again, or abort.</source>
+        <translation>La scheda non ha accettato l&apos;area di stampa 0x%1 dopo il ricollegamento: la stampa è in pausa con la luce spenta. Riprendi per riprovare, oppure interrompi.</translation>
     </message>
 </context>
 <context>

@@ -63,4 +63,9 @@ add_dependencies(tst_calibration strativa_translations)
 strativa_add_test(tst_gradientrun SOURCES gui/tst_gradientrun.cpp DISPLAY
     LIBS strativa_slicertest)
 strativa_add_test(tst_printresumewindow SOURCES gui/tst_printresumewindow.cpp gui/windowdriver.h
-    gui/windowfixture.h gui/packagefixture.h DISPLAY TIMEOUT 180 LIBS trellion_boardsim_lib)
+    gui/windowfixture.h gui/packagefixture.h gui/textsfit.h DISPLAY TIMEOUT 180
+    LIBS trellion_boardsim_lib)
+target_compile_definitions(tst_printresumewindow PRIVATE
+    STRATIVA_LOCALIZATION_DIR="${STRATIVA_LOCALIZATION_DIR}"
+    STRATIVA_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
+add_dependencies(tst_printresumewindow strativa_translations)

@@ -222,7 +222,10 @@ void TstCalibration::areaChangeAsksForCalibration()
 
     boxes.answer({QMessageBox::Ok});
     button("btnStartPrinting")->click();
-    QCOMPARE(boxes.texts(), QStringList({"Print cannot be started!\nPrinter must be calibrated."}));
+    // The box says the real reason, as the state label and the status bar do.
+    QCOMPARE(boxes.texts(),
+             QStringList({"Print cannot be started!\nThe print area changed after the printer was "
+                          "calibrated: press Auto Calibration before printing."}));
     QVERIFY(!window->printThread()->isPrinting());
 
     button("btnAutoScaleCalibration")->click(); // no Reset needed

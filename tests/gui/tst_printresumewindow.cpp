@@ -2,7 +2,8 @@
 // leaves none once finished; at start-up a damaged journal is reported and nothing moves, a
 // journal discarded is gone, and a journal resumed homes the board, has the journaled area
 // accepted, asks for the vat, replays the layers already printed with the light off and prints
-// the rest, each layer at its own height, the page saying "resumed at layer k".
+// the rest, each layer at its own height, the page saying "resumed at layer k", which shows
+// whole at every window size in every shipped language.
 // The cases run in order on one window.
 #include "gui/mainwindow.h"
 
@@ -14,6 +15,7 @@
 #include "printing/printmodel.h"
 #include "printing/printthread.h"
 #include "tests/gui/packagefixture.h"
+#include "tests/gui/textsfit.h"
 #include "tests/gui/windowdriver.h"
 #include "tests/gui/windowfixture.h"
 #include "tests/support/printspeed.h"
@@ -21,11 +23,14 @@
 #include "tools/boardsim/boardsimulator.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -58,6 +63,7 @@ private slots:
     void damagedJournalRefused();
     void discarded();
     void resumed();
+    void resumedStateFits();
 
 private:
     QPushButton* button(const char* name) const { return widget<QPushButton>(window.get(), name); }
@@ -252,6 +258,51 @@ void TstPrintResumeWindow::resumed()
     QVERIFY(text.contains("interrupted at"));
     QVERIFY(text.contains(
         QStringLiteral("Print resumed at layer 3 of 4, replayed height %1").arg(heightOf(3))));
+}
+
+// The state "resumed at layer k" with the height, for a long print's numbers, in the smallest
+// window, the one of its first start and the largest (maximized on the 1920×1080 screen), in
+// English and every shipped translation.
+void TstPrintResumeWindow::resumedStateFits()
+{
+    auto* state = widget<QLabel>(window.get(), "lblPrintState");
+    QVERIFY(state->isVisible());
+    QVERIFY(QDir().mkpath(QStringLiteral(STRATIVA_SCREENSHOT_DIR)));
+    const QSize first = window->size();
+    const QList<QSize> sizes = {QSize(1, 1), first, window->maximumSize()};
+    for (const QString& code : {QString(), QStringLiteral("it"), QStringLiteral("de")}) {
+        QTranslator translator;
+        if (!code.isEmpty())
+            QVERIFY(translator.load(
+                QStringLiteral(STRATIVA_LOCALIZATION_DIR "/language_%1.qm").arg(code)));
+        const auto translated = [&](const char* context, const char* text) {
+            const QString t = code.isEmpty() ? QString() : translator.translate(context, text);
+            return t.isEmpty() ? QString::fromUtf8(text) : t;
+        };
+        // A 100 mm object at 37.5 µm: 2666 layers, the carriage 101.95 mm from its end stops.
+        const QString words = translated("MainWindow", "resumed at layer %1").arg(2666) +
+                              QStringLiteral(", ") +
+                              translated("PrintControls", "Z %1 mm").arg(QStringLiteral("101.95"));
+        QVERIFY(!code.isEmpty() || words == QStringLiteral("resumed at layer 2666, Z 101.95 mm"));
+        QVERIFY(code.isEmpty() || !words.startsWith(QStringLiteral("resumed")));
+        const QString frames = translated("MainWindow", "frame %1 of %2").arg(2666).arg(2666);
+        for (const QSize& size : sizes) {
+            window->resize(size);
+            QCoreApplication::processEvents();
+            state->setText(words);
+            widget<QLabel>(window.get(), "lblNrFrames")->setText(frames);
+            window->layout()->activate();
+            state->parentWidget()->layout()->activate();
+            const QString shot =
+                QStringLiteral(STRATIVA_SCREENSHOT_DIR "/page3-resumed-%1-%2x%3.png")
+                    .arg(code.isEmpty() ? QStringLiteral("en") : code)
+                    .arg(window->width())
+                    .arg(window->height());
+            QVERIFY(window->grab().save(shot));
+            TextsFit::verify(state->parentWidget());
+        }
+    }
+    window->resize(first);
 }
 
 QTEST_MAIN(TstPrintResumeWindow)

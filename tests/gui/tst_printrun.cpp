@@ -475,7 +475,8 @@ void TstPrintRun::abortDuringExtract()
 
 // The board unplugged at the first layer step: the print pauses at once with the light off, the
 // page says so; without the board a resume is refused; plugged in again, the resume connects on
-// the same port and the print ends with a box (and log words) that do not claim success.
+// the same port, the loop homes and replays dark (both in the log), and the print ends with a
+// box (and log words) that do not claim success.
 void TstPrintRun::boardLostMidPrint()
 {
     const QString link = sim.linkPath();
@@ -510,6 +511,13 @@ void TstPrintRun::boardLostMidPrint()
              qPrintable(end));
     const QString block = lastLogBlock();
     QVERIFY2(block.contains(QStringLiteral("Print paused: The printer was lost")),
+             qPrintable(block));
+    // Connected again, the carriage went to its end stops and the print was replayed dark to
+    // the layer whose step was lost.
+    QVERIFY2(block.contains(QStringLiteral("the print is replayed with the light off up to layer "
+                                           "1 of 3")),
+             qPrintable(block));
+    QVERIFY2(block.contains(QStringLiteral("Replay ended: the carriage at Z 1.95 mm")),
              qPrintable(block));
     QVERIFY2(block.contains(end), qPrintable(block));
     QVERIFY(!block.contains(QStringLiteral("successfully")));

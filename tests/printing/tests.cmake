@@ -31,7 +31,14 @@ foreach(board "" 1000)
     endif()
 endforeach()
 strativa_add_test(tst_printjournal SOURCES printing/tst_printjournal.cpp)
-strativa_add_test(tst_printresume SOURCES printing/tst_printresume.cpp support/printrig.h
-    support/printrig.cpp DISPLAY LIBS trellion_boardsim_lib)
+# Their rows (about 10 s each: a whole print at 20 ms movements) in two programs each.
+foreach(part 1 2)
+    strativa_add_test(tst_printresume_${part} SOURCES printing/tst_printresume.cpp
+        support/printrig.h support/printrig.cpp DISPLAY LIBS trellion_boardsim_lib)
+    strativa_add_test(tst_printreconnect_${part} SOURCES printing/tst_printreconnect.cpp
+        support/printrig.h support/printrig.cpp DISPLAY LIBS trellion_boardsim_lib)
+    target_compile_definitions(tst_printresume_${part} PRIVATE STRATIVA_TEST_PART=${part})
+    target_compile_definitions(tst_printreconnect_${part} PRIVATE STRATIVA_TEST_PART=${part})
+endforeach()
 strativa_add_test(tst_printestimate SOURCES printing/tst_printestimate.cpp)
 strativa_add_test(tst_printprogress SOURCES printing/tst_printprogress.cpp)

@@ -19,6 +19,8 @@ class TstPrintEstimate : public QObject
 private slots:
     void total_data();
     void total();
+    void resumed_data();
+    void resumed();
 };
 
 static Job job(int frames, int exposure, int pre, int post, bool upDown, float um)
@@ -91,6 +93,41 @@ void TstPrintEstimate::total()
     QCOMPARE(qint64(PrintEstimate::startMs(job, board) + PrintEstimate::framesMs(job, board, 0) +
                     PrintEstimate::endMs(job, board)),
              total);
+}
+
+// A resumed print: from the end stops the start sequence, the layer steps of the frames before
+// the resume frame replayed dark (step and lift gap each, no exposure, no waits), then the frames
+// from it and the end. 10 frames of 1000 ms, 100 ms steps: start 13 × 250; replay 250 per step;
+// frames 1100 each; 1.5 mm high: 24 lift-out steps × 250.
+void TstPrintEstimate::resumed_data()
+{
+    QTest::addColumn<bool>("base");
+    QTest::addColumn<int>("frame");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<qint64>("total"); // ms
+
+    QTest::newRow("no resume") << false << 0 << 0 << qint64(3250 + 11000 + 6000);
+    QTest::newRow("at the first frame") << false << 1 << 0 << qint64(3250 + 11000 + 6000);
+    QTest::newRow("at frame 4") << false << 4 << 3 << qint64(3250 + 750 + 7700 + 6000);
+    QTest::newRow("at the last frame") << false << 10 << 9 << qint64(3250 + 2250 + 1100 + 6000);
+    QTest::newRow("only the lift-out") << false << 11 << 10 << qint64(3250 + 2500 + 6000);
+    // With the base (frame 0) its step is replayed too.
+    QTest::newRow("at frame 4, base") << true << 4 << 4 << qint64(3250 + 1000 + 7700 + 6000);
+}
+
+void TstPrintEstimate::resumed()
+{
+    QFETCH(bool, base);
+    QFETCH(int, frame);
+    QFETCH(int, steps);
+    QFETCH(qint64, total);
+    Job j = job(10, 1000, 0, 0, false, 150);
+    j.baseAdded = base;
+    const Board b = board(100);
+    QCOMPARE(PrintEstimate::replaySteps(j, frame), steps);
+    QCOMPARE(PrintEstimate::replayMs(j, b, frame), steps * 250.0);
+    QCOMPARE(PrintEstimate::resumedTotalMs(j, b, frame), total);
+    QVERIFY(PrintEstimate::resumedTotalMs(j, b, frame) <= PrintEstimate::totalMs(j, b));
 }
 
 QTEST_GUILESS_MAIN(TstPrintEstimate)

@@ -13,6 +13,7 @@ class TstPrintProgress : public QObject
     Q_OBJECT
 private slots:
     void countdown();
+    void resumedCountdown();
     void storedStepTime();
     void layerLines_data();
     void layerLines();
@@ -60,6 +61,42 @@ void TstPrintProgress::countdown()
 
 // A layer step time stored by a previous print stays in force through the lifts (which only
 // refine the lift-out) until the first layer step is measured.
+// A print resumed at frame 4 of 10 (1000 ms frames, 150 µm, 100 ms steps stored for the port):
+// its time is the start, the 3 replayed steps and frames 4 to 10, never the whole job; after a
+// board loss at frame 6 the countdown counts the new replay and the frames from 6 again.
+void TstPrintProgress::resumedCountdown()
+{
+    PrintEstimate::Job job;
+    job.totalFrames = 10;
+    job.frameWaitTime = 1000;
+    job.layerThicknessUm = 150;
+    PrintEstimate::Board board;
+    board.movementMs = 100;
+    const qint64 end = 24 * 250; // 1.5 mm high
+    PrintProgress p;
+    p.begin(job, board, 0, 4);
+    QCOMPARE(p.estimateBeforeStart(), qint64(13 * 250 + 3 * 250 + 7 * 1100) + end);
+    QCOMPARE(p.remainingMs(0), p.estimateBeforeStart());
+    for (int k = 0; k < 13; ++k)
+        p.noteLift(100);
+    p.startLiftsDone(3250);
+    QCOMPARE(p.estimateAfterLifts(), qint64(3250 + 3 * 250 + 7 * 1100) + end);
+    // The replay counts down at real speed; then the frames from 4.
+    QCOMPARE(p.remainingMs(3500), qint64(2 * 250 + 7 * 1100) + end);
+    p.frameShown(4, 4000);
+    QCOMPARE(p.remainingMs(4000), qint64(7 * 1100) + end);
+    p.frameShown(5, 5100);
+    p.frameShown(6, 6200);
+    // Lost in frame 6, paused 10 s, then homed: the start, 5 steps and frames 6 to 10.
+    p.pauseBegan(6500);
+    p.pauseEnded(16500);
+    p.replayBegan(6, 16500);
+    QCOMPARE(p.remainingMs(16500), qint64(13 * 250 + 5 * 250 + 5 * 1100) + end);
+    QCOMPARE(p.remainingMs(17500), qint64(13 * 250 + 5 * 250 + 5 * 1100 - 1000) + end);
+    p.frameShown(6, 16500 + 13 * 250 + 5 * 250);
+    QCOMPARE(p.remainingMs(16500 + 13 * 250 + 5 * 250), qint64(5 * 1100) + end);
+}
+
 void TstPrintProgress::storedStepTime()
 {
     PrintEstimate::Job job;

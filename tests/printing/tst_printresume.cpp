@@ -9,6 +9,7 @@
 // so it outlives the kill.
 #include "printer/commands.h"
 #include "printer/printer.h"
+#include "printing/printestimate.h"
 #include "printing/printjournal.h"
 #include "printing/printresume.h"
 #include "tests/support/printrig.h"
@@ -122,15 +123,19 @@ void TstPrintResume::resumeAfterKill_data()
     const auto byteTrigger = [](const QByteArray& cmd, int count) {
         return QStringLiteral("BYTE:%1:%2").arg(QString::fromLatin1(cmd.toHex())).arg(count);
     };
-    QTest::newRow("no kill: the print finishes") << QString() << FRAMES << 0 << 1.0;
-    QTest::newRow("during the start lifts") << byteTrigger(CMD_MTR_150U, 5) << 0 << 1 << 1.0;
-    QTest::newRow("in an exposure quarter, factor 3")
-        << byteTrigger(CMD_LEDS_002, 4) << 4 << 4 << 3.0;
-    QTest::newRow("in the pre-movement wait") << "PHASE pre-movement 4" << 4 << 4 << 1.0;
-    QTest::newRow("during a layer's movement") << byteTrigger(CMD_MTR_150S, 4) << 4 << 4 << 1.0;
-    QTest::newRow("in the post-movement wait") << "PHASE post-movement 4" << 4 << 5 << 1.0;
-    QTest::newRow("during the lift-out")
-        << byteTrigger(CMD_MTR_150U, 13 + 5) << FRAMES << FRAMES + 1 << 1.0;
+    if (TestSupport::inPart(1)) {
+        QTest::newRow("no kill: the print finishes") << QString() << FRAMES << 0 << 1.0;
+        QTest::newRow("during the start lifts") << byteTrigger(CMD_MTR_150U, 5) << 0 << 1 << 1.0;
+        QTest::newRow("in an exposure quarter, factor 3")
+            << byteTrigger(CMD_LEDS_002, 4) << 4 << 4 << 3.0;
+        QTest::newRow("in the pre-movement wait") << "PHASE pre-movement 4" << 4 << 4 << 1.0;
+    }
+    if (TestSupport::inPart(2)) {
+        QTest::newRow("during a layer's movement") << byteTrigger(CMD_MTR_150S, 4) << 4 << 4 << 1.0;
+        QTest::newRow("in the post-movement wait") << "PHASE post-movement 4" << 4 << 5 << 1.0;
+        QTest::newRow("during the lift-out")
+            << byteTrigger(CMD_MTR_150U, 13 + 5) << FRAMES << FRAMES + 1 << 1.0;
+    }
 }
 
 void TstPrintResume::resumeAfterKill()
@@ -249,6 +254,13 @@ void TstPrintResume::resumeAfterKill()
     QCOMPARE(journal.reexposesLayer(), resumeAt == exposedBefore && resumeAt <= FRAMES);
     rig.thread.setResumeFrame(journal.resumeFrame(), journal.reexposesLayer() ? factor : 1.0);
     rig.startPrint();
+    // Its time is the dark replay and the layers left, not the whole job's.
+    const qint64 estimate = rig.thread.estimateBeforeStart();
+    QCOMPARE(estimate, PrintEstimate::resumedTotalMs(
+                           rig.model.estimateJob(), PrintEstimate::Board(), journal.resumeFrame()));
+    if (resumeAt > 1)
+        QVERIFY(estimate < PrintEstimate::totalMs(rig.model.estimateJob(), PrintEstimate::Board()));
+    QVERIFY(rig.thread.remainingMs() <= estimate);
     QVERIFY(rig.waitForEnd(60000));
     disconnect(removal);
     QVERIFY(rig.sim.waitForIdle(5000));
@@ -290,6 +302,8 @@ void TstPrintResume::resumeAfterKill()
 
 void TstPrintResume::abortLeavesNoJournal()
 {
+    if (!TestSupport::inPart(2))
+        QSKIP("in the second part");
     PrintRig rig;
     QString error;
     QVERIFY2(rig.start(&error), qPrintable(error));

@@ -97,6 +97,14 @@ void TstPrintRunControl::startRefusal()
         *checks[i] = true;
     QCOMPARE(startRefusalText(firstStartRefusal(c)), text);
     QCOMPARE(firstStartRefusal(c) == StartRefusal::None, satisfied == 5);
+    // Not calibrated because the print area changed: that reason, in the same place.
+    c.printAreaChanged = true;
+    if (satisfied == 3)
+        QCOMPARE(startRefusalText(firstStartRefusal(c)),
+                 QStringLiteral("Print cannot be started!\nThe print area changed after the "
+                                "printer was calibrated: press Auto Calibration before printing."));
+    else
+        QCOMPARE(startRefusalText(firstStartRefusal(c)), text);
 }
 
 void TstPrintRunControl::logEntries()

@@ -2,8 +2,9 @@
 // 4-layer print (the plain simulator vanishing when the step byte arrives). The state turns
 // OFFLINE at once and the print pauses itself with the light off, no further layer exposed; the
 // failed step is written to printing.log with its frame and command. Plugged in again, the print
-// resumes on the same port and ends, and its end text says that a step was not reported ended. A
-// print without failures adds nothing.
+// resumes on the same port (the carriage homed, the layers replayed dark, frame 1 exposed again)
+// and ends, and its end text says that a step was not reported ended. A print without failures
+// adds nothing.
 #include "app/constants.h"
 #include "app/logger.h"
 #include "printer/printer.h"
@@ -111,7 +112,7 @@ void TstPrintTruth::boardUnpluggedAtFirstStep()
     QCOMPARE(rig->visibility().last().value, 0);
     QCOMPARE(rig->thread.runState(), PrintControls::RunState::Paused);
 
-    // Back on the same path: the resume connects again and the print ends.
+    // Back on the same path: the resume connects again, homes, replays and the print ends.
     rig->sim.stop();
     QString why;
     QVERIFY2(rig->sim.start(rig->sim.linkPath().isEmpty() ? m_link : rig->sim.linkPath(), &why),
@@ -123,7 +124,8 @@ void TstPrintTruth::boardUnpluggedAtFirstStep()
     disconnect(c);
     log.stop();
     QCOMPARE(done.count(), 1);
-    QCOMPARE(views.count(), 4);
+    QCOMPARE(views.count(), 5); // frame 1, whose step was lost, once more
+    QVERIFY(rig->sim.homed());
     QFile f(SLICER_WORKING_DIR + LOG_FILE);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());

@@ -6,6 +6,17 @@
 
 namespace TestSupport {
 
+// A long table of rows built as several programs that ctest runs side by side (tests.cmake
+// defines STRATIVA_TEST_PART=k for part k): true when rows of `part` belong to this program,
+// always when the program is built whole (no part given).
+#ifndef STRATIVA_TEST_PART
+#define STRATIVA_TEST_PART 0
+#endif
+inline bool inPart(int part)
+{
+    return STRATIVA_TEST_PART == 0 || STRATIVA_TEST_PART == part;
+}
+
 // Registers the two built-in resource collections of the core library (call once, first).
 void initResources();
 

@@ -131,6 +131,23 @@ void BoardSimulator::setZPosition(qint32 z)
     d->z = z;
 }
 
+void BoardSimulator::powerOn()
+{
+    std::lock_guard<std::mutex> lock(d->m);
+    d->z = 0;
+    d->led = 0;
+    d->projectorOn = true;
+    d->projectorShown = false;
+    d->servoStopped = false;
+    d->motorEnabled = false;
+    d->motorReleased = false;
+    d->homed = false;
+    d->printing = false;
+    d->printArea = 0;
+    d->homingRequested = false;
+    d->motorFreeMs = 0; // on the clock of the next start()
+}
+
 static QByteArray bytesOf(const QVector<BoardSimulator::LoggedByte>& log)
 {
     QByteArray out;

@@ -96,6 +96,10 @@ public:
     // unplugged. Answers still scheduled are dropped. Returns once it has happened.
     void vanish();
     bool hasVanished() const;
+    // The board's state as at power-on (Z 0, not homed, no print area, LEDs off, motor board not
+    // enabled, not printing), as when a board that lost its power comes back: call it between
+    // stop() and start() on the same link for a board that restarted. Logs and faults stay.
+    void powerOn();
 
     // Writes bytes to the host after delayMs, outside any exchange (unsolicited answers).
     void sendBytes(const QByteArray& bytes, int delayMs = 0);
