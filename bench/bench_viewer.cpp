@@ -86,7 +86,8 @@ bool measure(const QString& path, SceneRenderer::DrawingMode mode, Figures& f)
     // does, the viewer is told a model is expected when the dialog opens (where the model's
     // frames are split, the worker contexts set up meanwhile) and no longer once it is added.
     // STRATIVA_BENCH_NO_DIALOG=1 times a model opened without the dialog (from the command line):
-    // the workers then set up only while the file is read, and the first frame waits for them.
+    // the workers then set up only while the file is read, and the first frame is drawn by the
+    // scene's own context and the workers that are ready in time.
     if (qEnvironmentVariableIntValue("STRATIVA_BENCH_NO_DIALOG") != 1)
         viewer.setModelExpected(true);
     QEventLoop idle;
@@ -252,9 +253,11 @@ int main(int argc, char* argv[])
                 facets = f.facets;
             }
             std::printf("%-10s %-9s %9d %6.1f ms %11.1f ms %9.2f ms %10.2f ms   (read %.1f, "
-                        "instance %.1f, frame %.1f ms; first run %.1f, best %.1f ms)\n",
+                        "instance %.1f, frame %.1f ms; first run %.1f = %.1f + %.1f + %.1f, "
+                        "best %.1f ms)\n",
                         name, m.name, facets, median(start), median(first), median(mean),
                         median(worst), median(read), median(inst), median(frame), first.front(),
+                        read.front(), inst.front(), frame.front(),
                         *std::min_element(first.begin(), first.end()));
             std::fflush(stdout);
             if (model == QLatin1String("benchy5") &&

@@ -112,9 +112,10 @@ public:
     int getBedVertexCount() const { return bedVertexCount; }
 
     // Takes effect at the next frame. The worker contexts are started at the first frame that
-    // splits (it waits for their set-up) or ahead of it while a model is expected, and stopped at
-    // the first frame in Automatic or Split that has nothing to split (in Automatic: fewer than
-    // SPLIT_MIN_TRIANGLES) while none is expected; Single keeps them.
+    // splits (those not set up in time leave their parts to the others) or ahead of it while a
+    // model is expected, and stopped at the first frame in Automatic or Split that has nothing to
+    // split (in Automatic: fewer than SPLIT_MIN_TRIANGLES) while none is expected; Single keeps
+    // them.
     void setDrawingMode(DrawingMode mode) { m_mode = mode; }
     // A model is about to be added (its file being chosen or read): where this renderer's frames
     // of a large model would be split, the workers start setting up now, on their own threads,

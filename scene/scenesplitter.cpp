@@ -2,6 +2,7 @@
 
 #include "meshcore/cpucount.h"
 #include "model/corethreads.h"
+#include "scene/partcanvas.h"
 #include "scene/sceneworker.h"
 
 #include <QOpenGLContext>
@@ -26,10 +27,11 @@ SceneSplitter::~SceneSplitter() = default;
 // takes about 60 % of the time of one with 4, with 15 about 45 %; 20 and 28 gain nothing more.
 // Four parts per worker balance the workers better than one (eight gain nothing more). Every
 // worker holds a display connection and the renderer's threads for it (one per core), and a
-// first frame that splits before they are set up waits for them: on a loaded machine (load 17
-// to 20) benchy5's orbit frames took 18.6 ms with 8 parts and 18 to 25 ms with 15, 25 ms with 6
-// and 27 ms with 4, its first frame without set-up beforehand 89 to 105 ms with 8 and 130 to
-// 184 ms with 15. So at most 8.
+// first frame that splits before they are set up is drawn by those that are ready in time: on a
+// loaded machine (load 17 to 20) benchy5's orbit frames took 18.6 ms with 8 parts and 18 to 25 ms
+// with 15, 25 ms with 6 and 27 ms with 4, its first frame without set-up beforehand (when it still
+// waited for every worker) 89 to 105 ms with 8 and 130 to 184 ms with 15. So at most 8, the
+// scene's own context one of them.
 int SceneSplitter::partsForThisMachine()
 {
     const int cores = MeshCore::usableCpuCount();
@@ -43,7 +45,7 @@ bool SceneSplitter::start(int parts, const SceneDrawing::ProgramSources& sources
     if (parts < 2 || !context)
         return false;
     initializeOpenGLFunctions();
-    if (!buildComposite()) {
+    if (!buildComposite() || !setUpOwnCanvas(sources, size)) {
         release();
         return false;
     }
@@ -55,12 +57,61 @@ bool SceneSplitter::start(int parts, const SceneDrawing::ProgramSources& sources
     return true;
 }
 
+// The scene's own canvas, and one triangle drawn and read back on it, so that the renderer builds
+// its code for the canvas's program and state now rather than at the first split frame.
+bool SceneSplitter::setUpOwnCanvas(const SceneDrawing::ProgramSources& sources, const QSize& size)
+{
+    m_canvas.reset(new PartCanvas);
+    const SavedState saved = saveState();
+    bool ok = m_canvas->setUp(sources, size.isEmpty() ? QSize(1, 1) : size);
+    if (ok) {
+        const GLfloat triangle[18] = {-1, -1, 0, 1, -1, 0, -1, 1, 0, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+        GLuint buffer = 0;
+        glGenBuffers(1, &buffer);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(triangle), triangle, GL_STATIC_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        SceneDraw d;
+        d.buffer = buffer;
+        d.vertexCount = 3;
+        const QRect area(0, 0, 1, 1);
+        ok = m_canvas->begin(size.isEmpty() ? QSize(1, 1) : size, area);
+        if (ok) {
+            m_canvas->drawPart({d}, 0, 1);
+            m_canvas->end(area, true);
+        }
+        glDeleteBuffers(1, &buffer);
+    }
+    restoreState(saved);
+    return ok && glGetError() == GL_NO_ERROR;
+}
+
+SceneSplitter::SavedState SceneSplitter::saveState()
+{
+    SavedState s;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &s.framebuffer);
+    glGetIntegerv(GL_VIEWPORT, s.viewport);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, s.clearColour);
+    return s;
+}
+
+void SceneSplitter::restoreState(const SavedState& s)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(s.framebuffer));
+    glViewport(s.viewport[0], s.viewport[1], s.viewport[2], s.viewport[3]);
+    glClearColor(s.clearColour[0], s.clearColour[1], s.clearColour[2], s.clearColour[3]);
+}
+
 void SceneSplitter::prepare(const QSize& size)
 {
     for (const auto& worker : m_workers)
         worker->prepare(size);
-    if (isStarted())
+    if (isStarted()) {
         resizeTextures(size);
+        const SavedState saved = saveState();
+        m_canvas->resize(size);
+        restoreState(saved);
+    }
 }
 
 // The colour and depth textures the nearest fragments are put in, of the frame's size (only the
@@ -88,6 +139,9 @@ void SceneSplitter::resizeTextures(const QSize& size)
 void SceneSplitter::release()
 {
     m_workers.clear();
+    if (m_canvas)
+        m_canvas->release();
+    m_canvas.reset();
     m_composite.reset();
     if (m_corners) {
         glDeleteBuffers(1, &m_corners);
@@ -99,8 +153,7 @@ void SceneSplitter::release()
         m_colourTexture = m_depthTexture = 0;
     }
     m_textureSize = QSize();
-    m_checked = false;
-    m_usable = false;
+    m_usable = true;
 }
 
 // The fragment stage: the nearest of the workers' fragments, if one is nearer than the cleared 1,
@@ -142,17 +195,6 @@ bool SceneSplitter::buildComposite()
     return glGetError() == GL_NO_ERROR;
 }
 
-bool SceneSplitter::workersUsable()
-{
-    if (!m_checked) {
-        m_usable = !m_workers.empty();
-        for (const auto& worker : m_workers)
-            m_usable = worker->waitUntilReady() && m_usable;
-        m_checked = true;
-    }
-    return m_usable;
-}
-
 bool SceneSplitter::draw(QOpenGLShaderProgram& program, const QVector<SceneDraw>& draws,
                          const QSize& size)
 {
@@ -160,31 +202,57 @@ bool SceneSplitter::draw(QOpenGLShaderProgram& program, const QVector<SceneDraw>
         if (!d.memory)
             return false;
     }
-    if (!workersUsable())
+    for (const auto& worker : m_workers)
+        m_usable = m_usable && !worker->failed();
+    if (!m_usable || !m_canvas)
         return false;
-    // The workers clear, draw and hand back only the pixels the models can cover. They take the
-    // parts in turn; the scene's own context draws none (it waits for the workers).
+    // Everyone clears, draws and hands back only the pixels the models can cover. The parts are
+    // taken in turn by the workers and by the scene's own context, which draws on its canvas
+    // meanwhile. A worker still setting up (a model opened without the file dialog) takes the
+    // frame once its context is made, or none of its parts where they are all taken by then: the
+    // frame waits only for the workers that joined it.
     const QRect area = SceneDrawing::screenArea(draws, size);
-    const int parts = std::min(MAX_PIECES, PIECES_PER_WORKER * int(m_workers.size()));
-    m_next.store(0);
+    const int parts = std::min(MAX_PIECES, PIECES_PER_WORKER * int(m_workers.size() + 1));
+    const auto next = std::make_shared<std::atomic<int>>(0);
     for (const auto& worker : m_workers)
-        worker->start(draws, &m_next, parts, size, area);
-    bool drawn = true;
-    for (const auto& worker : m_workers)
+        worker->start(draws, next, parts, size, area);
+    const SavedState saved = saveState();
+    program.release();
+    // The scene takes parts until none is left, also where its canvas fails (the frame then
+    // fails): a worker that joins later must find none.
+    int own = next->fetch_add(1);
+    const bool ownParts = own < parts && m_canvas->begin(size, area);
+    bool drawn = own >= parts || ownParts;
+    for (; own < parts; own = next->fetch_add(1)) {
+        if (ownParts)
+            m_canvas->drawPart(draws, own, parts);
+    }
+    if (ownParts)
+        m_canvas->end(area, true);
+    restoreState(saved);
+    // Every part is taken now: the workers that have not joined take none.
+    std::vector<const PartCanvas*> drawers;
+    if (ownParts)
+        drawers.push_back(m_canvas.get());
+    for (const auto& worker : m_workers) {
+        if (!worker->joined())
+            continue;
         drawn = worker->finish() && drawn;
+        if (worker->partsTaken() > 0)
+            drawers.push_back(&worker->canvas());
+    }
     if (drawn) {
-        nearestOfWorkers(area);
-        program.release();
+        nearestOfParts(drawers, area);
         resizeTextures(size);
         composite(size, area);
-        program.bind();
     }
+    program.bind();
     return drawn;
 }
 
-// For every pixel of the area, the nearest of the workers' fragments (of equal depths the one of
-// the earlier part), or none (depth 1), found a band of rows at a time.
-void SceneSplitter::nearestOfWorkers(const QRect& area)
+// For every pixel of the area, the nearest of the fragments the drawers kept (of equal depths the
+// one of the earlier part), or none (depth 1), found a band of rows at a time.
+void SceneSplitter::nearestOfParts(const std::vector<const PartCanvas*>& drawers, const QRect& area)
 {
     const int width = std::max(0, area.width());
     const int height = std::max(0, area.height());
@@ -198,13 +266,13 @@ void SceneSplitter::nearestOfWorkers(const QRect& area)
             float nearest = 1.0f;
             int part = MAX_PIECES;
             quint32 colour = 0;
-            for (const auto& worker : m_workers) {
-                const float d = worker->depths()[i];
-                const int p = worker->partsDrawn()[i];
+            for (const PartCanvas* drawer : drawers) {
+                const float d = drawer->depths()[i];
+                const int p = drawer->partsDrawn()[i];
                 if (d < nearest || (d == nearest && d < 1.0f && p < part)) {
                     nearest = d;
                     part = p;
-                    colour = worker->colours()[i];
+                    colour = drawer->colours()[i];
                 }
             }
             m_depths[i] = nearest;

@@ -3,7 +3,7 @@
 list(APPEND STRATIVA_SCENE_SOURCES
     scene/stlmodelinstance.h scene/stlmodelinstance.cpp scene/vertexarray.h scene/vertexarray.cpp
     scene/scenedraw.h scene/scenedraw.cpp scene/scenedraw_impl.h
-    scene/sceneworker.h scene/sceneworker.cpp
+    scene/partcanvas.h scene/partcanvas.cpp scene/sceneworker.h scene/sceneworker.cpp
     scene/workercontext.h scene/workercontext.cpp
     scene/scenesplitter.h scene/scenesplitter.cpp
     scene/scenerenderer.h scene/scenerenderer.cpp

@@ -1,44 +1,23 @@
 #include "scene/vertexarray.h"
 
-#include <cstdint>
 #include <cstdlib>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
-
-static const size_t SMALL_ALIGNMENT = 64;
-static const size_t LARGE_PAGE_BYTES = 2 * 1024 * 1024;
-
-// Asks the system to back [p, p + bytes) with 2 MiB pages where it can: one page fault then
-// brings in 512 pages' worth, which makes the first touch of a large array several times cheaper.
-static void adviseLargePages(void* p, size_t bytes)
-{
-#ifdef MADV_HUGEPAGE
-    const uintptr_t start =
-        (uintptr_t(p) + LARGE_PAGE_BYTES - 1) & ~uintptr_t(LARGE_PAGE_BYTES - 1);
-    const uintptr_t end = (uintptr_t(p) + bytes) & ~uintptr_t(LARGE_PAGE_BYTES - 1);
-    if (end > start)
-        madvise(reinterpret_cast<void*>(start), size_t(end - start), MADV_HUGEPAGE);
-#else
-    (void)p;
-    (void)bytes;
-#endif
-}
+// Cache-line aligned. Not advised onto 2 MiB pages: on a machine whose memory is fragmented (other
+// programs building), the system then compacts memory inside the first touch's page faults, which
+// made a million-facet model's arrays take 11 to 49 ms to fill instead of 5 to 8 ms.
+static const size_t ALIGNMENT = 64;
 
 VertexBlock::VertexBlock(size_t count) : m_count(count)
 {
     const size_t bytes = 2 * count * sizeof(QVector3D);
     if (bytes == 0)
         return;
-    const size_t alignment = bytes >= LARGE_PAGE_BYTES ? LARGE_PAGE_BYTES : SMALL_ALIGNMENT;
     m_data = static_cast<char*>(
-        std::aligned_alloc(alignment, (bytes + alignment - 1) / alignment * alignment));
+        std::aligned_alloc(ALIGNMENT, (bytes + ALIGNMENT - 1) / ALIGNMENT * ALIGNMENT));
     if (!m_data) {
         m_count = 0;
         return;
     }
-    adviseLargePages(m_data, bytes);
     QVector3D* start = reinterpret_cast<QVector3D*>(m_data);
     m_regions[0] = VertexRegion{start, count, false};
     m_regions[1] = VertexRegion{start + count, count, false};

@@ -87,8 +87,7 @@ bool operator!=(const VertexAllocator<T>& a, const VertexAllocator<U>& b) noexce
 
 using VertexArray = std::vector<QVector3D, VertexAllocator<QVector3D>>;
 
-// Room for `count` positions followed by `count` normals, 2 MiB aligned and backed by 2 MiB pages
-// where the system can (the first touch of a large array then costs one page fault per 2 MiB).
+// Room for `count` positions followed by `count` normals, cache-line aligned.
 // Must outlive the arrays made in it; not copied or moved, as they point into it.
 class VertexBlock
 {
