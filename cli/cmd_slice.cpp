@@ -22,6 +22,8 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <iterator>
 #include <unistd.h>
 
@@ -89,13 +91,44 @@ private:
     struct sigaction m_previous[std::size(STOP_SIGNALS)] = {};
 };
 
+// The warning for a model wound inside out, checked on a thread of its own while the run opens
+// its files and builds its schedule (a pass over every facet: about 2 ms for a million), and
+// printed once, before anything else the run prints: when the layers begin, or when the run
+// ends before them.
+class InsideOutWarning
+{
+public:
+    explicit InsideOutWarning(const Slicer& slicer)
+        : m_insideOut(
+              std::async(std::launch::async, [&slicer] { return slicer.isModelInsideOut(); }))
+    {
+    }
+    ~InsideOutWarning() { print(); } // joins the check's thread
+    InsideOutWarning(const InsideOutWarning&) = delete;
+    InsideOutWarning& operator=(const InsideOutWarning&) = delete;
+
+    void print()
+    {
+        if (!m_insideOut.valid())
+            return;
+        if (m_insideOut.get())
+            std::fprintf(stderr, "strativa-cli slice: %s\n",
+                         qPrintable(ModelChecks::insideOutWarning()));
+        std::fflush(stderr);
+    }
+
+private:
+    std::future<bool> m_insideOut;
+};
+
 // A one-line bar on stderr: "[#####...............]  120/320 layers  37%". Nothing unless
-// stderr is a terminal. A stop signal is the Abort button.
+// stderr is a terminal. A stop signal is the Abort button. The inside-out warning, if any, comes
+// first.
 class TerminalProgress : public SliceProgress
 {
 public:
-    explicit TerminalProgress(bool show) : m_show(show) {}
-    void begin(int) override {}
+    TerminalProgress(bool show, InsideOutWarning& warning) : m_show(show), m_warning(warning) {}
+    void begin(int) override { m_warning.print(); }
     void setProgress(int done, int expected, int percent) override
     {
         draw(done, expected, percent);
@@ -129,6 +162,7 @@ private:
     }
 
     bool m_show;
+    InsideOutWarning& m_warning;
     bool m_drawn = false;
 };
 
@@ -229,6 +263,21 @@ QCoreApplication* createApplication(int& argc, char** argv)
     return new QGuiApplication(argc, argv);
 }
 
+// Ends the process once a run is over: its files are closed (the package, both layer files and the
+// thumbnail are whole on disk or removed) and its messages written, so nothing is left to do
+// but hand the memory back. Ending here skips destroying the facets, the run's buffers, the
+// thumbnail's thread and the application object one by one (about 20 ms for a model of a
+// million facets, on the critical path of every run); the system frees the address space at
+// once. Everything written through stdio and the two text streams is flushed first.
+[[noreturn]] static void endProcess(QTextStream& out, QTextStream& err, int code)
+{
+    out.flush();
+    err.flush();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(code);
+}
+
 int runSlice(const QStringList& args)
 {
     QTextStream out(stdout);
@@ -256,7 +305,8 @@ int runSlice(const QStringList& args)
     // The line width is the model page's hidden "Line thickness" box: stored, not used.
     Slicer slicer(nullptr, options.file, options.layer, Slicer::LINE_THICKNESS, options.hollow,
                   SVG_FILE);
-    TerminalProgress progress(isatty(STDERR_FILENO) == 1);
+    InsideOutWarning insideOut(slicer);
+    TerminalProgress progress(isatty(STDERR_FILENO) == 1, insideOut);
     slicer.setProgressSink(&progress);
     QString packagePath;
     QObject::connect(&slicer, &Slicer::sgnNotifyZylCreation,
@@ -285,21 +335,20 @@ int runSlice(const QStringList& args)
                          thumbnail.setModel(STLReader::sharing(*slicer.reader()));
                      });
     thumbnail.whenDone(&slicer, saveThumbnail);
-    if (slicer.isModelInsideOut())
-        err << "strativa-cli slice: " << ModelChecks::insideOutWarning() << "\n" << Qt::flush;
     QString error;
     const bool done = slicer.engage(error);
+    insideOut.print(); // a run that ended before its layers
     if (done)
         saveThumbnail();
     progress.clearLine();
     err.flush();
     if (!done) {
         err << error << "\n";
-        return 1;
+        endProcess(out, err, 1);
     }
     if (packagePath.isEmpty()) {
         err << "The layer package could not be written in " << slicer.getOutputFolder() << "\n";
-        return 1;
+        endProcess(out, err, 1);
     }
     // A model no print area holds is still sliced (the package may be printed elsewhere).
     if (const STLReader* model = slicer.reader()) {
@@ -313,7 +362,7 @@ int runSlice(const QStringList& args)
     err << "Resin volume: " << QString::number(slicer.getResinVolume(), 'f', 3) << " ml\n";
     err.flush();
     out << packagePath << "\n";
-    return 0;
+    endProcess(out, err, 0);
 }
 
 } // namespace Cli

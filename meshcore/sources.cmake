@@ -9,6 +9,7 @@ add_library(strativa_meshcore STATIC
     meshcore/facetmath.h
     meshcore/resinprices.h meshcore/resinprices.cpp
     meshcore/cpucount.h meshcore/cpucount.cpp
+    meshcore/hugepages.h meshcore/hugepages.cpp
     meshcore/taskrunner.h meshcore/taskrunner.cpp
     meshcore/fatalerror.h meshcore/fatalerror.cpp
     meshcore/filebytes.h meshcore/filebytes.cpp

@@ -1,5 +1,7 @@
 #include "model/facetlist.h"
 
+#include "meshcore/hugepages.h"
+
 // QVector has no public way to get a sized list without first writing every element:
 // QVector::resize zeroes the whole list on the calling thread, which for a large model costs
 // about as much again as reading it on all cores. So the array is taken from QTypedArrayData,
@@ -15,6 +17,8 @@ QVector<Mesh::Facet> unfilledFacets(int count)
     if (!d)
         return {};
     d->size = count;
+    // Not written yet: the reading's threads fault it in (on 2 MB pages where the system has them).
+    MeshCore::adviseHugePages(d->data(), size_t(count) * sizeof(Mesh::Facet));
     return QVector<Mesh::Facet>(QArrayDataPointerRef<Mesh::Facet>{d});
 }
 

@@ -8,6 +8,7 @@
 
 #include <QVector>
 
+#include <memory>
 #include <vector>
 
 class FacetSchedule
@@ -34,10 +35,10 @@ private:
     std::vector<double> m_heights;
     std::vector<int>
         m_firstOffsets; // facets starting at layer k: m_starting[m_firstOffsets[k]..k+1)
-    std::vector<int> m_starting;
-    std::vector<int> m_lastLayer;  // per facet, last layer it crosses (-1: none)
-    std::vector<int> m_active;     // facets of m_layer
-    std::vector<int> m_activeLast; // their last layers
+    std::unique_ptr<int[]> m_starting;
+    std::unique_ptr<int[]> m_lastLayer; // per facet, last layer it crosses (-1: none)
+    std::vector<int> m_active;          // facets of m_layer
+    std::vector<int> m_activeLast;      // their last layers
     std::vector<int> m_merged, m_mergedLast;
     int m_layer = -1;
     qint64 m_crossings = 0;

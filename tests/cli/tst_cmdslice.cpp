@@ -1,6 +1,6 @@
 // strativa-cli slice, run as a separate process: help, arguments, the package in --out, the
 // default folder from settings.ini or the documents folder, failures, Ctrl-C, the thread count,
-// a file-size limit and a killed run.
+// a file-size limit, a killed run and the messages written into files.
 
 #include "tests/support/clirun.h"
 #include "tests/support/meshbuilder.h"
@@ -35,6 +35,8 @@ private slots:
     void sameAtEveryThreadCount();
     void fileSizeLimit();
     void killedRunLeavesNoPackage();
+    void outputIntoFiles_data();
+    void outputIntoFiles();
 
 private:
     using Result = TestSupport::CliRun;
@@ -295,4 +297,41 @@ void TstCmdSlice::killedRunLeavesNoPackage()
 }
 
 QTEST_GUILESS_MAIN(TstCmdSlice)
+void TstCmdSlice::outputIntoFiles_data()
+{
+    QTest::addColumn<bool>("readable");
+    QTest::newRow("done") << true;
+    QTest::newRow("failed") << false;
+}
+
+// stdout and stderr into plain files (written in blocks, not lines): every line is in them when
+// the process has ended, done or failed.
+void TstCmdSlice::outputIntoFiles()
+{
+    QFETCH(bool, readable);
+    const QString out = m_tmp.path() + QStringLiteral("/files");
+    const QString model = readable ? m_model : m_tmp.path() + QStringLiteral("/missing.stl");
+    QProcess p;
+    p.setStandardOutputFile(m_tmp.path() + QStringLiteral("/stdout.txt"));
+    p.setStandardErrorFile(m_tmp.path() + QStringLiteral("/stderr.txt"));
+    p.start(QStringLiteral(STRATIVA_CLI),
+            {QStringLiteral("slice"), model, QStringLiteral("--out"), out});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), readable ? 0 : 1);
+    QFile stdoutFile(m_tmp.path() + QStringLiteral("/stdout.txt"));
+    QFile stderrFile(m_tmp.path() + QStringLiteral("/stderr.txt"));
+    QVERIFY(stdoutFile.open(QIODevice::ReadOnly) && stderrFile.open(QIODevice::ReadOnly));
+    const QString printed = QString::fromLocal8Bit(stdoutFile.readAll());
+    const QString errors = QString::fromLocal8Bit(stderrFile.readAll());
+    if (readable) {
+        QCOMPARE(printed, out + QStringLiteral("/block_Z1500/block.zyl\n"));
+        const QString last = errors.mid(errors.lastIndexOf('\n', -2) + 1);
+        QVERIFY2(VOLUME_LINE.match(last).hasMatch(), qPrintable(errors));
+    } else {
+        QCOMPARE(printed, QString());
+        QVERIFY2(errors.endsWith(QStringLiteral("/missing.stl: not found\n")), qPrintable(errors));
+    }
+}
+
 #include "tst_cmdslice.moc"

@@ -22,6 +22,7 @@
 
 using namespace SlicerMeshes;
 Q_DECLARE_METATYPE(QVector<STLReader::Facet>)
+Q_DECLARE_METATYPE(std::vector<double>)
 using Segment = Slicer::Segment;
 
 static ReferenceSlicer::Footprint refFootprint(const SvgText::Footprint& f)
@@ -44,6 +45,7 @@ private slots:
     void contoursAreClosed();
     void chainsUnjoinedSegments_data();
     void chainsUnjoinedSegments();
+    void scheduleMatchesScan_data();
     void scheduleMatchesScan();
     void orderMatchesLiteral();
     void matchesReference_data();
@@ -412,17 +414,58 @@ void TstSliceGeometry::chainsUnjoinedSegments()
     }
 }
 
+// Facets of random corners between -0.5 and 3.5 mm, a quarter of them with a corner on a plane
+// of 0.125 mm steps (exact in float), enough for the schedule to split its passes.
+static QVector<Facet> scatteredFacets(int count)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> xy(-5, 5), z(-0.5f, 3.5f);
+    std::uniform_int_distribution<int> plane(0, 28);
+    QVector<Facet> mesh;
+    mesh.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const float z0 = i % 4 == 0 ? float(plane(rng)) * 0.125f : z(rng);
+        mesh.append(Facet(Vertex(0, 0, 1), Vertex(xy(rng), xy(rng), z0),
+                          Vertex(xy(rng), xy(rng), z(rng)), Vertex(xy(rng), xy(rng), z(rng))));
+    }
+    return mesh;
+}
+
+void TstSliceGeometry::scheduleMatchesScan_data()
+{
+    QTest::addColumn<QVector<Facet>>("mesh");
+    QTest::addColumn<std::vector<double>>("heights");
+    std::mt19937 rng(5);
+    QVector<Facet> boxes = concat(jittered(subdivided(box(-5, -5, 0, 5, 5, 3), 2), 0.1f, rng),
+                                  box(-1, -1, 0.5f, 1, 1, 1.5f));
+    boxes.append(Facet(Vertex(0, 0, 1), Vertex(0, 0, 1), Vertex(0, 0, qQNaN()), Vertex(1, 0, 1)));
+    boxes.append(Facet(Vertex(0, 0, 1), Vertex(0, 0, qQNaN()), Vertex(1, 0, 1), Vertex(0, 1, 2)));
+    const std::vector<double> steps = FacetSchedule::planeHeights(0, 3.2, 0.125);
+    QTest::newRow("boxes, corners on the planes, NaN corners") << boxes << steps;
+    QTest::newRow("boxes, uneven planes") << boxes << std::vector<double>{0.1, 0.15, 0.9, 1.0, 2.7};
+    QTest::newRow("boxes, one far plane") // the spacing misleads: searched by halves
+        << boxes << std::vector<double>{0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 100.0};
+    QTest::newRow("boxes, one plane") << boxes << std::vector<double>{1.0};
+    QTest::newRow("boxes, no plane") << boxes << std::vector<double>();
+    // Several groups of 16384 facets: the passes split over the threads.
+    const QVector<Facet> scattered = scatteredFacets(200000);
+    QTest::newRow("scattered, several groups") << scattered << steps;
+    QTest::newRow("scattered, accumulated planes")
+        << scattered << FacetSchedule::planeHeights(-0.3, 3.3, 0.0375);
+    QTest::newRow("scattered, uneven planes")
+        << scattered << std::vector<double>{-1.0, 0.25, 0.26, 0.27, 2.0, 3.0, 3.25, 9.0};
+}
+
 // The facets the schedule hands out are exactly those of a full scan that have a corner above
-// the plane and one not above, in list order; with corners on the planes and a NaN corner.
+// the plane and one not above, in list order, and its crossings are their sum; with corners on
+// the planes, NaN corners, planes not evenly spaced and a model large enough to be split.
 void TstSliceGeometry::scheduleMatchesScan()
 {
-    std::mt19937 rng(5);
-    QVector<Facet> mesh = concat(jittered(subdivided(box(-5, -5, 0, 5, 5, 3), 2), 0.1f, rng),
-                                 box(-1, -1, 0.5f, 1, 1, 1.5f));
-    mesh.append(Facet(Vertex(0, 0, 1), Vertex(0, 0, qQNaN()), Vertex(1, 0, 1), Vertex(0, 1, 2)));
-    const std::vector<double> heights = FacetSchedule::planeHeights(0, 3.2, 0.125);
-    QCOMPARE(int(heights.size()), 25);
+    QFETCH(QVector<Facet>, mesh);
+    QFETCH(std::vector<double>, heights);
     FacetSchedule schedule(mesh, heights);
+    QCOMPARE(schedule.layerCount(), int(heights.size()));
+    qint64 crossings = 0;
     for (size_t k = 0; k < heights.size(); ++k) {
         const double z = heights[k];
         std::vector<int> expected;
@@ -434,7 +477,9 @@ void TstSliceGeometry::scheduleMatchesScan()
                 expected.push_back(i);
         }
         QCOMPARE(schedule.facetsAt(int(k)), expected);
+        crossings += qint64(expected.size());
     }
+    QCOMPARE(schedule.crossings(), crossings);
 }
 
 // The plain ordering (scan every later contour at each step, rectangles recomputed).
