@@ -193,9 +193,14 @@ int runPrint(int argc, char** argv)
         return 2;
     }
     PrintOutput output(options.json);
-    loadPrintSettings();
+    QString settingsError;
+    const bool settingsRead = loadPrintSettings(settingsError);
     if (options.discard)
         return discardJournal(output);
+    if (!settingsRead) {
+        output.fail(settingsError);
+        return 1;
+    }
     PrintJob job;
     PrintJournal journal;
     if (!prepareJob(options, job, journal, output))

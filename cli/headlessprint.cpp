@@ -438,9 +438,11 @@ void HeadlessPrint::releaseBoard()
         m_session->abort();
     m_projector->blackImage();
     if (m_printer->isReady()) {
-        // As the window's quit: awaited (the board does not answer it, so this ends with the
-        // 450 ms time-out) so that it is on the wire before the close.
-        m_printer->sendData(CMD_PRJ_HIDE, true, QByteArray(1, '\0'), QString());
+        // As the window's quit, without waiting out an answer the board never gives: the close
+        // is an awaited exchange queued behind the byte, so its end means the byte has been
+        // written (the serial thread carries requests out in order, and a command nobody waits
+        // for yields to the next one).
+        m_printer->sendData(CMD_PRJ_HIDE, false, QByteArray(), QString());
         m_printer->closeConnection();
     }
 }

@@ -72,6 +72,12 @@ const char* const PRINT_USAGE =
     "or the program was killed. While a journal exists, a new print is refused: resume it with\n"
     "--resume or discard it with --discard.\n"
     "\n"
+    "The board's timings come from [PrintSettings] of settings.ini, for a board that answers\n"
+    "faster or slower (in ms, each with its default and range; a value outside it is refused):\n"
+    "answer_timeout_ms (450, 50-10000), movement_timeout_ms (5000, 100-120000), lift_gap_ms\n"
+    "(150, 0-5000), pause_check_ms (1000, 10-10000), release_wait_ms (1000, 0-10000),\n"
+    "port_settle_ms (1500, 0-10000).\n"
+    "\n"
     "Progress goes to stdout: layer k of N, the height, elapsed and remaining time and the\n"
     "expected finish. Ctrl-C, SIGTERM and SIGHUP abort the print as Abort does (light off, the\n"
     "motor released, the print's end byte, the log's abort line) and end with 130, 143 or 129;\n"
@@ -112,7 +118,7 @@ QString oneLine(const QString& text)
 
 } // namespace
 
-void loadPrintSettings()
+bool loadPrintSettings(QString& error)
 {
     // No application object here (--estimate makes none): the program folder from the kernel,
     // symbolic links resolved as applicationDirPath() resolves them.
@@ -121,10 +127,15 @@ void loadPrintSettings()
     if (Constants::applyWorkingFolders(program, GEN_PATH))
         ProgramFiles::applyToWorkingFolders(program);
     if (!QFileInfo(SETTINGS_PATH).isFile())
-        return; // the built-in values; the file is the window's to create
+        return true; // the built-in values; the file is the window's to create
     SettingsStore store(SETTINGS_PATH);
     store.load();
     PrintAreas::loadFrom(store);
+    PrintTimings timings;
+    if (!PrintTimings::fromSettings(SETTINGS_PATH, timings, error))
+        return false;
+    PrintTimings::setCurrent(timings);
+    return true;
 }
 
 namespace {

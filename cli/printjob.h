@@ -60,9 +60,11 @@ struct PrintJob
     double volumeMl = -1; // the package's "volume_ml"; -1 when it has none
 };
 
-// Reads settings.ini beside the program (never creating it) into the settings globals and the
-// print areas, and sets the working folders (printing.log's and the journal's) from it.
-void loadPrintSettings();
+// Reads settings.ini beside the program (never creating it) into the settings globals, the print
+// areas and the board's timings (PrintTimings::fromSettings, made current), and sets the working
+// folders (printing.log's and the journal's) from it. False with the reason when a board timing
+// is out of its range (the rest is read all the same; the timings stay the built-in ones).
+bool loadPrintSettings(QString& error);
 
 // The package and the options into `job`, after loadPrintSettings(). False with the reason (the
 // window's words where it has them) in `error`.

@@ -170,7 +170,7 @@ bool SerialPortMasterThread::openStep(QSerialPort& serial, const Request& r,
 
 bool SerialPortMasterThread::settle()
 {
-    QDeadlineTimer deadline(SETTLE_MS);
+    QDeadlineTimer deadline(PrintTimings::current().portSettleMs);
     QMutexLocker lock(&mutex);
     while (!quit) {
         if (!requestCondition.wait(&mutex, deadline))

@@ -4,9 +4,9 @@
 // thread and the print thread, reporting the outcome by signal from the worker thread.
 //
 // Requests wait in a queue guarded by one mutex and are carried out one after another in the
-// order they were handed over; none is dropped. The port is opened (and 1500 ms allowed for the
-// board to settle) on the first exchange after a thread start, on a change of port name and on
-// mode "open".
+// order they were handed over; none is dropped. The port is opened (and PrintTimings::portSettleMs,
+// 1500 ms by default, allowed for the board to settle) on the first exchange after a thread start,
+// on a change of port name and on mode "open".
 //
 // An answer belongs to its exchange: bytes already waiting when an exchange starts arrived
 // outside any exchange (a late answer, noise) and are set aside (logged) rather than taken as
@@ -24,6 +24,8 @@
 // in the order the requests were handed over (requests still queued when the thread is destroyed
 // end with timeout() without being written).
 
+#include "printer/printtimings.h"
+
 #include <QByteArray>
 #include <QMutex>
 #include <QQueue>
@@ -38,7 +40,7 @@ class SerialPortMasterThread : public QThread
 {
     Q_OBJECT
 public:
-    static constexpr int SETTLE_MS = 1500;      // after opening, before the first write
+    static constexpr int SETTLE_MS = PrintTimings{}.portSettleMs; // the default settle time
     static constexpr int SLICE_MS = 10;         // answer collection: a quiet slice ends the answer
     static constexpr int MAX_ANSWER_BYTES = 64; // far beyond any answer of the board's protocol
     static constexpr int YIELD_GRACE_MS = 20;   // see yieldToNext
@@ -92,7 +94,7 @@ private:
     bool awaitAnswer(QSerialPort& serial, const Request& r, QByteArray* answer);
     QByteArray collect(QSerialPort& serial, int bound);
     void setAside(QSerialPort& serial); // bytes that arrived outside an exchange
-    bool settle();                      // sleeps SETTLE_MS; false when quit was set meanwhile
+    bool settle(); // sleeps PrintTimings::portSettleMs; false when quit was set meanwhile
     bool queueWaiting();
     void endUnserved(); // on quit: the requests still queued end without being written
 

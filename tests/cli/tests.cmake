@@ -11,17 +11,20 @@ add_dependencies(tst_cmdgradient strativa-cli)
 strativa_add_test(tst_clihostile SOURCES cli/tst_clihostile.cpp)
 target_compile_definitions(tst_clihostile PRIVATE STRATIVA_CLI="$<TARGET_FILE:strativa-cli>")
 add_dependencies(tst_clihostile strativa-cli)
-# print on the two-screen display against the simulator: every row at 20 ms per movement, the
-# printing rows again at 300 ms.
-foreach(board 20 300)
+# print on the two-screen display against the simulator: every row on a fast board, the printing
+# rows again on a realistic 300 ms board with the program's own timings, the whole print (1) and
+# the stop signal (2) each in a program of its own.
+foreach(board fast 300_1 300_2)
     set(name tst_cliprint)
-    if(board EQUAL 300)
-        set(name tst_cliprint_300ms)
+    set(speed)
+    if(NOT board STREQUAL fast)
+        string(REPLACE "300_" "" part ${board})
+        set(name tst_cliprint_300ms_${part})
+        set(speed STRATIVA_BOARD_MS=300 STRATIVA_PRINT_PART=${part})
     endif()
     strativa_add_test(${name} SOURCES cli/tst_cliprint.cpp gui/packagefixture.h
         support/printrig.h support/printrig.cpp DISPLAY TIMEOUT 240 LIBS trellion_boardsim_lib)
-    target_compile_definitions(${name} PRIVATE STRATIVA_CLI="$<TARGET_FILE:strativa-cli>"
-        STRATIVA_BOARD_MS=${board})
+    target_compile_definitions(${name} PRIVATE STRATIVA_CLI="$<TARGET_FILE:strativa-cli>" ${speed})
     add_dependencies(${name} strativa-cli)
 endforeach()
 # print --serve: the remote page of a print without the window, over HTTP on 127.0.0.1.

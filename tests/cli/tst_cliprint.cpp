@@ -4,8 +4,10 @@
 // the JSON events in order; a stop signal during the second layer's exposure; a second Ctrl-C
 // during the abort; the refusals before anything is sent; --estimate without a display.
 //
-// Built twice: without STRATIVA_BOARD_MS the board moves in 20 ms and every row runs; with 300
-// only the rows that print.
+// Built three times: without STRATIVA_BOARD_MS a fast board (the simulator and the program's
+// board timings at event speed) and every row; with 300 a realistic board (the program's own
+// timings) and only the rows that print, the whole print (STRATIVA_PRINT_PART 1) and the stop
+// signal (2) in programs of their own.
 #include "printer/commands.h"
 #include "printing/printestimate.h"
 #include "printing/printruncontrol.h"
@@ -13,6 +15,7 @@
 #include "tests/support/clirun.h"
 #include "tests/support/logcheck.h"
 #include "tests/support/printrig.h"
+#include "tests/support/printspeed.h"
 #include "tests/support/testsupport.h"
 #include "tools/boardsim/boardsimulator.h"
 
@@ -27,13 +30,23 @@
 #include <csignal>
 #include <functional>
 
-#ifndef STRATIVA_BOARD_MS
-#define STRATIVA_BOARD_MS 20
+#ifndef STRATIVA_PRINT_PART
+#define STRATIVA_PRINT_PART 0 // every row
 #endif
 
 namespace {
 constexpr int LAYERS = 4;
-constexpr bool FAST_BOARD = STRATIVA_BOARD_MS < 100;
+constexpr bool inPart(int part)
+{
+    return STRATIVA_PRINT_PART == 0 || STRATIVA_PRINT_PART == part;
+}
+#ifdef STRATIVA_BOARD_MS
+constexpr bool FAST_BOARD = false;
+const PrintSpeed SPEED = PrintSpeed::realistic(STRATIVA_BOARD_MS);
+#else
+constexpr bool FAST_BOARD = true;
+const PrintSpeed SPEED = TestSupport::cliFast();
+#endif
 
 QString hex(const QByteArray& bytes)
 {
@@ -50,7 +63,7 @@ Run runProgram(const QString& program, const QStringList& args,
 }
 
 // The page's estimate of the test's job (4 layers of 150 µm, 100 ms, 50 ms waits) on a board
-// of which nothing was measured yet.
+// of which nothing was measured yet, with the program's lift gap.
 qint64 estimateMs(const QMap<int, int>& table = {})
 {
     PrintEstimate::Job job;
@@ -60,7 +73,9 @@ qint64 estimateMs(const QMap<int, int>& table = {})
     job.preMovementMs = 50;
     job.postMovementMs = 50;
     job.layerThicknessUm = 150.0f;
-    return PrintEstimate::totalMs(job, PrintEstimate::Board());
+    PrintEstimate::Board board;
+    board.liftGapMs = SPEED.timings.liftGapMs;
+    return PrintEstimate::totalMs(job, board);
 }
 
 QJsonObject parsed(const QString& line)
@@ -88,9 +103,10 @@ private slots:
     void boardLost(); // last: the simulator is gone after it
 
 private:
-    // A program folder of its own (the copied program, settings.ini, resins.ini); returns the
-    // program.
-    QString programFolder(const QString& name, const QStringList& ports);
+    // A program folder of its own (the copied program, settings.ini with the board timings,
+    // resins.ini); returns the program.
+    QString programFolder(const QString& name, const QStringList& ports,
+                          const PrintTimings& timings = SPEED.timings);
     QString lastLogBlock() const;
     bool journalLeft() const; // the print journal beside printing.log
     QStringList printArgs(const QStringList& more = {}) const;
@@ -101,10 +117,11 @@ private:
     QString zyl;
 };
 
-QString TstCliPrint::programFolder(const QString& name, const QStringList& ports)
+QString TstCliPrint::programFolder(const QString& name, const QStringList& ports,
+                                   const PrintTimings& timings)
 {
     return TestSupport::printProgramFolder(QStringLiteral(STRATIVA_CLI), dir.filePath(name), ports,
-                                           dir.filePath(QStringLiteral("logs")));
+                                           dir.filePath(QStringLiteral("logs")), timings);
 }
 
 void TstCliPrint::initTestCase()
@@ -112,7 +129,10 @@ void TstCliPrint::initTestCase()
     QVERIFY(dir.isValid());
     QString why;
     QVERIFY2(sim.start(dir.filePath(QStringLiteral("trellion")), &why), qPrintable(why));
-    sim.setMoveMs(STRATIVA_BOARD_MS);
+    if (FAST_BOARD)
+        TestSupport::applyCliFast(sim);
+    else
+        SPEED.apply(sim);
     cli = programFolder(QStringLiteral("app"), {sim.linkPath()});
     QVERIFY(!cli.isEmpty());
     zyl = PackageFixture::write(dir.filePath(QStringLiteral("cube")), QStringLiteral("cube"),
@@ -137,6 +157,8 @@ bool TstCliPrint::journalLeft() const
 
 void TstCliPrint::wholePrint()
 {
+    if (!inPart(1))
+        QSKIP("in the other part");
     sim.clearLogs();
     const Run r = runProgram(cli, printArgs());
     QVERIFY2(r.code == 0, qPrintable(r.err + r.lines.join('\n')));
@@ -222,6 +244,8 @@ void TstCliPrint::jsonEvents()
 void TstCliPrint::stopSignal_data()
 {
     QTest::addColumn<int>("signal");
+    if (!inPart(2))
+        return;
     QTest::newRow("Ctrl-C") << int(SIGINT);
     if (FAST_BOARD) {
         QTest::newRow("SIGTERM") << int(SIGTERM);
@@ -233,12 +257,18 @@ void TstCliPrint::stopSignal_data()
 // the end byte), the log's abort line, 128 + the signal, the projector dark.
 void TstCliPrint::stopSignal()
 {
+    if (!inPart(2))
+        QSKIP("in the other part");
     QFETCH(int, signal);
+    // Layer 1 at the test's 100 ms, the others long enough for the signal to come in layer 2's.
+    QFile table(dir.filePath(QStringLiteral("stop.txt")));
+    QVERIFY(table.open(QIODevice::WriteOnly));
+    table.write("2 4 1500\n");
+    table.close();
     sim.clearLogs();
     bool sent = false;
     const Run r = runProgram(
-        cli,
-        printArgs({QStringLiteral("--json"), QStringLiteral("--exposure"), QStringLiteral("1500")}),
+        cli, printArgs({QStringLiteral("--json"), QStringLiteral("--table"), table.fileName()}),
         [&](QProcess& p, const QString& line) {
             const QJsonObject o = parsed(line);
             if (!sent && o.value(QStringLiteral("event")) == "layer" &&
@@ -269,15 +299,19 @@ void TstCliPrint::secondInterruptEndsAtOnce()
 {
     if (!FAST_BOARD)
         QSKIP("the abort's own timing does not depend on the board's speed");
+    // The abort waits the program's second after the motor release: the second Ctrl-C comes in it.
+    PrintTimings timings = SPEED.timings;
+    timings.releaseWaitMs = PrintTimings().releaseWaitMs;
+    const QString program = programFolder(QStringLiteral("release"), {sim.linkPath()}, timings);
+    QVERIFY(!program.isEmpty());
     sim.clearLogs();
     bool first = false, second = false;
     const Run r = runProgram(
-        cli, printArgs({QStringLiteral("--json")}), [&](QProcess& p, const QString& line) {
+        program, printArgs({QStringLiteral("--json")}), [&](QProcess& p, const QString& line) {
             if (first || parsed(line).value(QStringLiteral("event")) != "layer")
                 return;
             ::kill(pid_t(p.processId()), SIGINT);
             first = true;
-            // The abort waits a second after the motor release.
             QTRY_VERIFY(sim.receivedBytes().contains(CMD_MTR_RLSE));
             ::kill(pid_t(p.processId()), SIGINT);
             second = true;
@@ -307,7 +341,9 @@ void TstCliPrint::readerGoesAway()
 
 void TstCliPrint::refusals_data()
 {
-    QTest::addColumn<QString>("program"); // "" the program with the simulator in its settings
+    // "" the program with the simulator in its settings; "slowlift" with it and a lift gap
+    // beyond its range; else a folder of that name without a board
+    QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("more");
     QTest::addColumn<bool>("breakImages");
     QTest::addColumn<int>("code");
@@ -324,6 +360,10 @@ void TstCliPrint::refusals_data()
                                        "cannot be loaded:";
     QTest::newRow("bad option") << "" << QStringList{"--area", "5"} << false << 2
                                 << "--area takes 0 to 4";
+    QTest::newRow("board timing out of range")
+        << "slowlift" << QStringList() << false << 1
+        << "settings.ini: lift_gap_ms=5001 in [PrintSettings] is not a whole number of ms from 0 "
+           "to 5000";
     QTest::newRow("invalid table") << "" << QStringList{"--table", "table.txt"} << false << 1
                                    << "Error in the frames time table!";
 }
@@ -338,8 +378,16 @@ void TstCliPrint::refusals()
     QFETCH(bool, breakImages);
     QFETCH(int, code);
     QFETCH(QString, reason);
-    const QString run =
-        program.isEmpty() ? cli : programFolder(program, {dir.filePath(QStringLiteral("nothing"))});
+    PrintTimings timings = SPEED.timings;
+    if (program == QLatin1String("slowlift"))
+        timings.liftGapMs = 5001;
+    const QString run = program.isEmpty()
+                            ? cli
+                            : programFolder(program,
+                                            {program == QLatin1String("slowlift")
+                                                 ? sim.linkPath()
+                                                 : dir.filePath(QStringLiteral("nothing"))},
+                                            timings);
     QVERIFY(!run.isEmpty());
     QFile table(dir.filePath(QStringLiteral("table.txt")));
     QVERIFY(table.open(QIODevice::WriteOnly));
@@ -412,9 +460,14 @@ void TstCliPrint::boardLost()
 {
     if (!FAST_BOARD)
         QSKIP("the loss does not depend on the board's speed");
+    // The step is never answered: the loop waits a second for it, not the program's five.
+    PrintTimings timings = SPEED.timings;
+    timings.movementTimeoutMs = 1000;
+    const QString program = programFolder(QStringLiteral("lost"), {sim.linkPath()}, timings);
+    QVERIFY(!program.isEmpty());
     sim.clearLogs();
     sim.setVanishOn(quint8(PrintRig::stepCommand(150.0f, false).at(0)));
-    const Run r = runProgram(cli, printArgs({QStringLiteral("--json")}));
+    const Run r = runProgram(program, printArgs({QStringLiteral("--json")}));
     QCOMPARE(r.code, 1);
     // The loop's reason: the step not reported ended, or the port lost, whichever it sees first.
     QVERIFY2(r.err.contains(QStringLiteral("the print is paused with the light off")),

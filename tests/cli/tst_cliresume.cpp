@@ -1,8 +1,8 @@
 // strativa-cli print and its journal, run as separate processes on the two-screen display against
-// the plain board simulator at 20 ms per movement: a 10-layer print killed (SIGKILL) at each
-// moment of a print, or stopped by the board lost and back with its height reset, then
-// `print --resume`: the carriage ends exactly where an uninterrupted print ends, every layer is
-// exposed at its own height (the interrupted one once more) and no LED level is sent while the
+// the plain board simulator on a fast board (tests/support/clirun.h): a 10-layer print killed
+// (SIGKILL) at each moment of a print, or stopped by the board lost and back with its height reset,
+// then `print --resume`: the carriage ends exactly where an uninterrupted print ends, every layer
+// is exposed at its own height (the interrupted one once more) and no LED level is sent while the
 // steps already made are replayed; the log says where the print stopped and resumed. A new print
 // is refused while a journal exists; a damaged journal, or a changed or missing package, is
 // refused before a byte is sent; --discard removes the journal; the user's abort leaves none.
@@ -26,8 +26,9 @@
 
 #include <csignal>
 
-// Built twice, each with a part of the rows (they take minutes together): 1 the first kills, 2
-// the later ones, the board lost and the rest; 0 all.
+// Built twice, each with a part of the rows, run side by side: 1 the kills up to a layer's
+// movement, the vat question and the user's aborts; 2 the later kills, the board lost and the
+// rest; 0 all.
 #ifndef STRATIVA_RESUME_PART
 #define STRATIVA_RESUME_PART 0
 #endif
@@ -42,9 +43,11 @@ bool inPart(int part)
 using ResumeCheck::heightOf;
 
 constexpr int FRAMES = 10;
-constexpr int BOARD_MS = 20;
-constexpr int EXPOSURE_MS = 100;
-constexpr int WAIT_MS = 100; // around each layer movement: room for a kill in either wait
+constexpr int EXPOSURE_MS = 40;
+// Around each layer movement: short, and room for an act of the test in either wait (ROOM_MS) in
+// the rows that act when the journal names a wait.
+constexpr int WAIT_MS = 10;
+constexpr int ROOM_MS = 100;
 
 PrintRig::Job job()
 {
@@ -106,6 +109,7 @@ private:
     BoardSimulator sim;
     QString cli;
     QString zyl;
+    int waitMs = WAIT_MS; // --pre and --post of this row's print
 };
 
 void TstCliResume::initTestCase()
@@ -113,10 +117,10 @@ void TstCliResume::initTestCase()
     QVERIFY(dir.isValid());
     QString why;
     QVERIFY2(sim.start(dir.filePath(QStringLiteral("trellion")), &why), qPrintable(why));
-    PrintSpeed::realistic(BOARD_MS).apply(sim);
-    cli = TestSupport::printProgramFolder(QStringLiteral(STRATIVA_CLI),
-                                          dir.filePath(QStringLiteral("app")), {sim.linkPath()},
-                                          dir.filePath(QStringLiteral("logs")));
+    TestSupport::applyCliFast(sim);
+    cli = TestSupport::printProgramFolder(
+        QStringLiteral(STRATIVA_CLI), dir.filePath(QStringLiteral("app")), {sim.linkPath()},
+        dir.filePath(QStringLiteral("logs")), TestSupport::cliFast().timings);
     QVERIFY(!cli.isEmpty());
     QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("logs"))));
 }
@@ -128,6 +132,7 @@ void TstCliResume::init()
                                 FRAMES, 150.0f);
     QVERIFY(!zyl.isEmpty());
     QVERIFY(PrintJournal::remove(journalPath()));
+    waitMs = WAIT_MS;
     sim.clearFaults();
     QVERIFY(sim.waitForIdle(5000));
     sim.clearLogs();
@@ -136,8 +141,8 @@ void TstCliResume::init()
 QStringList TstCliResume::printArgs(const QStringList& more) const
 {
     return TestSupport::printArgs(zyl, EXPOSURE_MS,
-                                  QStringList{QStringLiteral("--pre"), QString::number(WAIT_MS),
-                                              QStringLiteral("--post"), QString::number(WAIT_MS),
+                                  QStringList{QStringLiteral("--pre"), QString::number(waitMs),
+                                              QStringLiteral("--post"), QString::number(waitMs),
                                               QStringLiteral("--json")} +
                                       more);
 }
@@ -185,9 +190,9 @@ void TstCliResume::resumeAfterStop_data()
         QTest::newRow("killed during the start lifts") << onByte(CMD_MTR_150U, 5) << 0 << 1;
         QTest::newRow("killed in an exposure quarter") << onByte(CMD_LEDS_002, 4) << 4 << 4;
         QTest::newRow("killed in the pre-movement wait") << "JOURNAL:pre-movement:4" << 4 << 4;
+        QTest::newRow("killed during a layer's movement") << onByte(CMD_MTR_150S, 4) << 4 << 4;
     }
     if (inPart(2)) {
-        QTest::newRow("killed during a layer's movement") << onByte(CMD_MTR_150S, 4) << 4 << 4;
         QTest::newRow("killed in the post-movement wait") << "JOURNAL:post-movement:4" << 4 << 5;
         QTest::newRow("killed during the lift-out")
             << onByte(CMD_MTR_150U, 13 + 5) << FRAMES << FRAMES + 1;
@@ -201,6 +206,8 @@ void TstCliResume::resumeAfterStop()
     QFETCH(int, exposedBefore);
     QFETCH(int, resumeAt);
     const QString kind = stop.section(':', 0, 0);
+    if (kind == "JOURNAL" || kind == "LOST")
+        waitMs = ROOM_MS;
     ResumeCheck::BoardWatch watch(sim,
                                   kind == "BYTE" ? byteOf(stop.section(':', 1, 1)) : QByteArray(),
                                   stop.section(':', 2, 2).toInt());
@@ -222,8 +229,19 @@ void TstCliResume::resumeAfterStop()
             lost = true;
         }
     };
+    // A lost board never answers the step: the loop waits a second for it, not the program's
+    // five.
+    QString program = cli;
+    if (kind == "LOST") {
+        PrintTimings timings = TestSupport::cliFast().timings;
+        timings.movementTimeoutMs = 1000;
+        program = TestSupport::printProgramFolder(
+            QStringLiteral(STRATIVA_CLI), dir.filePath(QStringLiteral("lost")), {sim.linkPath()},
+            dir.filePath(QStringLiteral("logs")), timings);
+        QVERIFY(!program.isEmpty());
+    }
     const TestSupport::CliLines first = TestSupport::runCliLines(
-        cli, printArgs(), [&](QProcess& p, const QString&) { watch.setPid(p.processId()); },
+        program, printArgs(), [&](QProcess& p, const QString&) { watch.setPid(p.processId()); },
         QProcessEnvironment::systemEnvironment(),
         [&](QProcess& p) {
             watch.setPid(p.processId());

@@ -1,14 +1,15 @@
 // strativa-cli print --serve, run as a separate process on the two-screen display against the
-// plain board simulator, asked over real HTTP on 127.0.0.1: the page's status follows the layers,
-// its Pause pauses the print (the board gets the pause byte) and its Resume lets it finish; its
-// Abort ends the print with exit 1; a page without control only watches; requests without the
-// token, with a wrong one or with a path of the file system are refused; the token is never
-// written to the program's output or printing.log; no token or a taken port refuses the print
-// before a byte is sent.
+// plain board simulator on a fast board, asked over real HTTP on 127.0.0.1: the page's status
+// follows the layers, its Pause pauses the print (the board gets the pause byte) and its Resume
+// lets it finish; its Abort ends the print with exit 1; a page without control only watches;
+// requests without the token, with a wrong one or with a path of the file system are refused; the
+// token is never written to the program's output or printing.log; no token or a taken port refuses
+// the print before a byte is sent.
 #include "printer/commands.h"
 #include "tests/gui/packagefixture.h"
 #include "tests/remote/rawhttp.h"
 #include "tests/support/clirun.h"
+#include "tests/support/printspeed.h"
 #include "tests/support/testsupport.h"
 #include "tools/boardsim/boardsimulator.h"
 
@@ -27,8 +28,8 @@
 
 namespace {
 constexpr int LAYERS = 6;
-constexpr int BOARD_MS = 20;
-constexpr int WAIT_MS = 60000; // for a state of the print to come; never reached when sound
+constexpr int EXPOSURE_MS = 200; // room to ask the page between two layers
+constexpr int WAIT_MS = 60000;   // for a state of the print to come; never reached when sound
 const QByteArray TOKEN = "Tk_test-0123456789abcdefghijABCDEFGHIJ-_xyz01";
 const QByteArray OTHER_TOKEN = "Tk_test-0123456789abcdefghijABCDEFGHIJ-_xyz02";
 
@@ -120,8 +121,8 @@ private slots:
     void refusedBeforeTheBoard();
 
 private:
-    // A program folder of its own with settings.ini (the simulator's port, short waits) and
-    // `remote` as its RemoteSettings lines; returns the program.
+    // A program folder of its own with settings.ini (the simulator's port, the fast board's
+    // timings, short waits) and `remote` as its RemoteSettings lines; returns the program.
     QString programFolder(const QString& name, const QByteArray& remote);
     QStringList printArgs(const QStringList& more) const;
     QString log() const;
@@ -135,6 +136,7 @@ QString TstCliServe::programFolder(const QString& name, const QByteArray& remote
 {
     return TestSupport::printProgramFolder(QStringLiteral(STRATIVA_CLI), dir.filePath(name),
                                            {sim.linkPath()}, dir.filePath(QStringLiteral("logs")),
+                                           TestSupport::cliFast().timings,
                                            "[RemoteSettings]\n" + remote);
 }
 
@@ -143,7 +145,7 @@ void TstCliServe::initTestCase()
     QVERIFY(dir.isValid());
     QString why;
     QVERIFY2(sim.start(dir.filePath(QStringLiteral("trellion")), &why), qPrintable(why));
-    sim.setMoveMs(BOARD_MS);
+    TestSupport::applyCliFast(sim);
     zyl = PackageFixture::write(dir.filePath(QStringLiteral("cube")), QStringLiteral("cube"),
                                 LAYERS, 150.0f);
     QVERIFY(!zyl.isEmpty());
@@ -152,7 +154,8 @@ void TstCliServe::initTestCase()
 QStringList TstCliServe::printArgs(const QStringList& more) const
 {
     return TestSupport::printArgs(
-        zyl, 400, QStringList{QStringLiteral("--serve"), QStringLiteral("127.0.0.1:0")} + more);
+        zyl, EXPOSURE_MS,
+        QStringList{QStringLiteral("--serve"), QStringLiteral("127.0.0.1:0")} + more);
 }
 
 QString TstCliServe::log() const
@@ -215,7 +218,7 @@ void TstCliServe::pageFollowsPausesAndResumes()
         [&]() { return sim.receivedBytes().count(CMD_PRINT_START.at(0)) == startBytes + 1; }));
     const int paused = s.value(QStringLiteral("layer")).toInt();
     QVERIFY(paused < LAYERS);
-    print.waitFor([]() { return false; }, 1200); // three exposures' time
+    print.waitFor([]() { return false; }, 3 * EXPOSURE_MS); // three exposures' time
     QCOMPARE(status(port).value(QStringLiteral("layer")).toInt(), paused);
 
     QCOMPARE(RawHttp::exchange(port, post("/api/resume", TOKEN)).status, 202);

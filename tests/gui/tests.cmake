@@ -35,8 +35,12 @@ target_compile_definitions(tst_calibration_onescreen PRIVATE STRATIVA_ONE_SCREEN
 strativa_add_test(tst_calibration_wrongres SOURCES gui/tst_calibrationscreens.cpp
     gui/windowdriver.h gui/windowfixture.h gui/packagefixture.h DISPLAY
     LIBS trellion_boardsim_lib XVFB_ARGS --layout "-screen 0 1280x800x24 -screen 1 1920x1200x24")
-strativa_add_test(tst_printrun SOURCES gui/tst_printrun.cpp gui/windowdriver.h
-    gui/windowfixture.h gui/packagefixture.h DISPLAY TIMEOUT 180 LIBS trellion_boardsim_lib)
+# Printing from the window, built twice, each with a part of the cases, run side by side.
+foreach(part 1 2)
+    strativa_add_test(tst_printrun_${part} SOURCES gui/tst_printrun.cpp gui/windowdriver.h
+        gui/windowfixture.h gui/packagefixture.h DISPLAY TIMEOUT 180 LIBS trellion_boardsim_lib)
+    target_compile_definitions(tst_printrun_${part} PRIVATE STRATIVA_PRINTRUN_PART=${part})
+endforeach()
 # The languages: on a system locale it_IT (the program reads it from the environment), and the
 # first run once more on the C locale, which names no language.
 strativa_add_test(tst_languages SOURCES gui/tst_languages.cpp gui/textsfit.h gui/windowfixture.h

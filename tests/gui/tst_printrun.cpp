@@ -2,7 +2,9 @@
 // start refusals in order (and a package whose layer images cannot be loaded), a whole print with
 // pause, Extract, Reposition and an exposure table edited in the pause, the log block, the finished
 // box; abort refused and confirmed; a close of the window during a print refused, then confirmed.
-// The cases run in order on one window.
+// The cases run in order on one window. Built twice, each with a part of the cases (the timed
+// print on a 300 ms board takes as long as the others together): 1 all but the timed print, 2 the
+// refusals (which connect and calibrate) and the timed print; 0 all.
 #include "gui/mainwindow.h"
 
 #include "gui/settingswindow.h"
@@ -40,7 +42,16 @@
 
 using WindowDriver::widget;
 
+#ifndef STRATIVA_PRINTRUN_PART
+#define STRATIVA_PRINTRUN_PART 0
+#endif
+
 namespace {
+constexpr bool inPart(int part)
+{
+    return STRATIVA_PRINTRUN_PART == 0 || STRATIVA_PRINTRUN_PART == part;
+}
+
 constexpr int LAYERS = 3;
 constexpr float THICKNESS_UM = 150.0f;
 constexpr int EXPOSURE_MS = 100;         // the page's curing time
@@ -58,6 +69,15 @@ QString hex(const QByteArray& bytes)
 int countOf(const QByteArray& bytes, const QByteArray& command)
 {
     return bytes.count(command.at(0));
+}
+
+// The fast board, which also needs no settle time when its port is opened (a pty): the scan, the
+// connection and the reconnection after the loss open it.
+PrintSpeed fastBoard()
+{
+    PrintSpeed s = PrintSpeed::fast();
+    s.timings.portSettleMs = 0;
+    return s;
 }
 } // namespace
 
@@ -150,7 +170,7 @@ void TstPrintRun::startRefusals()
 
     QString why;
     QVERIFY2(sim.start(dir.filePath(QStringLiteral("trellion")), &why), qPrintable(why));
-    PrintSpeed::fast().apply(sim); // the slow boards: tst_printthread_*_300ms, _1000ms
+    fastBoard().apply(sim); // the slow boards: tst_printthread_*_300ms, _1000ms
     QVERIFY(WindowFixture::writeSettings(
         {sim.linkPath()}, "[ProgramSettings]\npre_movement_time=50\npost_movement_time=50\n"));
     boxes.clear();
@@ -261,6 +281,8 @@ QString TstPrintRun::lastLogBlock() const
 
 void TstPrintRun::wholePrint()
 {
+    if (!inPart(1))
+        QSKIP("in the other part");
     widget<QSpinBox>(window.get(), "spinFramesDelay")->setValue(EXPOSURE_MS);
     widget<QCheckBox>(window.get(), "checkBoxSuGiu")->setChecked(false);
     widget<QCheckBox>(window.get(), "checkBoxAddBase")->setChecked(false);
@@ -362,9 +384,15 @@ void TstPrintRun::wholePrint()
 // error; the board's measured time per step is kept for its port.
 void TstPrintRun::timedPrint()
 {
-    PrintSpeed::realistic(300).apply(sim);
+    // The page as this print leaves it, also in the part without it, so the later cases find
+    // the window alike in both.
     button("btnResetTableFrameTime")->click(); // the table of the last print gone
     widget<QSpinBox>(window.get(), "spinFramesDelay")->setValue(200);
+    widget<QCheckBox>(window.get(), "checkBoxSuGiu")->setChecked(false);
+    widget<QCheckBox>(window.get(), "checkBoxAddBase")->setChecked(false);
+    if (!inPart(2))
+        QSKIP("in the other part");
+    PrintSpeed::realistic(300).apply(sim);
     sim.clearLogs();
     boxes.clear();
     boxes.answer({QMessageBox::Ok});
@@ -380,7 +408,7 @@ void TstPrintRun::timedPrint()
         QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d$")).match(text("lblFinish")).hasMatch(),
         qPrintable(text("lblFinish")));
     QTRY_COMPARE_WITH_TIMEOUT(boxes.texts(), QStringList({"Print successfully completed!"}), 60000);
-    PrintSpeed::fast().apply(sim);
+    fastBoard().apply(sim);
 
     const QString block = lastLogBlock();
     QRegularExpressionMatchIterator it =
@@ -418,6 +446,8 @@ void TstPrintRun::timedPrint()
 
 void TstPrintRun::abortWhilePaused()
 {
+    if (!inPart(1))
+        QSKIP("in the other part");
     startPaused();
     boxes.clear();
     boxes.answer({QMessageBox::No});
@@ -447,6 +477,8 @@ void TstPrintRun::abortWhilePaused()
 // the board after the abort's release and end bytes, and the page is reset truthfully.
 void TstPrintRun::abortDuringExtract()
 {
+    if (!inPart(1))
+        QSKIP("in the other part");
     startPaused();
     sim.setMoveMs(300); // a lift to be seen going (and a 300 ms board's abort)
     button("btnCheck")->click();
@@ -470,7 +502,7 @@ void TstPrintRun::abortDuringExtract()
     QVERIFY(text("lblPrintState").startsWith(QStringLiteral("idle, Z ")));
     QTRY_VERIFY(lastLogBlock().contains("Print has been ABORTED!"));
     QVERIFY(lastLogBlock().contains("Extract started at Z "));
-    PrintSpeed::fast().apply(sim);
+    fastBoard().apply(sim);
 }
 
 // The board unplugged at the first layer step: the print pauses at once with the light off, the
@@ -479,6 +511,8 @@ void TstPrintRun::abortDuringExtract()
 // box (and log words) that do not claim success.
 void TstPrintRun::boardLostMidPrint()
 {
+    if (!inPart(1))
+        QSKIP("in the other part");
     const QString link = sim.linkPath();
     sim.clearLogs();
     boxes.clear();
@@ -501,7 +535,7 @@ void TstPrintRun::boardLostMidPrint()
     sim.clearFaults();
     QString why;
     QVERIFY2(sim.start(link, &why), qPrintable(why));
-    PrintSpeed::fast().apply(sim);
+    fastBoard().apply(sim);
     boxes.answer({QMessageBox::Ok});
     button("btnPause")->click();
     QTRY_COMPARE_WITH_TIMEOUT(boxes.seen().size(), 1, 30000);
@@ -532,6 +566,8 @@ void TstPrintRun::boardLostMidPrint()
 
 void TstPrintRun::closeDuringPrint()
 {
+    if (!inPart(1))
+        QSKIP("in the other part");
     sim.clearLogs();
     button("btnStartPrinting")->click();
     QTRY_VERIFY(window->printThread()->isPrinting());

@@ -15,3 +15,5 @@ add_dependencies(tst_boardsimprogram trellion-boardsim)
 strativa_add_test(tst_printerexchange SOURCES printer/tst_printerexchange.cpp
     printer/serialoutcomes.h TIMEOUT 60 LIBS trellion_boardsim_lib)
 strativa_add_test(tst_printareas SOURCES printer/tst_printareas.cpp)
+strativa_add_test(tst_printtimings SOURCES printer/tst_printtimings.cpp printer/serialoutcomes.h
+    TIMEOUT 60 LIBS trellion_boardsim_lib)

@@ -3,6 +3,9 @@
 // tests). A program still running after the time-out is killed and reported with code -1. Also
 // the print tests' program folder and arguments.
 
+#include "printer/printtimings.h"
+#include "tests/support/printspeed.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -98,12 +101,48 @@ runCliLines(const QString& program, const QStringList& args,
     return r;
 }
 
+// strativa-cli runs in a process of its own, so its board timings come from its settings.ini
+// (printProgramFolder). fast(): PrintSpeed::fast()'s board and lift gap, no settle time after the
+// port opens (a pty needs none) and an abort's release wait as short as the lift gap; the answer
+// and movement time-outs stay the program's, as they only run out on a fault. A realistic board:
+// PrintSpeed::realistic(ms), with the program's own timings.
+inline PrintSpeed cliFast()
+{
+    PrintSpeed s = PrintSpeed::fast();
+    s.timings.portSettleMs = 0;
+    s.timings.releaseWaitMs = s.timings.liftGapMs;
+    return s;
+}
+
+// The simulator as cliFast()'s board: it also reaches its end stops and accepts a print area in a
+// few ms.
+inline void applyCliFast(BoardSimulator& sim)
+{
+    cliFast().apply(sim);
+    sim.setHomeMs(20);
+    sim.setAreaMs(10);
+}
+
+// The [PrintSettings] lines that give strativa-cli `t`.
+inline QByteArray timingsIni(const PrintTimings& t)
+{
+    const auto line = [](const char* key, int ms) {
+        return QByteArray(key) + '=' + QByteArray::number(ms) + '\n';
+    };
+    return line("answer_timeout_ms", t.answerTimeoutMs) +
+           line("movement_timeout_ms", t.movementTimeoutMs) + line("lift_gap_ms", t.liftGapMs) +
+           line("pause_check_ms", t.pauseCheckMs) + line("release_wait_ms", t.releaseWaitMs) +
+           line("port_settle_ms", t.portSettleMs);
+}
+
 // A print test's program folder: a copy of `program` with the catalogue's resins.ini and a
 // settings.ini that names only `ports` (never the system's serial ports), keeps printing.log (and
-// the print journal) in logFolder, waits 50 ms around each layer movement, and ends with `more`
-// (further sections). Returns the copied program; empty when the folder could not be made.
+// the print journal) in logFolder, gives the program the board timings `timings`, waits 50 ms
+// around each layer movement, and ends with `more` (further sections). Returns the copied
+// program; empty when the folder could not be made.
 inline QString printProgramFolder(const QString& program, const QString& folder,
                                   const QStringList& ports, const QString& logFolder,
+                                  const PrintTimings& timings,
                                   const QByteArray& more = QByteArray())
 {
     if (!QDir().mkpath(folder))
@@ -116,8 +155,8 @@ inline QString printProgramFolder(const QString& program, const QString& folder,
         return QString();
     ini.write("[PrintSettings]\nscan_system_ports=false\nadditional_ports=\"" +
               ports.join(QLatin1Char(',')).toUtf8() +
-              "\"\npath_slicedmodels=" + logFolder.toUtf8() +
-              "/\n[ProgramSettings]\npre_movement_time=50\npost_movement_time=50\n" + more);
+              "\"\npath_slicedmodels=" + logFolder.toUtf8() + "/\n" + timingsIni(timings) +
+              "[ProgramSettings]\npre_movement_time=50\npost_movement_time=50\n" + more);
     return copy;
 }
 
