@@ -297,6 +297,7 @@ private:
     void createPNGFromWidget();
 
     // ---- printer connection (mainwindow_connection.cpp)
+    bool applyBoardTimings(bool silent);
     void scanPrinters(bool silent);
     bool initPrinterConnection(bool silent);
     void retirePrinter();

@@ -8,6 +8,7 @@
 #include "gui/settingswindow.h"
 #include "printer/commands.h"
 #include "printer/printer.h"
+#include "printer/printtimings.h"
 #include "printing/printthread.h"
 #include "projector/projector.h"
 
@@ -72,8 +73,27 @@ bool MainWindow::refusePrinterChangeWhilePrinting()
 
 // Probes every candidate port (each probe reopens its port and takes about 1.5 s plus the
 // answers, processing events meanwhile) and mirrors the printers found in the port chooser.
+// The board's timings of settings.ini, read again before each scan and connection (the port's
+// settle time counts from the first open); a value out of its range opens no port and says why.
+bool MainWindow::applyBoardTimings(bool silent)
+{
+    PrintTimings timings = PrintTimings::current();
+    QString why;
+    if (PrintTimings::fromSettings(SETTINGS_PATH, timings, why)) {
+        PrintTimings::setCurrent(timings);
+        return true;
+    }
+    if (silent)
+        ui->statusBar->showMessage(why, CONNECTION_MESSAGE_MS);
+    else
+        QMessageBox::warning(this, MSGBOX_HEADER, why, QMessageBox::Ok);
+    return false;
+}
+
 void MainWindow::scanPrinters(bool silent)
 {
+    if (!applyBoardTimings(silent))
+        return;
     m_printerPorts.clear();
     QCoreApplication::processEvents();
     m_printerPorts = Printer::scanForPrinters(&m_serialThread, this);
@@ -152,6 +172,8 @@ bool MainWindow::initPrinterConnection(bool silent)
         MainWindow* w;
         ~Done() { w->deleteRetiredPrinters(); }
     } done{this};
+    if (!applyBoardTimings(silent))
+        return false;
     ExchangeScope scope(m_exchangeDepth);
     connect(printer, &Printer::statusChanged, this, &MainWindow::on_PrinterStatusChanged,
             Qt::UniqueConnection);

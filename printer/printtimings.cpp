@@ -56,12 +56,10 @@ void PrintTimings::setCurrent(const PrintTimings& value)
 
 bool PrintTimings::fromSettings(const QString& path, PrintTimings& value, QString& error)
 {
-    PrintTimings read;
+    PrintTimings read = value;
     QString unreadable;
-    if (!SettingsFile::isReadable(path, unreadable)) {
-        value = read; // as every other setting: the built-in values (the store says why)
-        return true;
-    }
+    if (!SettingsFile::isReadable(path, unreadable))
+        return true; // as every other setting: what there was (the store says why)
     for (const TimingKey& k : KEYS) {
         const QVariant stored =
             SettingsFile::readParameter(path, QString::fromLatin1(k.key), SETTINGS_PRINTER_SECTION);

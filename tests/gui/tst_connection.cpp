@@ -7,6 +7,7 @@
 #include "printer/commands.h"
 #include "printer/printareas.h"
 #include "printer/printer.h"
+#include "printer/printtimings.h"
 #include "projector/projector.h"
 #include "tests/gui/windowdriver.h"
 #include "tests/gui/windowfixture.h"
@@ -33,6 +34,8 @@ private slots:
     void initTestCase();
     void cleanup();
     void startupConnectsSilently();
+    void boardTimingsFromSettings_data();
+    void boardTimingsFromSettings();
     void scanGuard();
     void twoPrinters();
     void printAreaValuesAndSteps();
@@ -41,7 +44,8 @@ private slots:
 
 private:
     // Starts simulators at dir/trellion<N>, lists them as the scan's ports and builds the window.
-    void startWindow(int simulators, int homeMs = 200);
+    // `more` goes into settings.ini's [PrintSettings].
+    void startWindow(int simulators, int homeMs = 200, const QByteArray& more = {});
     QString label() const { return widget<QLabel>(window.get(), "lblPrinterStatus")->text(); }
     QPushButton* button(const char* name) const { return widget<QPushButton>(window.get(), name); }
 
@@ -71,7 +75,7 @@ void TstConnection::cleanup()
     PrintAreas::restoreDefaults();
 }
 
-void TstConnection::startWindow(int simulators, int homeMs)
+void TstConnection::startWindow(int simulators, int homeMs, const QByteArray& more)
 {
     QStringList ports;
     for (int i = 0; i < simulators; ++i) {
@@ -83,7 +87,7 @@ void TstConnection::startWindow(int simulators, int homeMs)
         ports << path;
         sims.push_back(std::move(sim));
     }
-    QVERIFY(WindowFixture::writeSettings(ports));
+    QVERIFY(WindowFixture::writeSettings(ports, more));
     window = std::make_unique<MainWindow>();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -102,6 +106,40 @@ void TstConnection::startupConnectsSilently()
     QVERIFY(sims[0]->motorEnabled());
     QVERIFY(!button("btnConnectPrinter")->isEnabled());
     QVERIFY(button("btnUp")->isEnabled());
+}
+
+// The board's timings of settings.ini count from the connection on; a value out of its range
+// connects nothing and says why.
+void TstConnection::boardTimingsFromSettings_data()
+{
+    QTest::addColumn<QByteArray>("more");
+    QTest::addColumn<QString>("message"); // empty: connected
+    QTest::newRow("read") << QByteArray("lift_gap_ms=40\nport_settle_ms=0\n") << QString();
+    QTest::newRow("out of range")
+        << QByteArray("lift_gap_ms=5001\n")
+        << QStringLiteral("settings.ini: lift_gap_ms=5001 in [PrintSettings] is not a whole "
+                          "number of ms from 0 to 5000");
+}
+
+void TstConnection::boardTimingsFromSettings()
+{
+    QFETCH(QByteArray, more);
+    QFETCH(QString, message);
+    const PrintTimings before = PrintTimings::current();
+    startWindow(1, 200, more);
+    const PrintTimings now = PrintTimings::current();
+    PrintTimings::setCurrent(before);
+    if (message.isEmpty()) {
+        QCOMPARE(label(), QStringLiteral("CONNECTED"));
+        QCOMPARE(now.liftGapMs, 40);
+        QCOMPARE(now.portSettleMs, 0);
+        QCOMPARE(now.answerTimeoutMs, before.answerTimeoutMs);
+    } else {
+        QCOMPARE(window->statusBar()->currentMessage(), message);
+        QCOMPARE(label(), QStringLiteral("OFFLINE"));
+        QVERIFY(sims[0]->receivedBytes().isEmpty());
+        QCOMPARE(now.liftGapMs, before.liftGapMs);
+    }
 }
 
 void TstConnection::scanGuard()

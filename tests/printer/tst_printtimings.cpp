@@ -43,16 +43,19 @@ void TstPrintTimings::fromSettings_data()
     const QList<int> defaults = values(PrintTimings());
     QCOMPARE(defaults, QList<int>({450, 5000, 150, 1000, 1000, 1500}));
 
-    QTest::newRow("no file") << QByteArray() << defaults << QString();
+    // What was there (the lift gap set to 77 below) stays where the file says nothing.
+    QList<int> kept = defaults;
+    kept[2] = 77;
+    QTest::newRow("no file") << QByteArray() << kept << QString();
     QTest::newRow("none of the keys")
-        << QByteArray("[PrintSettings]\nscan_system_ports=false\nmovement_step_ms=a=300\n")
-        << defaults << QString();
+        << QByteArray("[PrintSettings]\nscan_system_ports=false\nmovement_step_ms=a=300\n") << kept
+        << QString();
     QTest::newRow("every key") << QByteArray("[PrintSettings]\nanswer_timeout_ms=900\n"
                                              "movement_timeout_ms=8000\nlift_gap_ms=5\n"
                                              "pause_check_ms=50\nrelease_wait_ms=200\n"
                                              "port_settle_ms=0\n")
                                << QList<int>({900, 8000, 5, 50, 200, 0}) << QString();
-    QTest::newRow("some keys, the others built in")
+    QTest::newRow("some keys, the others kept")
         << QByteArray("[PrintSettings]\nlift_gap_ms=20\n[ProgramSettings]\nport_settle_ms=5\n")
         << QList<int>({450, 5000, 20, 1000, 1000, 1500}) << QString();
     QTest::newRow("lowest") << QByteArray("[PrintSettings]\nanswer_timeout_ms=50\n"
@@ -106,7 +109,7 @@ void TstPrintTimings::fromSettings()
         f.write(ini);
     }
     PrintTimings t;
-    t.liftGapMs = 77; // a refusal leaves what was there
+    t.liftGapMs = 77; // a key the file lacks, and a refusal, leave what was there
     QString why;
     QCOMPARE(PrintTimings::fromSettings(path, t, why), error.isEmpty());
     QCOMPARE(why, error);
