@@ -240,6 +240,9 @@ static void chooseOutputFolder(const SliceOptions& o)
         SLICER_WORKING_DIR = folderWithSeparator(stored); // a hand-edited value may lack the "/"
 }
 
+// llvmpipe's rasteriser threads for the thumbnail (LP_NUM_THREADS).
+static const int THUMBNAIL_RASTER_THREADS = 2;
+
 QCoreApplication* createApplication(int& argc, char** argv)
 {
     if (argc < 2 || qstrcmp(argv[1], "slice") != 0)
@@ -251,6 +254,12 @@ QCoreApplication* createApplication(int& argc, char** argv)
     // QT_QPA_PLATFORM is kept.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Mesa's software renderer starts one rasteriser thread per core for the thumbnail's one
+    // small frame, and they compete with the slicer's threads for the cores; two draw it as fast.
+    // Set before any thread exists (the environment is not safe to change later); a value of the
+    // user's is kept.
+    if (!qEnvironmentVariableIsSet("LP_NUM_THREADS"))
+        qputenv("LP_NUM_THREADS", QByteArray::number(THUMBNAIL_RASTER_THREADS));
     return new QGuiApplication(argc, argv);
 }
 
@@ -289,9 +298,9 @@ int runSlice(const QStringList& args)
 
     StopSignals stopSignals;
     // The thumbnail: the model page's 3D view of the model on the bed, drawn offscreen on a
-    // thread of its own from the facets the slicer has read (the file is not read again). Its
-    // GL context is made while the file is read; the model is given to it when the run asks for
-    // the picture (before the first layer).
+    // thread of its own from the facets the slicer has read (the file is not read again), and
+    // encoded there. Its GL context is made while the file is read; the model is given to it
+    // when the run asks for the picture (before the first layer).
     ThumbnailThread thumbnail(OffscreenScene::THUMBNAIL_SIZE, OffscreenScene::BACKGROUND);
     // The line width is the model page's hidden "Line thickness" box: stored, not used.
     Slicer slicer(nullptr, options.file, options.layer, Slicer::LINE_THICKNESS, options.hollow,
@@ -302,7 +311,7 @@ int runSlice(const QStringList& args)
     QString packagePath;
     QObject::connect(&slicer, &Slicer::sgnNotifyZylCreation,
                      [&packagePath](const QString& path) { packagePath = path; });
-    // Saved as soon as it is drawn, while the layers are cut (so before the package); a run
+    // Saved as soon as it is encoded, while the layers are cut (so before the package); a run
     // that ends first saves it at its end.
     bool thumbnailAsked = false;
     bool thumbnailSaved = false;
@@ -312,9 +321,9 @@ int runSlice(const QStringList& args)
             return;
         thumbnailSaved = true;
         QString reason;
-        const QImage image = thumbnail.result(&reason);
-        if (!image.isNull()) {
-            slicer.writeThumbnail(image);
+        const QByteArray png = thumbnail.result(&reason);
+        if (!png.isEmpty()) {
+            slicer.writeThumbnailFile(png);
             return;
         }
         progress.clearLine();

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -82,6 +83,13 @@ STLReader* STLReader::sharing(const STLReader& other)
     reader->m_yMax = other.m_yMax;
     reader->m_zMin = other.m_zMin;
     reader->m_zMax = other.m_zMax;
+    return reader;
+}
+
+STLReader* STLReader::sharing(const STLReader& other, QVector<Facet> facets)
+{
+    STLReader* reader = sharing(other);
+    reader->m_facets = std::move(facets);
     return reader;
 }
 

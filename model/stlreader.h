@@ -27,6 +27,9 @@ public:
     // without reading the file again: for a second user of a model already read (the
     // thumbnail drawn while the model is sliced). The caller owns it.
     static STLReader* sharing(const STLReader& other);
+    // The same with `facets` in place of the other's (its bounds kept): a part of a model read,
+    // drawn where the rest would not show.
+    static STLReader* sharing(const STLReader& other, QVector<Facet> facets);
 
     // The most threads that reading a large binary model and centring a model may use, for every
     // reader made after the call; 0 (the default) is one per core, 1 keeps all work on the

@@ -101,6 +101,14 @@ void OffscreenScene::doneCurrent()
         m_context->doneCurrent();
 }
 
+QMatrix4x4 OffscreenScene::modelViewProjection(const SceneCamera& camera) const
+{
+    if (!m_renderer)
+        return QMatrix4x4();
+    // The renderer's own product for an instance: projection × (view × model).
+    return m_renderer->projection() * (camera.viewMatrix() * QMatrix4x4());
+}
+
 QImage OffscreenScene::render(const QList<STLModelInstance*>& instances, const SceneCamera& camera)
 {
     if (!m_renderer || !makeCurrent())

@@ -47,6 +47,10 @@ public:
     bool makeCurrent();
     void doneCurrent();
 
+    // Model coordinates (mm, an instance's model matrix the identity, as a new one has it) to
+    // clip coordinates, as render draws them seen by `camera`; the identity before create.
+    QMatrix4x4 modelViewProjection(const SceneCamera& camera = SceneCamera()) const;
+
     // One frame of the bed and the instances, seen by `camera`; a null image before create.
     QImage render(const QList<STLModelInstance*>& instances,
                   const SceneCamera& camera = SceneCamera());

@@ -8,6 +8,7 @@ list(APPEND STRATIVA_SCENE_SOURCES
     scene/scenesplitter.h scene/scenesplitter.cpp
     scene/scenerenderer.h scene/scenerenderer.cpp
     scene/offscreenscene.h scene/offscreenscene.cpp
+    scene/pixelculling.h scene/pixelculling.cpp
     scene/thumbnailthread.h scene/thumbnailthread.cpp
     resources/scene.qrc
 )

@@ -2,16 +2,28 @@
 
 #include "model/stlreader.h"
 #include "scene/offscreenscene.h"
+#include "scene/pixelculling.h"
 #include "scene/stlmodelinstance.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMutexLocker>
 #include <QOffscreenSurface>
 #include <QThread>
 
+// Says, from the drawing thread, that the picture is final; its queued connections carry that to
+// the handlers' threads and go with the handlers' context objects.
+class ThumbnailReady : public QObject
+{
+    Q_OBJECT
+signals:
+    void ready();
+};
+
 ThumbnailThread::ThumbnailThread(const QSize& size, const QColor& background)
-    : m_size(size), m_background(background)
+    : m_size(size), m_background(background), m_ready(new ThumbnailReady)
 {
     // The surface belongs to the GUI thread (a platform may make it as an invisible window);
     // the context made on the thread below is made current on it there.
@@ -48,27 +60,56 @@ void ThumbnailThread::setModel(STLReader* reader)
 
 void ThumbnailThread::whenDone(QObject* context, const std::function<void()>& handler)
 {
-    QObject::connect(m_thread.get(), &QThread::finished, context, handler, Qt::QueuedConnection);
-    if (m_thread->isFinished()) // ended before the connection: no signal to come
+    // Under the lock that finish takes: either the picture is final now, or the signal is still
+    // to come to this connection; never both.
+    QMutexLocker lock(&m_lock);
+    if (m_done)
         QMetaObject::invokeMethod(context, handler, Qt::QueuedConnection);
+    else
+        QObject::connect(static_cast<ThumbnailReady*>(m_ready.get()), &ThumbnailReady::ready,
+                         context, handler, Qt::QueuedConnection);
 }
 
-QImage ThumbnailThread::result(QString* reason)
+QByteArray ThumbnailThread::result(QString* reason)
 {
-    m_thread->wait();
+    QMutexLocker lock(&m_lock);
+    while (!m_done)
+        m_finished.wait(&m_lock);
     if (reason)
         *reason = m_reason;
-    return m_image;
+    return m_png;
 }
 
-// Everything GL is made, used and destroyed here, with the scene's context current.
+void ThumbnailThread::finish(const QByteArray& png, const QString& reason)
+{
+    QMutexLocker lock(&m_lock);
+    m_png = png;
+    m_reason = reason;
+    m_done = true;
+    m_finished.wakeAll();
+    emit static_cast<ThumbnailReady*>(m_ready.get())->ready(); // queued: only posts the calls
+}
+
+// The thumbnail file's bytes: PNG as QImage::save writes it, at its default quality.
+static QByteArray encoded(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return QByteArray();
+    return bytes;
+}
+
+// Everything GL is made, used and destroyed here, with the scene's context current. The picture
+// is handed over before the GL objects go.
 void ThumbnailThread::run()
 {
     OffscreenScene scene;
     QString reason;
     if (!m_surface) {
-        if (!scene.create(m_size, m_background, &reason)) // says why it cannot draw
-            m_reason = reason;
+        scene.create(m_size, m_background, &reason); // says why it cannot draw
+        finish(QByteArray(), reason);
         return;
     }
     const bool created = scene.create(m_size, m_background, &reason, m_surface.get());
@@ -79,20 +120,23 @@ void ThumbnailThread::run()
             m_modelGiven.wait(&m_lock);
         reader = std::move(m_reader);
     }
-    if (!created) {
-        m_reason = reason;
-        return;
-    }
-    if (!reader) {
-        m_reason = QStringLiteral("no model to draw");
-        return;
-    }
-    if (!scene.makeCurrent()) {
-        m_reason = QStringLiteral("the OpenGL context cannot be made current");
-        return;
-    }
-    STLModelInstance instance(reader.release()); // uploads into the scene's context
+    if (!created)
+        return finish(QByteArray(), reason);
+    if (!reader)
+        return finish(QByteArray(), QStringLiteral("no model to draw"));
+    if (!scene.makeCurrent())
+        return finish(QByteArray(), QStringLiteral("the OpenGL context cannot be made current"));
+    // Only the facets that reach a pixel's centre: the same picture, without the vertex work of
+    // the many that are smaller than a pixel in a large model.
+    const QVector<STLReader::Facet> drawn =
+        PixelCulling::facetsThatDraw(reader->getFacets(), scene.modelViewProjection(), m_size);
+    STLModelInstance instance(STLReader::sharing(*reader, drawn)); // uploads into the context
+    reader.reset();
     scene.doneCurrent();
-    m_image = scene.render({&instance});
+    const QImage image = scene.render({&instance});
+    const QByteArray png = encoded(image);
+    finish(png, png.isEmpty() ? QStringLiteral("the model cannot be drawn") : QString());
     scene.makeCurrent(); // the instance's buffer goes with the context current
 }
+
+#include "thumbnailthread.moc"

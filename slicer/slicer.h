@@ -82,6 +82,9 @@ public:
     // a run has cut its layers.
     double getResinVolume() const { return m_volumeMl; }
     const STLReader* reader() const { return m_reader.get(); }
+    // The thumbnail file of the run's folder from bytes already encoded (PNG); nothing without a
+    // run folder.
+    void writeThumbnailFile(const QByteArray& png);
 
 signals:
     void sgnAskForScreenShot();

@@ -280,3 +280,14 @@ void Slicer::writeThumbnail(QImage image)
     else
         image.save(file);
 }
+
+void Slicer::writeThumbnailFile(const QByteArray& png)
+{
+    if (m_outputFolder.isEmpty())
+        return;
+    QString folder = m_outputFolder; // ends with "/"
+    folder.chop(1);
+    QFile file(LayerPackage::thumbnailFileName(folder, getBaseName()));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(png);
+}

@@ -1,1 +1,2 @@
 strativa_add_test(tst_stlmodelinstance SOURCES scene/tst_stlmodelinstance.cpp DISPLAY)
+strativa_add_test(tst_thumbnailthread SOURCES scene/tst_thumbnailthread.cpp DISPLAY)

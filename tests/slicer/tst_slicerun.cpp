@@ -63,6 +63,7 @@ private slots:
     void unreadableModel();
     void folderCannotBeMade();
     void removesOnlyItsOwnFolder();
+    void encodedThumbnail();
 
 private:
     QString writeBox(const QString& name, float x, float y, float z);
@@ -377,6 +378,28 @@ void TstSliceRun::removesOnlyItsOwnFolder()
     second.removeStoredResources();
     QVERIFY(!QFileInfo::exists(second.getOutputFolder()));
     QVERIFY(QFileInfo::exists(first.getOutputFolder() + QStringLiteral("box.svg")));
+}
+
+// Bytes already encoded (the command line's thumbnail) land in the run's folder as they are;
+// before a run there is no folder and nothing is written.
+void TstSliceRun::encodedThumbnail()
+{
+    const QByteArray bytes = QByteArray::fromHex("89504e470d0a1a0a") + "not checked, only stored";
+    const QString model = writeBox(QStringLiteral("box.stl"), 20, 10, 1);
+    Slicer idle(nullptr, model, 150, Slicer::LINE_THICKNESS, false, SVG_FILE);
+    idle.writeThumbnailFile(bytes);
+    QVERIFY(!QFileInfo::exists(m_sliced));
+
+    Slicer slicer(nullptr, model, 150, Slicer::LINE_THICKNESS, false, SVG_FILE);
+    CancellingProgress progress(-1);
+    slicer.setProgressSink(&progress);
+    connect(&slicer, &Slicer::sgnAskForScreenShot, &slicer,
+            [&slicer, &bytes]() { slicer.writeThumbnailFile(bytes); });
+    QString error;
+    QVERIFY(slicer.engage(error));
+    QFile png(slicer.getOutputFolder() + QStringLiteral("box.png"));
+    QVERIFY(png.open(QIODevice::ReadOnly));
+    QCOMPARE(png.readAll(), bytes);
 }
 
 QTEST_MAIN(TstSliceRun)
