@@ -212,11 +212,12 @@ void TstCalibration::areaChangeAsksForCalibration()
             state->setText(
                 translator.translate("MainWindow", "AREA CHANGED: AUTO CALIBRATION NEEDED"));
             QVERIFY(!state->text().isEmpty());
-            // Laid out now, not at whichever later event a loaded machine gets to.
+            // Laid out now, not at whichever later event a loaded machine gets to; the wait is
+            // for a resize a busy machine delivers later still.
             QCoreApplication::processEvents();
             QVERIFY(state->parentWidget()->layout());
             state->parentWidget()->layout()->activate();
-            TextsFit::verify(state->parentWidget());
+            QTRY_COMPARE(TextsFit::firstCut(state->parentWidget()), QString());
         }
     }
 

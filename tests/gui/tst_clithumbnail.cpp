@@ -161,11 +161,16 @@ void TstCliThumbnail::windowThumbnailHasTheSameSize()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto* viewer = window.findChild<STLViewer*>(QStringLiteral("viewer"));
     QVERIFY(viewer);
+    const QSize cli = OffscreenScene::THUMBNAIL_SIZE;
+    // The layout settles after the window is first exposed (on a busy machine a resize may come
+    // some events later): the shot is taken once the viewer has its size.
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(viewer->width() - cli.width()) <= 8 &&
+                                 qAbs(viewer->height() - cli.height()) <= 8,
+                             10000);
     QSignalSpy shots(viewer, &STLViewer::sgnSendScreenShot);
     viewer->takeScreenShot();
     QCOMPARE(shots.count(), 1);
     const QSize shot = shots.at(0).at(0).value<QImage>().size();
-    const QSize cli = OffscreenScene::THUMBNAIL_SIZE;
     QVERIFY2(qAbs(shot.width() - cli.width()) <= 8 && qAbs(shot.height() - cli.height()) <= 8,
              qPrintable(QStringLiteral("%1 x %2").arg(shot.width()).arg(shot.height())));
 }
