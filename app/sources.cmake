@@ -7,4 +7,5 @@ list(APPEND STRATIVA_ENGINE_SOURCES
     app/packagemarkers.h app/packagemarkers.cpp
     app/updatereply.h app/updatereply.cpp
     app/updatechecker.h app/updatechecker.cpp
+    app/pngbytes.h app/pngbytes.cpp
 )

@@ -163,7 +163,7 @@ bool PrintJournal::fromBytes(const QByteArray& bytes, PrintJournal& j, QString& 
     r.baseWaitMs = s.value("baseWaitMs").toInt();
     r.layerThicknessUm = float(s.value("layerThicknessUm").toDouble());
     r.imageType = s.value("imageType").toInt();
-    for (const QJsonValue& row : s.value("table").toArray())
+    for (const QJsonValue row : s.value("table").toArray())
         r.framesTime.insert(row.toArray().at(0).toInt(), row.toArray().at(1).toInt());
     const QJsonObject a = body.value("area").toObject();
     r.printAreaId = a.value("id").toInt(-1);

@@ -11,6 +11,7 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 double durationMs(std::chrono::steady_clock::time_point from,
@@ -190,7 +191,7 @@ bool PrintThread::exposeFrame(Clock::time_point shownAt)
             return false;
         int exposureMs = printModel->getCurrentFrameWaitTime();
         if (printModel->getCurrentFrame() == m_reexposedFrame)
-            exposureMs = static_cast<int>(exposureMs * m_reexposeFactor + 0.5);
+            exposureMs = int(std::lround(exposureMs * m_reexposeFactor));
         quarterStart += std::chrono::milliseconds(exposureMs / 4);
         if (!sleepUntil(quarterStart))
             return false;

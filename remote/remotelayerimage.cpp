@@ -1,9 +1,9 @@
 #include "remote/remotelayerimage.h"
 
+#include "app/pngbytes.h"
 #include "printing/printmodel.h"
 #include "slicer/layerpackage.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -11,16 +11,6 @@
 #include <QSvgRenderer>
 
 namespace {
-QByteArray encodePng(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
-        return QByteArray();
-    return bytes;
-}
-
 QSize scaledToWidth(QSizeF size, int maxWidth)
 {
     if (size.width() <= 0 || size.height() <= 0)
@@ -77,7 +67,7 @@ QByteArray RemoteLayerImage::drawSvg(const Source& source)
     painter.setRenderHint(QPainter::Antialiasing);
     m_svg->render(&painter, id, target);
     painter.end();
-    return encodePng(image);
+    return pngBytes(image);
 }
 
 QByteArray RemoteLayerImage::drawPng(const Source& source)
@@ -91,5 +81,5 @@ QByteArray RemoteLayerImage::drawPng(const Source& source)
         return QByteArray();
     reader.setScaledSize(size);
     const QImage image = reader.read();
-    return image.isNull() ? QByteArray() : encodePng(image);
+    return image.isNull() ? QByteArray() : pngBytes(image);
 }

@@ -1,11 +1,11 @@
 #include "scene/thumbnailthread.h"
 
+#include "app/pngbytes.h"
 #include "model/stlreader.h"
 #include "scene/offscreenscene.h"
 #include "scene/pixelculling.h"
 #include "scene/stlmodelinstance.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
@@ -90,17 +90,6 @@ void ThumbnailThread::finish(const QByteArray& png, const QString& reason)
     emit static_cast<ThumbnailReady*>(m_ready.get())->ready(); // queued: only posts the calls
 }
 
-// The thumbnail file's bytes: PNG as QImage::save writes it, at its default quality.
-static QByteArray encoded(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
-        return QByteArray();
-    return bytes;
-}
-
 // Everything GL is made, used and destroyed here, with the scene's context current. The picture
 // is handed over before the GL objects go.
 void ThumbnailThread::run()
@@ -134,7 +123,7 @@ void ThumbnailThread::run()
     reader.reset();
     scene.doneCurrent();
     const QImage image = scene.render({&instance});
-    const QByteArray png = encoded(image);
+    const QByteArray png = pngBytes(image);
     finish(png, png.isEmpty() ? QStringLiteral("the model cannot be drawn") : QString());
     scene.makeCurrent(); // the instance's buffer goes with the context current
 }
