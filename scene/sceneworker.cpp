@@ -170,9 +170,14 @@ bool SceneWorker::warmUp()
     warm.vertexCount = int(vertices);
     warm.ambient = Qt::blue;
     warm.diffuse = Qt::green;
-    // Cleared and drawn within the textures' area, as frames are (a clear of part of the textures
-    // is drawn by the renderer with code of its own, built now too), in parts as frames are.
-    const QRect area(QPoint(0, 0), m_firstSize);
+    // Cleared and drawn within part of the textures, as frames are, in parts as frames are: a
+    // clear of the whole textures is done without drawing, one of part of them is drawn by the
+    // renderer with code of its own (for the clear's program and state), which it builds at the
+    // first such clear in each context (measured on benchy5: 4 to 7 ms more for the first frame
+    // when the warm-up cleared the whole textures). So a pixel's margin where the size allows.
+    const QRect whole(QPoint(0, 0), m_firstSize);
+    const QRect area =
+        m_firstSize.width() > 2 && m_firstSize.height() > 2 ? whole.adjusted(1, 1, -1, -1) : whole;
     bool stopped = !m_canvas.begin(m_firstSize, area);
     const QVector<SceneDraw> draws{warm};
     for (int part = 0; part < WARM_UP_PARTS && !stopped; ++part) {
