@@ -51,8 +51,8 @@ inline bool toWindow(const Projection& p, const STLReader::Vertex& v, float& x, 
     const float inverse = 1.0f / w;
     x = (dot(p.row[0]) * inverse + 1.0f) * p.halfWidth;
     y = (dot(p.row[1]) * inverse + 1.0f) * p.halfHeight;
-    return (w >= NEAREST_W) & (std::fabs(x - p.halfWidth) <= GUARD) &
-           (std::fabs(y - p.halfHeight) <= GUARD);
+    return (int(w >= NEAREST_W) & int(std::fabs(x - p.halfWidth) <= GUARD) &
+            int(std::fabs(y - p.halfHeight) <= GUARD)) != 0;
 }
 
 // The least integer >= v and the greatest <= v, for v well inside int's range (std::ceil and
@@ -81,13 +81,16 @@ inline bool holdsCentre(float low, float high, int count)
 bool mayDrawProjected(const STLReader::Facet& f, const Projection& p, bool backFacesCulled)
 {
     float x[3], y[3];
-    const bool projected = toWindow(p, f.a(), x[0], y[0]) & toWindow(p, f.b(), x[1], y[1]) &
-                           toWindow(p, f.c(), x[2], y[2]);
+    // All three corners, without a branch between them.
+    const bool projected =
+        (int(toWindow(p, f.a(), x[0], y[0])) & int(toWindow(p, f.b(), x[1], y[1])) &
+         int(toWindow(p, f.c(), x[2], y[2]))) != 0;
     if (!projected)
         return true;
     const bool covers =
-        holdsCentre(std::min({x[0], x[1], x[2]}), std::max({x[0], x[1], x[2]}), p.width) &
-        holdsCentre(std::min({y[0], y[1], y[2]}), std::max({y[0], y[1], y[2]}), p.height);
+        (int(holdsCentre(std::min({x[0], x[1], x[2]}), std::max({x[0], x[1], x[2]}), p.width)) &
+         int(holdsCentre(std::min({y[0], y[1], y[2]}), std::max({y[0], y[1], y[2]}), p.height))) !=
+        0;
     // Twice the signed area, counter-clockwise positive; each coordinate moved by up to MARGIN
     // moves it by at most `doubt`.
     const float ex1 = x[1] - x[0], ey1 = y[1] - y[0], ex2 = x[2] - x[0], ey2 = y[2] - y[0];
