@@ -100,15 +100,12 @@ bool prepareResumeJob(const PrintOptions& o, PrintJournal& journal, PrintJob& jo
                           .arg(journal.packagePath)
                           .arg(job.frames)
                           .arg(journal.totalFrames));
-    PrintArea* area = PrintAreas::byId(journal.printAreaId);
-    if (!area || area->command != journal.printAreaCommand)
+    PrintArea* area = journal.journaledArea();
+    if (!area)
         return refuse(QStringLiteral("the print area of the print is not known"));
     takeSettings(journal, job);
     // As the window's resume: the calibration the print had (settings.ini is never written).
-    area->scale = float(journal.areaScale);
-    area->offsetX = journal.areaOffsetX;
-    area->offsetY = journal.areaOffsetY;
-    area->rotation = float(journal.areaRotation);
+    journal.applyCalibration(*area);
     return true;
 }
 

@@ -122,17 +122,14 @@ bool MainWindow::resumeFromJournal(const PrintJournal& journal)
         return refuse(tr("no printer was found. Connect it and start the program again."));
     if (!Projector::isExtended())
         return refuse(tr("no projector is connected and extended."));
-    PrintArea* area = PrintAreas::byId(journal.printAreaId);
-    if (!area || area->command != journal.printAreaCommand)
+    PrintArea* area = journal.journaledArea();
+    if (!area)
         return refuse(tr("the print area of the print is not known."));
 
     // The board: connected, at its end stops as at connection, the print's area accepted.
     if (!m_printer->isReady() && !initPrinterConnection(true))
         return refuse(tr("the printer does not answer."));
-    area->scale = static_cast<float>(journal.areaScale);
-    area->offsetX = journal.areaOffsetX;
-    area->offsetY = journal.areaOffsetY;
-    area->rotation = static_cast<float>(journal.areaRotation);
+    journal.applyCalibration(*area);
     ui->comboPrintArea->setCurrentIndex(area->id);
     applyCurrentPrintArea(area->id);
     m_projector->showProjectorInSecondScreen();

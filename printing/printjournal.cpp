@@ -289,6 +289,20 @@ void PrintJournal::recordArea(const PrintArea& area)
     areaRotation = area.rotation;
 }
 
+PrintArea* PrintJournal::journaledArea() const
+{
+    PrintArea* area = PrintAreas::byId(printAreaId);
+    return area && area->command == printAreaCommand ? area : nullptr;
+}
+
+void PrintJournal::applyCalibration(PrintArea& area) const
+{
+    area.scale = float(areaScale);
+    area.offsetX = areaOffsetX;
+    area.offsetY = areaOffsetY;
+    area.rotation = float(areaRotation);
+}
+
 void PrintJournal::configureModel(PrintModel& m) const
 {
     m.loadConfiguration(totalFrames, frameWaitMs, preMovementMs, engineMs, postMovementMs,

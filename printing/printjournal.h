@@ -16,6 +16,8 @@
 class PrintModel;
 struct PrintArea;
 
+struct PrintArea;
+
 class PrintJournal
 {
 public:
@@ -106,6 +108,11 @@ public:
     bool reexposesLayer() const { return phase == Phase::Exposing || phase == Phase::PreMovement; }
     // True when every layer was done and only the lift-out remains.
     bool onlyLiftOutLeft() const;
+
+    // The print area the print had (PrintAreas::byId with the same command byte), null when it
+    // is not known; applyCalibration gives it the journaled zoom, offsets and rotation.
+    PrintArea* journaledArea() const;
+    void applyCalibration(PrintArea& area) const;
 
     static QString phaseName(Phase phase);
 };

@@ -232,6 +232,8 @@ private:
     // Any thread: pauses the print (if it is not paused), darkens the projector, says why;
     // boardLost: the loop stops where it is and homes and replays after the resume.
     void pauseForFault(const QString& why, bool boardLost = false);
+    // pauseForFault for a board that is gone; detail names how it was found (state, exchange).
+    void pauseForLostBoard(const QString& detail);
     void onPrinterStatusChanged(); // GUI thread
     void liftSequence(bool out);   // worker thread, while paused
     // Sets running and paused under the sleep lock and wakes every sleep.

@@ -20,13 +20,18 @@ bool isLostPort(const QString& failure)
 }
 } // namespace
 
+void PrintThread::pauseForLostBoard(const QString& detail)
+{
+    pauseForFault(tr("The printer was lost (%1): the print is paused with the light off. "
+                     "Connect the board again and resume, or abort.")
+                      .arg(detail),
+                  true);
+}
+
 void PrintThread::onPrinterStatusChanged()
 {
     if (running && printer && !printer->isReady())
-        pauseForFault(tr("The printer was lost (%1): the print is paused with the light off. "
-                         "Connect the board again and resume, or abort.")
-                          .arg(printerStatusName(printer->getStatus())),
-                      true);
+        pauseForLostBoard(printerStatusName(printer->getStatus()));
 }
 
 int PrintThread::interruptedFrame(bool* reexposes) const
@@ -140,10 +145,7 @@ void PrintThread::noteExchange(bool ok, const QString& step, const QByteArray& c
     // The light never goes on while the carriage may still move: a step that was not reported
     // ended (a time-out, a lost port) pauses the print; so does a board that stopped answering.
     if (isLostPort(failure) || !printer->isReady())
-        pauseForFault(tr("The printer was lost (%1): the print is paused with the light off. "
-                         "Connect the board again and resume, or abort.")
-                          .arg(entry),
-                      true);
+        pauseForLostBoard(entry);
     else if (movement)
         pauseForFault(tr("A carriage step was not reported ended (%1): the print is paused with "
                          "the light off. Resume once the carriage has stopped, or abort.")
